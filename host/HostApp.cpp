@@ -1,0 +1,80 @@
+#include "host/HostApp.h"
+
+#include "host/HostUtils.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace host::HostApp {
+
+namespace {
+
+const QRegularExpression& numbered()
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*\\d+::"));
+    return re;
+}
+
+QString fill(const QString& text, const QVariantList& args)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%%(\\d+)"));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = placeholder.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        const int n = m.captured(1).toInt();
+        out += text.mid(last, m.capturedStart() - last);
+        out += (n >= 1 && n <= args.size()) ? HostUtils::ToText(args[n - 1]) : m.captured();
+        last = m.capturedEnd();
+    }
+    return out + text.mid(last);
+}
+
+QString translateIfNumbered(const QString& moduleKey, const QString& text)
+{
+    return numbered().match(text).hasMatch() ? Translate(moduleKey, text) : text;
+}
+
+}  // namespace
+
+QString Translate(const QString& moduleKey, const QString& text, const QVariantList& args)
+{
+    Q_UNUSED(moduleKey);
+    QVariantList list = args;
+    if (list.size() == 1 && list.front().typeId() == QMetaType::QVariantList)
+        list = list.front().toList();
+    if (list.size() == 1 && !list.front().isValid())
+        list.clear();
+    const QRegularExpressionMatch m = numbered().match(text);
+    const QString english = m.hasMatch() ? text.mid(m.capturedEnd()) : text;
+    return fill(english, list);
+}
+
+void TranslateControls(const QString& moduleKey, QWidget* root)
+{
+    if (!root)
+        return;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets) {
+        if (w->isWindow())
+            w->setWindowTitle(translateIfNumbered(moduleKey, w->windowTitle()));
+        if (!w->toolTip().isEmpty())
+            w->setToolTip(translateIfNumbered(moduleKey, w->toolTip()));
+        if (auto* l = qobject_cast<QLabel*>(w))
+            l->setText(translateIfNumbered(moduleKey, l->text()));
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            b->setText(translateIfNumbered(moduleKey, b->text()));
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            g->setTitle(translateIfNumbered(moduleKey, g->title()));
+        else if (auto* t = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                t->setTabText(i, translateIfNumbered(moduleKey, t->tabText(i)));
+    }
+}
+
+}  // namespace host::HostApp

@@ -1,0 +1,64 @@
+#include "instrument/MError.h"
+
+#include "host/HostApp.h"
+#include "platform/Error.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
+
+namespace vti {
+
+namespace {
+const QString kModule = QStringLiteral("ZUR880");
+const QString kLibrary = QStringLiteral("olvexZUR880vti");
+}  // namespace
+
+QString LoadResString(int id)
+{
+    static const platform::StringTable table(QStringLiteral(":/olvexZUR880vti/strings.txt"));
+    return table.get(id);
+}
+
+namespace MError {
+
+void RaiseVtiError(int32_t number, const QString& source, const QString& description, const QVariant& args)
+{
+    QString text = description;
+    // The text service must not stop the raise.
+    try {
+        if (text.isEmpty())
+            text = LoadResString(900 + int(int64_t(number) - int64_t(errVTI_Error)));
+        text = host::HostApp::Translate(kModule, text, QVariantList{args});
+    } catch (const platform::Error&) {
+    }
+    platform::raise(number, source, text);
+}
+
+void CheckPortStatus(const QString& status)
+{
+    if (status == QLatin1String("Connected"))
+        return;
+    if (status == QLatin1String("Port unavailable"))
+        RaiseVtiError(errVTI_AlreadyOpen, kLibrary, QString());
+    if (status == QLatin1String("Port not found"))
+        RaiseVtiError(errVTI_InvalidPort, kLibrary, QString());
+    RaiseVtiError(errVTI_Error, kLibrary, QString());
+}
+
+void ReportError(int32_t number, const QString& source, const QString& description)
+{
+    Q_UNUSED(source);
+    QString text = description;
+    try {
+        const int64_t distance = int64_t(number) - int64_t(errVTI_Error);
+        if (distance < 0 || distance >= VtiErrorRangeSize)
+            text = host::HostApp::Translate(kModule, QStringLiteral("21900::Unknown error number %%1 occured.\r\nDescription: %%2"),
+                                            QVariantList{QVariant(QVariantList{number, description})});
+        if (number != errVTI_Error && number != errVTI_UserAbort)
+            platform::msgBox(text, platform::MsgIcon::Exclamation, platform::vbOKOnly);
+    } catch (const platform::Error&) {
+    }
+    platform::raise(number == errVTI_UserAbort ? number : int32_t(errVTI_Error), QStringLiteral("CZurVti"), text);
+}
+
+}  // namespace MError
+}  // namespace vti

@@ -1,0 +1,60 @@
+#pragma once
+// The platform's error: what a failed call carries to its caller. Raised as a C++ exception.
+#include <QString>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace platform {
+
+// The fields of the run time's error object, in the order a copy keeps them.
+struct ErrorInfo {
+    int32_t number = 0;
+    QString source;
+    QString description;
+    QString helpFile;
+    int32_t helpContext = 0;
+    int32_t lastDllError = 0;
+};
+
+class Error : public std::exception {
+public:
+    Error(int32_t number, QString source, QString description);
+    explicit Error(ErrorInfo info);
+
+    int32_t number() const { return m_info.number; }
+    const QString& source() const { return m_info.source; }
+    const QString& description() const { return m_info.description; }
+    const QString& helpFile() const { return m_info.helpFile; }
+    int32_t helpContext() const { return m_info.helpContext; }
+    int32_t lastDllError() const { return m_info.lastDllError; }
+    const ErrorInfo& info() const { return m_info; }
+
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    ErrorInfo m_info;
+    std::string m_what;
+};
+
+[[noreturn]] void raise(int32_t number, const QString& source, const QString& description);
+[[noreturn]] void raise(const ErrorInfo& info);
+
+// Error numbers of the platform layer itself (object-error range, above the system's own).
+namespace errors {
+constexpr int32_t ObjectErrorBase = int32_t(0x80040000);
+constexpr int32_t RegistryCorrupt = int32_t(0x8004F001);   // the registry file cannot be read
+constexpr int32_t RegistryWrite = int32_t(0x8004F002);     // the registry file cannot be written
+constexpr int32_t XmlMalformed = int32_t(0x8004F010);      // an XML text or file is not well formed
+constexpr int32_t XmlFileRead = int32_t(0x8004F011);       // an XML file cannot be opened
+constexpr int32_t XmlFileWrite = int32_t(0x8004F012);      // an XML file cannot be written
+constexpr int32_t XmlInvalidNode = int32_t(0x8004F013);    // an operation on a missing or foreign node
+constexpr int32_t LoopDeadlock = int32_t(0x8004F020);      // a virtual-time wait with nothing left to happen
+constexpr int32_t TypeMismatch = int32_t(0x800A000D);      // the run time's "Type mismatch" (13)
+constexpr int32_t ObjectRequired = int32_t(0x800A01A8);    // the run time's "Object required" (424)
+}  // namespace errors
+
+// "0x8004A462" for messages and test output.
+QString hexNumber(int32_t number);
+
+}  // namespace platform

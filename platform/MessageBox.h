@@ -1,0 +1,70 @@
+#pragma once
+// The message-box seam. Code that tells the operator something calls msgBox; where the text
+// goes (a real box, standard error, a test's record) is the handler's business.
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+namespace platform {
+
+enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+
+// Button sets and answers keep the run time's values.
+enum MsgButtons { vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5 };
+enum MsgResult { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+struct MessageBoxRequest {
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    int buttons = vbOKOnly;
+    QString title;
+};
+
+class MessageBoxHandler {
+public:
+    virtual ~MessageBoxHandler() = default;
+    virtual int show(const MessageBoxRequest& request) = 0;
+};
+
+// The first button of a set: what a box answers when nobody is there to press another.
+int defaultAnswer(int buttons);
+
+// Shows a box through the current handler and returns the answer.
+int msgBox(const QString& text, MsgIcon icon = MsgIcon::None, int buttons = vbOKOnly, const QString& title = {});
+
+// Makes h the handler (not owned); nullptr restores the default, which writes to standard error.
+void setMessageBoxHandler(MessageBoxHandler* h);
+
+// Writes each box to standard error and answers with the first button.
+class ConsoleMessageBoxHandler final : public MessageBoxHandler {
+public:
+    int show(const MessageBoxRequest& request) override;
+};
+
+// Shows a real box, modal through the message loop.
+class GuiMessageBoxHandler final : public MessageBoxHandler {
+public:
+    int show(const MessageBoxRequest& request) override;
+};
+
+// Keeps every box; answers from a queue, then with the first button.
+class RecordingMessageBoxHandler final : public MessageBoxHandler {
+public:
+    int show(const MessageBoxRequest& request) override;
+    std::vector<MessageBoxRequest> shown;
+    std::vector<int> answers;
+};
+
+// Installs a handler for a scope.
+class ScopedMessageBoxHandler {
+public:
+    explicit ScopedMessageBoxHandler(MessageBoxHandler& h);
+    ~ScopedMessageBoxHandler();
+    ScopedMessageBoxHandler(const ScopedMessageBoxHandler&) = delete;
+    ScopedMessageBoxHandler& operator=(const ScopedMessageBoxHandler&) = delete;
+
+private:
+    MessageBoxHandler* m_previous;
+};
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+// Conversions of the original run time that stored data and rules depend on.
+#include <QString>
+#include <cstdint>
+
+namespace platform {
+
+// The leading number of a text: blanks are skipped anywhere, then an optional sign, digits, a
+// "." fraction and an exponent (E or D), or "&H" / "&O" for hexadecimal and octal; reading stops
+// at the first character that does not fit. "12abc" gives 12, "abc" 0, " 7" 7.
+double Val(const QString& text);
+
+// Rounds to the nearest whole number, halves to even (2.5 gives 2, 3.5 gives 4). A value outside
+// the 32-bit range raises the run time's overflow error (6).
+int32_t CLng(double value);
+// The same for 16 bits.
+int16_t CInt(double value);
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+// Typed stand-ins for the late-bound references of the original: the same object, one more
+// reference, seen through the interface that the caller asks for (null when it has none).
+#include "host/HostInterfaces.h"
+
+namespace plugin::MTypeCast {
+
+template <class To = host::IUnknown>
+std::shared_ptr<To> AsObject(const std::shared_ptr<host::ITestContainer>& container)
+{
+    return std::dynamic_pointer_cast<To>(container);
+}
+
+template <class To = host::IUnknown>
+std::shared_ptr<To> AsDispatch(const std::shared_ptr<host::ITestElement>& element)
+{
+    return std::dynamic_pointer_cast<To>(element);
+}
+
+}  // namespace plugin::MTypeCast

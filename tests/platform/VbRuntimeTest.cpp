@@ -1,0 +1,46 @@
+#include "platform/Error.h"
+#include "platform/VbRuntime.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+struct ValCase {
+    const char* text;
+    double value;
+    friend std::ostream& operator<<(std::ostream& o, const ValCase& c) { return o << '"' << c.text << '"'; }
+};
+
+class ValTest : public testing::TestWithParam<ValCase> {};
+
+TEST_P(ValTest, ReadsTheLeadingNumber)
+{
+    EXPECT_DOUBLE_EQ(Val(QString::fromLatin1(GetParam().text)), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ValTest,
+                         testing::Values(ValCase{"12abc", 12}, ValCase{"abc", 0}, ValCase{"", 0}, ValCase{" 7", 7}, ValCase{"1 2", 12},
+                                         ValCase{"2.5", 2.5}, ValCase{"-3.25x", -3.25}, ValCase{"  12.5", 12.5}, ValCase{"1e3", 1000},
+                                         ValCase{"1E", 1}, ValCase{".5", 0.5}, ValCase{"&H10", 16}, ValCase{"&HFFFF", -1}, ValCase{"&O17", 15},
+                                         ValCase{"99999", 99999}, ValCase{"1.2.3", 1.2}));
+
+TEST(CLng, RoundsHalvesToEven)
+{
+    EXPECT_EQ(CLng(2.5), 2);
+    EXPECT_EQ(CLng(3.5), 4);
+    EXPECT_EQ(CLng(-2.5), -2);
+    EXPECT_EQ(CLng(2.51), 3);
+    EXPECT_EQ(CInt(0.5), 0);
+    EXPECT_EQ(CInt(1.5), 2);
+}
+
+TEST(CLng, OutOfRangeIsTheOverflowError)
+{
+    EXPECT_THROW(CLng(3e9), Error);
+    EXPECT_THROW(CInt(40000), Error);
+    try {
+        CLng(-3e9);
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 6);
+    }
+}
