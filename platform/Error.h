@@ -54,6 +54,19 @@ constexpr int32_t TypeMismatch = int32_t(0x800A000D);      // the run time's "Ty
 constexpr int32_t ObjectRequired = int32_t(0x800A01A8);    // the run time's "Object required" (424)
 }  // namespace errors
 
+// Runs one step whose failure the caller passes over ("errors are ignored and the next step
+// runs"). Only our error type is swallowed. Returns whether the step succeeded.
+template <class F>
+bool ignoreErrors(F&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 // "0x8004A462" for messages and test output.
 QString hexNumber(int32_t number);
 
