@@ -28,7 +28,8 @@ QString fill(const QString& text, const QVariantList& args)
         const auto m = it.next();
         const int n = m.captured(1).toInt();
         out += text.mid(last, m.capturedStart() - last);
-        out += (n >= 1 && n <= args.size()) ? HostUtils::ToText(args[n - 1]) : m.captured();
+        if (n >= 1 && n <= args.size())
+            out += HostUtils::ToText(args[n - 1]);
         last = m.capturedEnd();
     }
     return out + text.mid(last);

@@ -10,7 +10,7 @@ class QWidget;
 namespace host::HostApp {
 
 // args: the argument list. A list nested as its only element fills the placeholders in turn,
-// as does a plain list; a placeholder without an argument stays as it is.
+// as does a plain list; a placeholder without an argument is left out.
 QString Translate(const QString& moduleKey, const QString& text, const QVariantList& args = {});
 
 // Translates the captions of a widget and all widgets below it that hold numbered texts:

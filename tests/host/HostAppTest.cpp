@@ -16,8 +16,8 @@ TEST(Translate, NumberedTextsBecomeTheirEnglishTextWithArguments)
     EXPECT_EQ(Translate(k, QStringLiteral("21901::Can not open port %%1"), {3}), QStringLiteral("Can not open port 3"));
     // A list nested in the one-element argument list fills the placeholders in turn.
     EXPECT_EQ(Translate(k, QStringLiteral("21906::T=%%1, P=%%2, L=%%3"), {QVariant(QVariantList{9, 4, 0})}), QStringLiteral("T=9, P=4, L=0"));
-    // A missing argument is the same as none; an unfilled placeholder stays visible.
-    EXPECT_EQ(Translate(k, QStringLiteral("1::a %%1 b"), {QVariant()}), QStringLiteral("a %%1 b"));
+    // A missing argument is the same as none; a placeholder without an argument is left out.
+    EXPECT_EQ(Translate(k, QStringLiteral("1::a %%1 b"), {QVariant()}), QStringLiteral("a  b"));
     EXPECT_EQ(Translate(k, QStringLiteral("1::%%1 %%10"), {QVariant(QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})}), QStringLiteral("1 10"));
     EXPECT_EQ(Translate(k, QStringLiteral("20010::&Continue")), QStringLiteral("&Continue"));
     EXPECT_EQ(Translate(k, QStringLiteral("x::y")), QStringLiteral("x::y"));

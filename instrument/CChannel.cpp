@@ -1,0 +1,140 @@
+#include "instrument/CChannel.h"
+
+#include "instrument/MError.h"
+#include "platform/Error.h"
+
+namespace vti {
+
+namespace {
+const QString kSource = QStringLiteral("CChannel");
+const QString kLineSettings = QStringLiteral("9600,N,8,1");
+}  // namespace
+
+CChannel::~CChannel()
+{
+    ClosePort();
+}
+
+FPort& CChannel::port()
+{
+    if (!mfrmPort)
+        MError::RaiseVtiError(errVTI_NotOpen, kSource, QString(), m_port);
+    return *mfrmPort;
+}
+
+void CChannel::ResetFlags()
+{
+    m_abort = false;
+    m_timeOut = false;
+}
+
+void CChannel::mfrmPort_TimeOut()
+{
+    if (mfrmPort)
+        mfrmPort->StopTimer();
+    m_timeOut = true;
+}
+
+void CChannel::OpenPort(int32_t iPort)
+{
+    try {
+        if (m_state == StateOpen)
+            MError::RaiseVtiError(errVTI_AlreadyOpen, kSource, QString(), m_port);
+        if (m_state == StateBusy)
+            MError::RaiseVtiError(errVTI_Busy, kSource, QString());
+        m_state = StateBusy;
+        mfrmPort = std::make_unique<FPort>();
+        mfrmPort->TimeOut = [this] { mfrmPort_TimeOut(); };
+        platform::SerialLine& comm = mfrmPort->Comm();
+        if (comm.isOpen())
+            comm.close();
+        comm.open(iPort, kLineSettings);
+        MError::CheckPortStatus(comm.status());
+        comm.discardInput();
+        m_port = int16_t(iPort);
+        m_state = StateOpen;
+        ResetFlags();
+    } catch (const platform::Error&) {
+        ClosePort();
+        MError::RaiseVtiError(errVTI_NotOpen, kSource, QString(), iPort);
+    }
+}
+
+void CChannel::ClosePort()
+{
+    m_state = StateBusy;
+    platform::ignoreErrors([this] {
+        if (mfrmPort) {
+            if (mfrmPort->Comm().isOpen())
+                mfrmPort->Comm().close();
+            mfrmPort.reset();
+        }
+    });
+    m_state = StateClosed;
+}
+
+QString CChannel::Transmit(const QString& sTxData, const QString& sAck)
+{
+    if (m_state == StateClosed)
+        MError::RaiseVtiError(errVTI_NotOpen, kSource, QString(), m_port);
+    if (m_state == StateBusy)
+        MError::RaiseVtiError(errVTI_Busy, kSource, QString());
+    m_state = StateBusy;
+    ResetFlags();
+    try {
+        if (!sTxData.isEmpty()) {
+            port().Comm().discardInput();
+            QString text = sTxData;
+            if (!text.endsWith(QLatin1String("\r\n")))
+                text += QLatin1String("\r\n");
+            port().Comm().write(text.toLatin1());
+            platform::loop().waitUntil([this] { return port().Comm().bytesToWrite() <= 0 || m_abort; });
+        }
+        QString received;
+        bool matched = false;
+        if (!sAck.isEmpty()) {
+            m_timeOut = false;
+            port().StartTimer(AckTimeOutMs);
+            platform::loop().waitUntil([&] {
+                platform::SerialLine& comm = port().Comm();
+                if (comm.bytesAvailable() >= 1) {
+                    received += QString::fromLatin1(comm.readAll());
+                    matched = received.endsWith(sAck);
+                }
+                return matched || m_timeOut || m_abort;
+            });
+            port().StopTimer();
+        }
+        QString result;
+        if (matched)
+            result = received;
+        else if (!m_abort && !sAck.isEmpty())
+            MError::RaiseVtiError(errVTI_NoReply, kSource, QString(), m_port);
+        m_state = StateOpen;
+        return result;
+    } catch (const platform::Error& e) {
+        // The port may have been closed while this exchange waited.
+        if (m_state == StateBusy)
+            m_state = mfrmPort ? StateOpen : StateClosed;
+        MError::RaiseVtiError(e.number(), e.source(), e.description());
+    }
+}
+
+void CChannel::Wait(int16_t iTmOut)
+{
+    if (m_state == StateBusy)
+        MError::RaiseVtiError(errVTI_Busy, kSource, QString());
+    if (m_state == StateClosed)
+        MError::RaiseVtiError(errVTI_NotOpen, kSource, QString());
+    m_state = StateBusy;
+    ResetFlags();
+    platform::ignoreErrors([&] {
+        port().StartTimer(iTmOut);
+        platform::loop().waitUntil([this] { return m_timeOut || m_abort || !mfrmPort; });
+        port().StopTimer();
+    });
+    if (m_state == StateBusy)
+        m_state = mfrmPort ? StateOpen : StateClosed;
+}
+
+}  // namespace vti

@@ -1,0 +1,58 @@
+#pragma once
+// The instrument library's line to the analyzer: one port at 9600 baud, 8N1; one command at a
+// time, optionally waiting for the reply to end with an acknowledgement; interruptible by Abort.
+#include "instrument/FPort.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace vti {
+
+class CChannel {
+public:
+    CChannel() = default;
+    ~CChannel();
+    CChannel(const CChannel&) = delete;
+    CChannel& operator=(const CChannel&) = delete;
+
+    static constexpr int32_t StateClosed = 0;
+    static constexpr int32_t StateOpen = 2;
+    static constexpr int32_t StateBusy = 3;
+    static constexpr int AckTimeOutMs = 4000;
+
+    int32_t State() const { return m_state; }
+    bool TimeOut() const { return m_timeOut; }
+    int16_t Port() const { return m_port; }
+    // Ends the running exchange or wait; nothing else.
+    void Abort() { m_abort = true; }
+    void OpenPort(int32_t iPort);
+    // Never fails.
+    void ClosePort();
+    // Sends sTxData (CR LF appended unless it ends so) and, when sAck is given, waits up to
+    // 4000 ms until the received text ends with it. Returns the received text, or an empty text
+    // without an acknowledgement or after an abort.
+    QString Transmit(const QString& sTxData, const QString& sAck = QString());
+    void Wait(int16_t iTmOut);
+
+    bool TestAbortFlag() const { return m_testAbortFlag; }
+    void setTestAbortFlag(bool v) { m_testAbortFlag = v; }
+    bool TransmitReceiveFlag() const { return m_transmitReceiveFlag; }
+    void setTransmitReceiveFlag(bool v) { m_transmitReceiveFlag = v; }
+
+private:
+    void ResetFlags();
+    void mfrmPort_TimeOut();
+    // The port form, or errVTI_NotOpen when it went away (closed while this call waited).
+    FPort& port();
+
+    int32_t m_state = StateClosed;
+    int16_t m_port = 0;
+    bool m_abort = false;
+    bool m_timeOut = false;
+    bool m_testAbortFlag = false;
+    bool m_transmitReceiveFlag = false;
+    std::unique_ptr<FPort> mfrmPort;
+};
+
+}  // namespace vti

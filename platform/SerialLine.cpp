@@ -1,0 +1,195 @@
+#include "platform/SerialLine.h"
+
+#include "platform/Error.h"
+#include "platform/Registry.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+#include <map>
+
+namespace platform {
+
+namespace {
+
+const QString kPortsKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\Executive\\Ports");
+
+std::map<int, QString>& portDevices()
+{
+    static std::map<int, QString> m;
+    return m;
+}
+
+class QtSerialLine final : public SerialLine {
+public:
+    void open(int port, const QString& settings) override
+    {
+        close();
+        m_status.clear();
+        const std::optional<LineSettings> s = parseLineSettings(settings);
+        if (!s) {
+            m_status = QStringLiteral("Invalid settings");
+            return;
+        }
+        const QString path = devicePathForPort(port);
+        if (!QFileInfo::exists(path)) {
+            m_status = QStringLiteral("Port not found");
+            return;
+        }
+        m_port.setPortName(path);
+        if (!m_port.open(QIODevice::ReadWrite)) {
+            switch (m_port.error()) {
+            case QSerialPort::DeviceNotFoundError: m_status = QStringLiteral("Port not found"); break;
+            case QSerialPort::PermissionError:
+            case QSerialPort::OpenError: m_status = QStringLiteral("Port unavailable"); break;
+            default: m_status = m_port.errorString(); break;
+            }
+            return;
+        }
+        const bool ok = m_port.setBaudRate(s->baud) && m_port.setDataBits(QSerialPort::DataBits(s->dataBits))
+                        && m_port.setParity(parity(s->parity)) && m_port.setStopBits(stopBits(s->stopBits))
+                        && m_port.setFlowControl(QSerialPort::NoFlowControl);
+        if (!ok) {
+            m_status = m_port.errorString();
+            m_port.close();
+            return;
+        }
+        m_status = QStringLiteral("Connected");
+    }
+
+    void close() override
+    {
+        if (m_port.isOpen())
+            m_port.close();
+    }
+
+    bool isOpen() const override { return m_port.isOpen(); }
+    QString status() const override { return m_status; }
+
+    void discardInput() override
+    {
+        if (!m_port.isOpen())
+            return;
+        m_port.clear(QSerialPort::Input);
+        m_port.readAll();  // what Qt has buffered already
+    }
+
+    void write(const QByteArray& data) override
+    {
+        if (m_port.isOpen())
+            m_port.write(data);
+    }
+
+    qint64 bytesToWrite() const override
+    {
+        // A port that failed or vanished has nothing more to send; waiting on it would never end.
+        if (!m_port.isOpen() || m_port.error() != QSerialPort::NoError)
+            return 0;
+        return m_port.bytesToWrite();
+    }
+
+    qint64 bytesAvailable() const override { return m_port.isOpen() ? m_port.bytesAvailable() : 0; }
+    QByteArray readAll() override { return m_port.isOpen() ? m_port.readAll() : QByteArray(); }
+
+private:
+    static QSerialPort::Parity parity(char p)
+    {
+        switch (p) {
+        case 'E': return QSerialPort::EvenParity;
+        case 'O': return QSerialPort::OddParity;
+        case 'M': return QSerialPort::MarkParity;
+        case 'S': return QSerialPort::SpaceParity;
+        default: return QSerialPort::NoParity;
+        }
+    }
+    static QSerialPort::StopBits stopBits(int s)
+    {
+        return s == 2 ? QSerialPort::TwoStop : s == 3 ? QSerialPort::OneAndHalfStop : QSerialPort::OneStop;
+    }
+
+    QSerialPort m_port;
+    QString m_status;
+};
+
+SerialLineFactory& factory()
+{
+    static SerialLineFactory f;
+    return f;
+}
+
+}  // namespace
+
+std::unique_ptr<SerialLine> createSerialLine()
+{
+    if (factory())
+        return factory()();
+    return std::make_unique<QtSerialLine>();
+}
+
+void setSerialLineFactory(SerialLineFactory f)
+{
+    factory() = std::move(f);
+}
+
+ScopedSerialLineFactory::ScopedSerialLineFactory(SerialLineFactory f) : m_previous(factory())
+{
+    factory() = std::move(f);
+}
+
+ScopedSerialLineFactory::~ScopedSerialLineFactory()
+{
+    factory() = std::move(m_previous);
+}
+
+std::optional<LineSettings> parseLineSettings(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return std::nullopt;
+    LineSettings s;
+    bool ok = false;
+    s.baud = parts[0].trimmed().toInt(&ok);
+    if (!ok || s.baud <= 0)
+        return std::nullopt;
+    const QString p = parts[1].trimmed().toUpper();
+    if (p.size() != 1 || !QStringLiteral("NEOMS").contains(p))
+        return std::nullopt;
+    s.parity = char(p[0].toLatin1());
+    s.dataBits = parts[2].trimmed().toInt(&ok);
+    if (!ok || s.dataBits < 5 || s.dataBits > 8)
+        return std::nullopt;
+    const QString stop = parts[3].trimmed();
+    if (stop == QLatin1String("1"))
+        s.stopBits = 1;
+    else if (stop == QLatin1String("2"))
+        s.stopBits = 2;
+    else if (stop == QLatin1String("1.5"))
+        s.stopBits = 3;
+    else
+        return std::nullopt;
+    return s;
+}
+
+QString devicePathForPort(int port)
+{
+    if (auto it = portDevices().find(port); it != portDevices().end())
+        return it->second;
+    try {
+        if (auto v = Registry::value(kPortsKey, QStringLiteral("COM%1").arg(port)); v && v->type == RegValue::Type::Text && !v->text.isEmpty())
+            return v->text;
+    } catch (const Error&) {
+        // A broken registry leaves the usual name.
+    }
+    return QStringLiteral("/dev/ttyS%1").arg(port - 1);
+}
+
+void setPortDevice(int port, const QString& devicePath)
+{
+    portDevices()[port] = devicePath;
+}
+
+void clearPortDevices()
+{
+    portDevices().clear();
+}
+
+}  // namespace platform

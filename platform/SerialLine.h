@@ -1,0 +1,71 @@
+#pragma once
+// The serial-line seam: what the instrument library needs of a serial control. A line is made
+// without a port, then opened on a port number with line settings; its status text says whether
+// that worked. Production lines are QSerialPort on the device path that the port configuration
+// gives for the number; tests plug in lines of their own through setSerialLineFactory.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+class SerialLine {
+public:
+    virtual ~SerialLine() = default;
+
+    // Opens the port with settings such as "9600,N,8,1". Failures show in status().
+    virtual void open(int port, const QString& settings) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // "Connected" when open; "Port unavailable" when the port exists but cannot be opened (busy,
+    // no permission); "Port not found" when it does not exist; another text for other failures.
+    virtual QString status() const = 0;
+    // Drops received characters that wait to be read.
+    virtual void discardInput() = 0;
+    virtual void write(const QByteArray& data) = 0;
+    // Characters still to be sent; 0 when all are out (also on a failed or closed line).
+    virtual qint64 bytesToWrite() const = 0;
+    // Received characters waiting to be read.
+    virtual qint64 bytesAvailable() const = 0;
+    // Returns the waiting received characters and removes them.
+    virtual QByteArray readAll() = 0;
+};
+
+using SerialLineFactory = std::function<std::unique_ptr<SerialLine>()>;
+
+// A new line from the current factory (by default a QSerialPort line).
+std::unique_ptr<SerialLine> createSerialLine();
+// Replaces the factory; an empty one restores the default.
+void setSerialLineFactory(SerialLineFactory factory);
+
+class ScopedSerialLineFactory {
+public:
+    explicit ScopedSerialLineFactory(SerialLineFactory factory);
+    ~ScopedSerialLineFactory();
+    ScopedSerialLineFactory(const ScopedSerialLineFactory&) = delete;
+    ScopedSerialLineFactory& operator=(const ScopedSerialLineFactory&) = delete;
+
+private:
+    SerialLineFactory m_previous;
+};
+
+// Line settings "baud,parity,data bits,stop bits", e.g. "9600,N,8,1".
+struct LineSettings {
+    int baud = 9600;
+    char parity = 'N';  // N, E, O, M or S
+    int dataBits = 8;
+    int stopBits = 1;  // 1 or 2 (1.5 is kept as 3)
+};
+std::optional<LineSettings> parseLineSettings(const QString& text);
+
+// The port configuration: which device a port number stands for.
+//  1. a device set by the host application for this run (setPortDevice);
+//  2. the registry: HKEY_LOCAL_MACHINE\Software\Tarvik\olvex\Executive\Ports, text value "COM<n>";
+//  3. otherwise /dev/ttyS<n-1>, the usual name of the n-th serial port.
+QString devicePathForPort(int port);
+void setPortDevice(int port, const QString& devicePath);
+void clearPortDevices();
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#pragma once
+// A model of the ZUR880 as the instrument library sees it: it takes the characters that arrive on
+// its serial line, keeps the analyzer's state, and answers each command line. Replies leave
+// through the send callback after the reply delay, at the line's speed when line timing is on.
+// Time comes from the current message loop: virtual time in tests, the real clock elsewhere.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace sim {
+
+// One command line as the analyzer received it.
+struct TranscriptLine {
+    qint64 time = 0;        // ms on the loop's clock when the line was complete
+    QString line;           // without CR LF; empty for a bare CR LF
+    bool outletPowered = false;  // whether the equipment outlet supplied the device afterwards
+    bool outletReversed = false;
+};
+
+struct AnalyzerState {
+    bool remote = false;
+    QString load = QStringLiteral("aami");
+    QString function = QStringLiteral("off");
+    QString neutral = QStringLiteral("closed");
+    QString earth = QStringLiteral("closed");
+    QString polarity = QStringLiteral("norm");
+    QString appliedPart = QStringLiteral("ALL");
+    QString map = QStringLiteral("off");
+    QString voltage500 = QStringLiteral("off");
+    QString resistance = QStringLiteral("off");
+    // Whether the equipment outlet supplies the device under test: a function that runs the
+    // device under power, with the neutral closed.
+    bool outletPowered() const;
+};
+
+class Analyzer {
+public:
+    Analyzer();
+
+    // Where the replies go (the line back to the computer).
+    std::function<void(const QByteArray&)> send;
+
+    // Characters from the computer; complete lines are answered.
+    void receive(const QByteArray& data);
+
+    // --- what a test or the operator of the simulator can set --------------------------------
+    QString identification = QStringLiteral("ZUR880: VER 1.05");
+    QString serialNumber = QStringLiteral("880123");
+    // The reading line per function name ("pat_leak" -> "  12.5"; "OL" for over range).
+    std::map<QString, QString> readings;
+    // How many "...." replies to "read_meter" come before the reading, for every reading.
+    int dotsBeforeValue = 0;
+    // Commands (the text before "=", or the whole command) that get no reply at all.
+    std::set<QString> silentCommands;
+    // Commands answered with an error line instead (command -> the error line, e.g. "ERR=07, X").
+    std::map<QString, QString> errorCommands;
+    // Time between a complete command line and the start of its reply.
+    int replyDelayMs = 0;
+    // Characters take 1.04 ms each (9600 baud, 8N1) in both directions.
+    bool lineTiming = false;
+    // Replies go out in pieces of this many characters (0: a reply line at a time).
+    int chunkSize = 0;
+
+    const AnalyzerState& state() const { return m_state; }
+    void setRemote(bool remote) { m_state.remote = remote; }
+    const std::vector<TranscriptLine>& transcript() const { return m_transcript; }
+    // The received lines only, in order.
+    QStringList lines() const;
+    void clearTranscript() { m_transcript.clear(); }
+    // Writes "time_ms<TAB>line" per received line.
+    QString transcriptText() const;
+
+    // How long the given number of characters takes on the line.
+    int lineTimeMs(qsizetype characters) const;
+
+private:
+    void answer(const QString& line);
+    QByteArray reply(const QString& line);
+    QString readMeter();
+    void transmit(const QByteArray& reply);
+
+    AnalyzerState m_state;
+    // Replies still on their way must not reach an analyzer that is gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    QByteArray m_pending;
+    std::vector<TranscriptLine> m_transcript;
+    int m_dotsGiven = 0;
+    qint64 m_lineFreeAt = 0;  // when the line back to the computer is free again
+};
+
+}  // namespace sim
