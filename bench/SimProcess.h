@@ -1,0 +1,58 @@
+#pragma once
+// zur880-sim as a child process on a pseudo-terminal.
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class SimProcess {
+public:
+    explicit SimProcess(QStringList arguments = {})
+    {
+        m_transcript = m_dir.path() + QStringLiteral("/transcript.txt");
+        for (QString& a : arguments)
+            if (a == tempTranscript())
+                a = m_transcript;
+        m_process.start(QStringLiteral(ZUR880_SIM_PATH), arguments);
+        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000)) {
+            m_error = QStringLiteral("zur880-sim did not start: ") + m_process.errorString();
+            return;
+        }
+        m_device = QString::fromLatin1(m_process.readLine()).trimmed();
+    }
+    ~SimProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // Stands for the transcript file in the arguments.
+    static QString tempTranscript() { return QStringLiteral("@transcript"); }
+
+    bool started() const { return !m_device.isEmpty(); }
+    QString error() const { return m_error; }
+    QString devicePath() const { return m_device; }
+
+    // The received lines (time stripped), after the simulator has ended.
+    QStringList stopAndReadTranscript()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+        QFile f(m_transcript);
+        QStringList lines;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& l : f.readAll().split('\n'))
+                if (!l.isEmpty())
+                    lines << QString::fromLatin1(l.mid(l.indexOf('\t') + 1));
+        return lines;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_transcript;
+    QProcess m_process;
+    QString m_device;
+    QString m_error;
+};
