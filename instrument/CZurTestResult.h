@@ -1,0 +1,25 @@
+#pragma once
+// One reading of the analyzer: the value in the test's unit and its state.
+#include "host/IUnknown.h"
+#include "instrument/GDeclares.h"
+
+#include <QString>
+
+namespace vti {
+
+class CZurTestResult : public virtual host::IUnknown {
+public:
+    float Value() const { return m_value; }
+    int32_t State() const { return m_state; }
+
+    // The analyzer's reading text: a number (read with "." whatever the locale), "OL" over
+    // range, "...." or nothing for no reading.
+    void SetValueText(const QString& text);
+    void SetState(int32_t state) { m_state = state; }
+
+private:
+    float m_value = 0.0f;
+    int32_t m_state = etsNotPerformed;
+};
+
+}  // namespace vti

@@ -1,0 +1,179 @@
+#include "instrument/PowerScreens.h"
+
+#include "host/HostApp.h"
+#include "instrument/MDeclares.h"
+#include "platform/Error.h"
+#include "platform/Graphics.h"
+#include "platform/Modal.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace vti {
+
+namespace {
+
+const QString kModule = QStringLiteral("ZUR880");
+
+QString tr(const QString& text, const QVariantList& args = {})
+{
+    return host::HostApp::Translate(kModule, text, args);
+}
+
+QLabel* wrappingLabel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setWordWrap(true);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* text)
+{
+    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Title in bold above the body, buttons at the bottom right; the icon on the left.
+void layOut(QDialog* d, QLabel* icon, QLabel* title, QList<QLabel*> body, QPushButton* next, QPushButton* stop)
+{
+    auto* text = new QVBoxLayout;
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    text->addWidget(title);
+    for (QLabel* l : body)
+        text->addWidget(l);
+    text->addStretch(1);
+    auto* top = new QHBoxLayout;
+    if (icon) {
+        top->addWidget(icon, 0, Qt::AlignTop);
+        icon->setPixmap(d->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    }
+    top->addLayout(text, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(next);
+    buttons->addWidget(stop);
+    auto* all = new QVBoxLayout(d);
+    all->addLayout(top, 1);
+    all->addLayout(buttons);
+    d->setMinimumWidth(440);
+}
+
+void applyOnTopRule(QWidget* w)
+{
+    if (MDeclares::IsTestGuideOnTop())
+        platform::setTopMost(w);
+}
+
+}  // namespace
+
+FStopOnPC::FStopOnPC()
+{
+    setObjectName(QStringLiteral("FStopOnPC"));
+    setWindowTitle(QStringLiteral("21010::Stop On Power Configuration"));
+    lblTitle = wrappingLabel(this, "lblTitle");
+    lblBody = wrappingLabel(this, "lblBody");
+    imgIcon = new QLabel(this);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
+    cmdContinue = button(this, "cmdContinue", "20010::&Continue");
+    cmdStop = button(this, "cmdStop", "20011::Stop &Test");
+    layOut(this, imgIcon, lblTitle, {lblBody}, cmdContinue, cmdStop);
+    host::HostApp::TranslateControls(kModule, this);
+    connect(cmdContinue, &QPushButton::clicked, this, [this] {
+        m_cancel = false;
+        hide();
+    });
+    connect(cmdStop, &QPushButton::clicked, this, [this] {
+        m_cancel = true;
+        hide();
+    });
+}
+
+void FStopOnPC::showOwned(QWidget* owner)
+{
+    platform::ignoreErrors([this] { applyOnTopRule(this); });
+    platform::showModal(this, owner);
+}
+
+void FStopOnPC::ShowStopBefore(bool fToOn, bool fToOff, QWidget* objfrmOwner)
+{
+    lblTitle->setText(tr(QStringLiteral("21011::Power configuration on Equpment Output is about to change")));
+    if (fToOn && fToOff)
+        lblBody->setText(tr(QStringLiteral("21014::The power on the ZUR880's equipment output will now change from ON to OFF and then to ON again. Perform any required operations on the DUT, then click Continue to keep on testing.")));
+    else if (fToOn)
+        lblBody->setText(tr(QStringLiteral("21013::The power on the ZUR880's equipment output will now change from OFF to ON. Perform any required operations on the DUT, then click Continue to keep on testing.")));
+    else if (fToOff)
+        lblBody->setText(tr(QStringLiteral("21012::The power on the ZUR880's equipment output will now change from ON to OFF. Perform any required operations on the DUT, then click Continue to keep on testing.")));
+    showOwned(objfrmOwner);
+}
+
+void FStopOnPC::ShowStopAfter(bool fToOn, bool fToOff, QWidget* frmOwner)
+{
+    Q_UNUSED(fToOff);
+    const QString state = fToOn ? tr(QStringLiteral("21017::ON")) : tr(QStringLiteral("21018::OFF"));
+    lblTitle->setText(tr(QStringLiteral("21015::Power is now %%1."), {state}));
+    lblBody->setText(tr(QStringLiteral("21016::The power on the the ZUR880's equipment output is now set to %%1. Perform any required operations on the DUT, then click Continue to keep on testing."), {state}));
+    showOwned(frmOwner);
+}
+
+FWaitOnPC::FWaitOnPC()
+{
+    setObjectName(QStringLiteral("FWaitOnPC"));
+    setWindowTitle(QStringLiteral("21030::Power On/Off Delay"));
+    lblTitle = wrappingLabel(this, "lblTitle");
+    lblBody = wrappingLabel(this, "lblBody");
+    lblBody->setText(QStringLiteral("21032::When the time has elapsed the test will automatically continue. Click Continue to advance the test immediately, or click Stop Test to halt the safety test."));
+    lblTimer = wrappingLabel(this, "lblTimer");
+    cmdContinue = button(this, "cmdContinue", "20010::&Continue");
+    cmdStop = button(this, "cmdStop", "20011::Stop &Test");
+    layOut(this, nullptr, lblTitle, {lblBody, lblTimer}, cmdContinue, cmdStop);
+    host::HostApp::TranslateControls(kModule, this);
+    tmrContinue.setInterval(1000);
+    tmrContinue.onTimeout = [this] { platform::ignoreErrors([this] { tick(); }); };
+    connect(cmdContinue, &QPushButton::clicked, this, [this] { finish(false); });
+    connect(cmdStop, &QPushButton::clicked, this, [this] { finish(true); });
+}
+
+void FWaitOnPC::WaitOnPC(const QString& sLidOnOff, int32_t iDelayTime, QWidget* frmOwner, bool fBefore)
+{
+    if (iDelayTime <= 0)
+        return;
+    const QString state = tr(sLidOnOff);
+    const bool onOrOff = state == tr(QStringLiteral("21017::ON")) || state == tr(QStringLiteral("21018::OFF"));
+    if (!fBefore && onOrOff)
+        lblTitle->setText(tr(QStringLiteral("21015::Power is now %%1."), {state}) + QLatin1Char(' ')
+                          + tr(QStringLiteral("21031::In order for the DUT to stabilize, the test will pause for %%1 seconds."), {iDelayTime}));
+    else
+        lblTitle->setText(tr(QStringLiteral("21022::DUT will switch off after %%1 seconds."), {iDelayTime}));
+    m_remaining = iDelayTime;
+    lblTimer->setText(tr(QStringLiteral("20030::The test will automatically continue in %%1 seconds."), {m_remaining}));
+    tmrContinue.start();
+    platform::ignoreErrors([this] { applyOnTopRule(this); });
+    platform::showModal(this, frmOwner);
+    tmrContinue.stop();
+}
+
+void FWaitOnPC::tick()
+{
+    --m_remaining;
+    if (m_remaining > 0)
+        lblTimer->setText(tr(QStringLiteral("20030::The test will automatically continue in %%1 seconds."), {m_remaining}));
+    else
+        finish(false);
+}
+
+void FWaitOnPC::finish(bool cancel)
+{
+    tmrContinue.stop();
+    m_cancel = cancel;
+    hide();
+}
+
+}  // namespace vti

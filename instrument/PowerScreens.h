@@ -1,0 +1,59 @@
+#pragma once
+// The two screens around a change of the outlet's power: the stop screen, which waits for the
+// operator, and the settling screen, which counts the delay down and then goes on by itself.
+// Both are shown modally with the caller's window as owner; Cancel tells that the operator chose
+// Stop Test.
+#include "platform/MessageLoop.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace vti {
+
+class FStopOnPC final : public QDialog {
+    Q_OBJECT
+public:
+    FStopOnPC();
+
+    bool Cancel() const { return m_cancel; }
+    void ShowStopBefore(bool fToOn, bool fToOff, QWidget* objfrmOwner);
+    void ShowStopAfter(bool fToOn, bool fToOff, QWidget* frmOwner);
+
+    QLabel* lblTitle;
+    QLabel* lblBody;
+    QLabel* imgIcon;
+    QPushButton* cmdContinue;
+    QPushButton* cmdStop;
+
+private:
+    void showOwned(QWidget* owner);
+    bool m_cancel = false;
+};
+
+class FWaitOnPC final : public QDialog {
+    Q_OBJECT
+public:
+    FWaitOnPC();
+
+    bool Cancel() const { return m_cancel; }
+    int32_t RemainingSeconds() const { return m_remaining; }
+    // Counts iDelayTime seconds down; returns at once for 0 or less.
+    void WaitOnPC(const QString& sLidOnOff, int32_t iDelayTime, QWidget* frmOwner, bool fBefore = false);
+
+    QLabel* lblTitle;
+    QLabel* lblBody;
+    QLabel* lblTimer;
+    QPushButton* cmdContinue;
+    QPushButton* cmdStop;
+
+private:
+    void tick();
+    void finish(bool cancel);
+    bool m_cancel = false;
+    int32_t m_remaining = 0;
+    platform::Timer tmrContinue;
+};
+
+}  // namespace vti
