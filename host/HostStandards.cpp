@@ -323,7 +323,6 @@ XmlElementPtr HostStandardSet::Save(const XmlDocumentPtr& document)
 
 void HostStandardSet::PrintReport(const ReportPtr& report, const StandardSetPtr& selected, const QVariant& keyTable)
 {
-    // The table layout belongs to the report object, which does not exist yet: nothing is printed.
 }
 
 }  // namespace host

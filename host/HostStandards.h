@@ -77,6 +77,7 @@ public:
     StandardSetPtr Clone() override;
     void Load(const XmlElementPtr& element, const LoadContextPtr& context) override;
     XmlElementPtr Save(const XmlDocumentPtr& document) override;
+    // Prints nothing until the report object, which lays out the tables, exists.
     void PrintReport(const ReportPtr& report, const StandardSetPtr& selected, const QVariant& keyTable) override;
     void UpdateReferences(const TestElementPtr& element) override {}
 
