@@ -18,7 +18,7 @@ namespace {
 
 const QString kModule = QStringLiteral("ZUR880");
 
-QString tr(const QString& text, const QVariantList& args = {})
+QString translated(const QString& text, const QVariantList& args = {})
 {
     return host::HostApp::Translate(kModule, text, args);
 }
@@ -104,22 +104,22 @@ void FStopOnPC::showOwned(QWidget* owner)
 
 void FStopOnPC::ShowStopBefore(bool fToOn, bool fToOff, QWidget* objfrmOwner)
 {
-    lblTitle->setText(tr(QStringLiteral("21011::Power configuration on Equpment Output is about to change")));
+    lblTitle->setText(translated(QStringLiteral("21011::Power configuration on Equpment Output is about to change")));
     if (fToOn && fToOff)
-        lblBody->setText(tr(QStringLiteral("21014::The power on the ZUR880's equipment output will now change from ON to OFF and then to ON again. Perform any required operations on the DUT, then click Continue to keep on testing.")));
+        lblBody->setText(translated(QStringLiteral("21014::The power on the ZUR880's equipment output will now change from ON to OFF and then to ON again. Perform any required operations on the DUT, then click Continue to keep on testing.")));
     else if (fToOn)
-        lblBody->setText(tr(QStringLiteral("21013::The power on the ZUR880's equipment output will now change from OFF to ON. Perform any required operations on the DUT, then click Continue to keep on testing.")));
+        lblBody->setText(translated(QStringLiteral("21013::The power on the ZUR880's equipment output will now change from OFF to ON. Perform any required operations on the DUT, then click Continue to keep on testing.")));
     else if (fToOff)
-        lblBody->setText(tr(QStringLiteral("21012::The power on the ZUR880's equipment output will now change from ON to OFF. Perform any required operations on the DUT, then click Continue to keep on testing.")));
+        lblBody->setText(translated(QStringLiteral("21012::The power on the ZUR880's equipment output will now change from ON to OFF. Perform any required operations on the DUT, then click Continue to keep on testing.")));
     showOwned(objfrmOwner);
 }
 
 void FStopOnPC::ShowStopAfter(bool fToOn, bool fToOff, QWidget* frmOwner)
 {
     Q_UNUSED(fToOff);
-    const QString state = fToOn ? tr(QStringLiteral("21017::ON")) : tr(QStringLiteral("21018::OFF"));
-    lblTitle->setText(tr(QStringLiteral("21015::Power is now %%1."), {state}));
-    lblBody->setText(tr(QStringLiteral("21016::The power on the the ZUR880's equipment output is now set to %%1. Perform any required operations on the DUT, then click Continue to keep on testing."), {state}));
+    const QString state = fToOn ? translated(QStringLiteral("21017::ON")) : translated(QStringLiteral("21018::OFF"));
+    lblTitle->setText(translated(QStringLiteral("21015::Power is now %%1."), {state}));
+    lblBody->setText(translated(QStringLiteral("21016::The power on the the ZUR880's equipment output is now set to %%1. Perform any required operations on the DUT, then click Continue to keep on testing."), {state}));
     showOwned(frmOwner);
 }
 
@@ -145,15 +145,15 @@ void FWaitOnPC::WaitOnPC(const QString& sLidOnOff, int32_t iDelayTime, QWidget* 
 {
     if (iDelayTime <= 0)
         return;
-    const QString state = tr(sLidOnOff);
-    const bool onOrOff = state == tr(QStringLiteral("21017::ON")) || state == tr(QStringLiteral("21018::OFF"));
+    const QString state = translated(sLidOnOff);
+    const bool onOrOff = state == translated(QStringLiteral("21017::ON")) || state == translated(QStringLiteral("21018::OFF"));
     if (!fBefore && onOrOff)
-        lblTitle->setText(tr(QStringLiteral("21015::Power is now %%1."), {state}) + QLatin1Char(' ')
-                          + tr(QStringLiteral("21031::In order for the DUT to stabilize, the test will pause for %%1 seconds."), {iDelayTime}));
+        lblTitle->setText(translated(QStringLiteral("21015::Power is now %%1."), {state}) + QLatin1Char(' ')
+                          + translated(QStringLiteral("21031::In order for the DUT to stabilize, the test will pause for %%1 seconds."), {iDelayTime}));
     else
-        lblTitle->setText(tr(QStringLiteral("21022::DUT will switch off after %%1 seconds."), {iDelayTime}));
+        lblTitle->setText(translated(QStringLiteral("21022::DUT will switch off after %%1 seconds."), {iDelayTime}));
     m_remaining = iDelayTime;
-    lblTimer->setText(tr(QStringLiteral("20030::The test will automatically continue in %%1 seconds."), {m_remaining}));
+    lblTimer->setText(translated(QStringLiteral("20030::The test will automatically continue in %%1 seconds."), {m_remaining}));
     tmrContinue.start();
     platform::ignoreErrors([this] { applyOnTopRule(this); });
     platform::showModal(this, frmOwner);
@@ -164,7 +164,7 @@ void FWaitOnPC::tick()
 {
     --m_remaining;
     if (m_remaining > 0)
-        lblTimer->setText(tr(QStringLiteral("20030::The test will automatically continue in %%1 seconds."), {m_remaining}));
+        lblTimer->setText(translated(QStringLiteral("20030::The test will automatically continue in %%1 seconds."), {m_remaining}));
     else
         finish(false);
 }
