@@ -1,0 +1,82 @@
+#pragma once
+// The virtual test instrument: the object through which the plug-in drives one analyzer.
+// Connecting puts it into remote mode and identifies it; each test runs as its micro sequence,
+// with the operator's screens around changes of the outlet's power; an abort ends the running
+// test after its current instruction and undoes what the sequence switched on.
+#include "host/Instruments.h"
+#include "instrument/CChannel.h"
+#include "instrument/CMicroSequence.h"
+#include "instrument/CPowerConfig.h"
+#include "instrument/CZurSafetyTest.h"
+#include "instrument/CZurTestOptions.h"
+#include "instrument/CZurTestResult.h"
+
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace vti {
+
+class CZurVti : public virtual host::IUnknown {
+public:
+    CZurVti();
+    ~CZurVti() override;
+    CZurVti(const CZurVti&) = delete;
+    CZurVti& operator=(const CZurVti&) = delete;
+
+    int32_t State() const { return m_state; }
+    std::shared_ptr<host::IMtiData> MtiData() const { return m_mtiData; }
+    // The options object itself: the caller's changes take effect.
+    std::shared_ptr<CZurTestOptions> TestOptions() const { return m_testOptions; }
+    std::shared_ptr<CZurTestResult> TestResult() const { return m_testResult; }
+
+    // The operator's Stop: callable at any time, also from inside a running operation.
+    void Abort();
+    // Connects; port 0 means the port that the host configured for the analyzer.
+    void InitRemote(int16_t iPort);
+    // Disconnects; frmTestGuide owns the power-off screen. Never fails.
+    void EndRemote(QWidget* frmTestGuide);
+    // Zeroes the protective-earth test lead.
+    void Calibrate();
+    // Runs one test; frmTestGuide owns the screens. The reading is in TestResult afterwards.
+    void RunSafetyTest(const std::shared_ptr<CZurSafetyTest>& cetTest, QWidget* frmTestGuide);
+    bool FlagAbort() const;
+    void setStopFlagForAPScreen(bool value) { m_stopFlagForAPScreen = value; }
+
+private:
+    [[noreturn]] void ReportError(int32_t number, const QString& source, const QString& description);
+    void ReadIdentification();
+    void SendLoad();
+    // Sends a command and waits for "OK"; an "ERR" reply fails with errVTI_InvalidReply.
+    QString SendChecked(const QString& command);
+    // Undoes what instructions 0 to last switched on, marks the reading aborted and raises.
+    [[noreturn]] void EndAborted(const CMicroSequence& seq, int32_t last);
+
+    void ExecStop(const QString& instruction, int32_t epcNew, QWidget* owner, bool forced);
+    void WaitPowerChange(bool on, bool off, QWidget* owner, bool before);
+    void ExecWait(const QString& instruction);
+    void ExecRead();
+    void ExecNeutral(const QString& instruction, int32_t epcNew, QWidget* owner);
+    void ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* owner);
+    // Sends a neutral or polarity command waiting for CR LF, once more after an "ERR" reply.
+    void SendWithOneRetry(const QString& command);
+    void OrderNeutralPolarity(CMicroSequence& seq) const;
+
+    int32_t m_state = evsClosed;
+    std::unique_ptr<CChannel> m_channel;
+    std::shared_ptr<host::IMtiData> m_mtiData;
+    std::shared_ptr<CZurTestOptions> m_testOptions;
+    CPowerConfig m_powerConfig;
+    std::shared_ptr<CZurTestResult> m_testResult;
+    bool m_abort = false;
+    bool m_stopFlagForAPScreen = false;
+    // The polarity letter last ordered and the switch-off answer that went with it.
+    QString m_lastPolarity;
+    bool m_lastWillOff = false;
+    bool m_inEndRemote = false;
+    // EndRemote came while connecting: the connection stops at its next step and ends closed.
+    bool m_endRequested = false;
+};
+
+}  // namespace vti
