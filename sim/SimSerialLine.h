@@ -48,7 +48,7 @@ public:
     InProcessAnalyzer(const InProcessAnalyzer&) = delete;
     InProcessAnalyzer& operator=(const InProcessAnalyzer&) = delete;
 
-    Analyzer& analyzer() { return *m_analyzer; }
+    Analyzer& analyzer() const { return *m_analyzer; }
     SimPorts& ports() { return *m_ports; }
 
 private:

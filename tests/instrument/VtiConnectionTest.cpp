@@ -1,0 +1,210 @@
+#include "VtiFixture.h"
+#include "host/Instruments.h"
+#include "support/TempRegistry.h"
+
+using namespace vti;
+using namespace vtitest;
+
+TEST_F(VtiOnSim, ConnectingWakesRemotesIdentifiesAndSetsTheLoad)
+{
+    const qint64 start = now();
+    vti->InitRemote(1);
+    EXPECT_EQ(vti->State(), evsIdle);
+    EXPECT_EQ(lines(), (QStringList{"", "", "remote", "ident", "sern", "load=aami"}));
+    EXPECT_EQ(timeOf(QStringLiteral("remote")) - start, 5000);  // the wake-up wait
+    ASSERT_TRUE(vti->MtiData());
+    EXPECT_EQ(vti->MtiData()->Type(), QStringLiteral("ZUR880"));
+    EXPECT_EQ(vti->MtiData()->Index(), 0);
+    EXPECT_EQ(vti->MtiData()->Identification(), QStringLiteral("ZUR880"));
+    EXPECT_EQ(vti->MtiData()->SerialNumber(), QStringLiteral("880123"));
+    EXPECT_EQ(vti->MtiData()->Firmware(), QStringLiteral("1.05"));
+    EXPECT_TRUE(analyzer().state().remote);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(VtiOnSim, TestLoadIecAndAnyOtherValue)
+{
+    vti->TestOptions()->TestLoad = etlIEC;
+    vti->InitRemote(1);
+    EXPECT_EQ(lines().back(), QStringLiteral("load=iec"));
+    vti->EndRemote(&guide);
+    vti->TestOptions()->TestLoad = 2;
+    vti->InitRemote(1);
+    EXPECT_EQ(lines().back(), QStringLiteral("load=aami"));
+}
+
+struct IdentCase {
+    const char* line;
+    const char* identification;
+    const char* firmware;
+    friend std::ostream& operator<<(std::ostream& o, const IdentCase& c) { return o << c.line; }
+};
+
+class Identification : public VtiOnSim, public testing::WithParamInterface<IdentCase> {};
+
+TEST_P(Identification, IsTakenFromTheFirstLine)
+{
+    analyzer().identification = QString::fromLatin1(GetParam().line);
+    vti->InitRemote(1);
+    ASSERT_EQ(vti->State(), evsIdle);
+    EXPECT_EQ(vti->MtiData()->Identification(), QString::fromLatin1(GetParam().identification));
+    EXPECT_EQ(vti->MtiData()->Firmware(), QString::fromLatin1(GetParam().firmware));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Identification,
+                         testing::Values(IdentCase{"ZUR880: VER 2.31", "ZUR880", "2.31"}, IdentCase{"ZUR880-B: VER 1.00 build 7", "ZUR880-B", "1.00 build 7"},
+                                         IdentCase{"ZUR880: v9", "ZUR880", "880: v9"}));
+
+TEST_F(VtiOnSim, RemoteReplyInAnyCaseIsAccepted)
+{
+    // The simulator answers "REMOTE"; a wrong reply is refused.
+    vti->InitRemote(1);
+    EXPECT_EQ(vti->State(), evsIdle);
+    vti->EndRemote(&guide);
+    analyzer().errorCommands[QStringLiteral("remote")] = QStringLiteral("ERR=05, BUSY");
+    QString text;
+    EXPECT_EQ(errorOf([&] { vti->InitRemote(1); }, &text), errVTI_Error);
+    EXPECT_EQ(text, QStringLiteral("The reply from the ZUR880 is not valid (Rx: ERR=05, BUSY\r\nOK\r\n)."));
+    EXPECT_EQ(vti->State(), evsClosed);
+    EXPECT_EQ(lines().back(), QStringLiteral("local"));
+}
+
+TEST_F(VtiOnSim, IdentificationWithoutColonIsAPlatformFailureShownAsUnknown)
+{
+    analyzer().identification = QStringLiteral("ZUR880 VER 1.05");
+    QString text;
+    EXPECT_EQ(errorOf([&] { vti->InitRemote(1); }, &text), errVTI_Error);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Unknown error number 5 occured."))) << qPrintable(text);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(vti->State(), evsClosed);
+}
+
+TEST_F(VtiOnSim, NoAnswerAndNoPortEndClosedAfterOneMessage)
+{
+    analyzer().silentCommands.insert(QStringLiteral("remote"));
+    QString text;
+    const qint64 start = now();
+    EXPECT_EQ(errorOf([&] { vti->InitRemote(1); }, &text), errVTI_Error);
+    EXPECT_EQ(text, QStringLiteral("No reply on COM 1."));
+    EXPECT_EQ(now() - start, 5000 + 4000);
+    EXPECT_EQ(vti->State(), evsClosed);
+    EXPECT_EQ(errorOf([&] { vti->InitRemote(4); }, &text), errVTI_Error);
+    EXPECT_EQ(text, QStringLiteral("Can not open port 4"));
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].text, text);
+}
+
+TEST_F(VtiOnSim, SecondConnectionDisconnectsAndReportsAlreadyOpen)
+{
+    connect();
+    QString text;
+    EXPECT_EQ(errorOf([&] { vti->InitRemote(1); }, &text), errVTI_Error);
+    EXPECT_EQ(text, QStringLiteral("The channel is already open on port 1."));
+    EXPECT_EQ(vti->State(), evsClosed);
+    EXPECT_EQ(lines(), (QStringList{"local"}));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(VtiOnSim, PortZeroAsksTheHostAndWithoutOneStaysClosed)
+{
+    TempRegistry reg;
+    vti->InitRemote(0);
+    EXPECT_EQ(vti->State(), evsClosed);
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_TRUE(boxes.shown.empty());
+    host::HostMlcConfig::setPort(QStringLiteral("ZUR880"), 1);
+    vti->InitRemote(0);
+    host::HostMlcConfig::clearPorts();
+    EXPECT_EQ(vti->State(), evsIdle);
+}
+
+TEST_F(VtiOnSim, DisconnectingSwitchesOffAndReturnsToLocal)
+{
+    connect();
+    vti->EndRemote(&guide);
+    EXPECT_EQ(lines(), (QStringList{"funct=off", "local"}));
+    EXPECT_EQ(timeOf(QStringLiteral("local")) - timeOf(QStringLiteral("funct=off")), 150);
+    EXPECT_EQ(vti->State(), evsClosed);
+    EXPECT_FALSE(analyzer().state().remote);
+    // A closed instrument sends nothing and stays closed; it can connect again.
+    vti->EndRemote(&guide);
+    EXPECT_EQ(lines().size(), 2);
+    vti->InitRemote(1);
+    EXPECT_EQ(vti->State(), evsIdle);
+}
+
+TEST_F(VtiOnSim, DisconnectingWithTheScreenBeforeCountsThePowerOffDown)
+{
+    vti->TestOptions()->PowerOFFScreen = eepo_before;
+    vti->TestOptions()->DelayTimePowerOff = 4;
+    connect();
+    ASSERT_EQ(run(etcPatLeak, epcNC), 0);
+    analyzer().clearTranscript();
+    const std::size_t before = op.shown().size();
+    const qint64 start = now();
+    vti->EndRemote(&guide);
+    ASSERT_EQ(op.shown().size(), before + 1);
+    EXPECT_EQ(op.shown().back().className, QStringLiteral("FWaitOnPC"));
+    EXPECT_EQ(op.shown().back().labels.front(), QStringLiteral("DUT will switch off after 4 seconds."));
+    EXPECT_EQ(timeOf(QStringLiteral("funct=off")) - start, 4000);
+    EXPECT_EQ(lines(), (QStringList{"funct=off", "local"}));
+}
+
+TEST_F(VtiOnSim, DisconnectingWithTheScreenBeforeAndStopOptionShowsTheStopScreen)
+{
+    vti->TestOptions()->PowerOFFScreen = eepo_before;
+    vti->TestOptions()->StopBeforeNewPC = true;
+    connect();
+    ASSERT_EQ(run(etcPatLeak, epcNC), 0);
+    const std::size_t before = screens("FStopOnPC").size();
+    vti->EndRemote(&guide);
+    const auto stops = screens("FStopOnPC");
+    ASSERT_EQ(stops.size(), before + 1);
+    EXPECT_TRUE(stops.back().labels.contains(QStringLiteral(
+        "The power on the ZUR880's equipment output will now change from ON to OFF. Perform any required operations on the DUT, then click Continue to keep on testing.")));
+    EXPECT_EQ(vti->State(), evsClosed);
+}
+
+TEST_F(VtiOnSim, DisconnectingWithTheScreenAfterShowsNothing)
+{
+    vti->TestOptions()->DelayTimePowerOff = 4;
+    connect();
+    ASSERT_EQ(run(etcPatLeak, epcNC), 0);
+    analyzer().clearTranscript();
+    const std::size_t before = op.shown().size();
+    vti->EndRemote(&guide);
+    EXPECT_EQ(op.shown().size(), before);
+    EXPECT_EQ(lines(), (QStringList{"funct=off", "local"}));
+}
+
+TEST_F(VtiOnSim, DisconnectingWhileConnectingEndsClosedWithoutAMessage)
+{
+    platform::loop().singleShot(2000, [this] { vti->EndRemote(&guide); });
+    vti->InitRemote(1);
+    EXPECT_EQ(vti->State(), evsClosed);
+    EXPECT_EQ(lines(), (QStringList{"", "", "local"}));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(now(), 2000 + 0);  // the wake-up wait was cut short
+}
+
+TEST_F(VtiOnSim, DisconnectingDuringTheIdentificationEndsClosedWithoutAMessage)
+{
+    analyzer().replyDelayMs = 100;
+    platform::loop().singleShot(5050 + 100 + 50, [this] { vti->EndRemote(&guide); });
+    vti->InitRemote(1);
+    EXPECT_EQ(vti->State(), evsClosed);
+    EXPECT_EQ(lines(), (QStringList{"", "", "remote", "ident", "local"}));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(VtiOnSim, AbortFlagsLastUntilTheNextConnection)
+{
+    EXPECT_FALSE(vti->FlagAbort());
+    vti->Abort();
+    EXPECT_TRUE(vti->FlagAbort());
+    vti->setStopFlagForAPScreen(false);
+    EXPECT_FALSE(vti->FlagAbort());
+    vti->Abort();
+    vti->InitRemote(1);
+    EXPECT_FALSE(vti->FlagAbort());
+}
