@@ -225,16 +225,18 @@ void CZurVti::RunSafetyTest(const std::shared_ptr<CZurSafetyTest>& cetTest, QWid
         ReportError(e.number(), e.source(), e.description());
     }
 
+    std::unique_ptr<CMicroSequence> seq;
+    int32_t at = -1;  // the instruction being carried out
     try {
         m_abort = false;
         m_state = evsBusy;
         m_testResult = std::make_shared<CZurTestResult>();
-        std::unique_ptr<CMicroSequence> seq = cetTest->BuildMicroSequence(*m_testOptions);
+        seq = cetTest->BuildMicroSequence(*m_testOptions);
         OrderNeutralPolarity(*seq);
         const int32_t code = cetTest->TestCode();
         const int32_t epc = cetTest->PowerConfig();
-        for (int32_t i = 0; i < seq->Count(); ++i) {
-            const QString instruction = seq->Instruction(i);
+        for (at = 0; at < seq->Count(); ++at) {
+            const QString instruction = seq->Instruction(at);
             const QString head = instruction.left(5);
             if (head == QLatin1String("#stop"))
                 ExecStop(instruction, epc, frmTestGuide, false);
@@ -256,13 +258,24 @@ void CZurVti::RunSafetyTest(const std::shared_ptr<CZurSafetyTest>& cetTest, QWid
             if (code >= etcMains && code <= etcIRAppl)
                 m_lastPolarity.clear();
             if (m_abort)
-                EndAborted(*seq, i);
+                EndAborted(*seq, at);
         }
         m_state = evsIdle;
     } catch (const platform::Error& e) {
+        if (e.number() != errVTI_UserAbort && seq)
+            ResetAfterFailure(*seq, at);
         m_state = evsIdle;
         ReportError(e.number(), e.source(), e.description());
     }
+}
+
+void CZurVti::ResetAfterFailure(const CMicroSequence& seq, int32_t last)
+{
+    // The test voltage or the mains on the applied parts must not stay on while the operator
+    // reads the failure. The reset's own failure adds nothing to the one being reported.
+    const QString reset = seq.GetResetInstructions(last);
+    if (!reset.isEmpty())
+        platform::ignoreErrors([&] { m_channel->Transmit(reset, kOk); });
 }
 
 void CZurVti::Calibrate()
@@ -276,14 +289,15 @@ void CZurVti::Calibrate()
         ReportError(e.number(), e.source(), e.description());
     }
 
+    CMicroSequence seq;
+    int32_t at = -1;
     try {
         m_abort = false;
         m_state = evsBusy;
         m_testResult = std::make_shared<CZurTestResult>();
-        CMicroSequence seq;
         seq.Initialize(etcProtEarth, epcOff, ZUR_LEAD_NONE, *m_testOptions);
-        for (int32_t i = 0; i < seq.Count(); ++i) {
-            const QString instruction = seq.Instruction(i);
+        for (at = 0; at < seq.Count(); ++at) {
+            const QString instruction = seq.Instruction(at);
             const QString head = instruction.left(5);
             if (head == QLatin1String("#wait"))
                 ExecWait(instruction);
@@ -296,10 +310,12 @@ void CZurVti::Calibrate()
             else
                 SendChecked(instruction);
             if (m_abort)
-                EndAborted(seq, i);
+                EndAborted(seq, at);
         }
         m_state = evsIdle;
     } catch (const platform::Error& e) {
+        if (e.number() != errVTI_UserAbort)
+            ResetAfterFailure(seq, at);
         m_state = evsIdle;
         ReportError(e.number(), e.source(), e.description());
     }

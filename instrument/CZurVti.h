@@ -52,6 +52,8 @@ private:
     QString SendChecked(const QString& command);
     // Undoes what instructions 0 to last switched on, marks the reading aborted and raises.
     [[noreturn]] void EndAborted(const CMicroSequence& seq, int32_t last);
+    // Switches off what instructions 0 to last switched on, before a failure is reported.
+    void ResetAfterFailure(const CMicroSequence& seq, int32_t last);
 
     void ExecStop(const QString& instruction, int32_t epcNew, QWidget* owner, bool forced);
     void WaitPowerChange(bool on, bool off, QWidget* owner, bool before);

@@ -169,12 +169,37 @@ INSTANTIATE_TEST_SUITE_P(Commands, ErrorReply,
                                          ErrCase{"neut", "The reply from the ZUR880 is not valid (Rx: ERR=07, OVERLOAD\r\nOK\r\n)."},
                                          ErrCase{"read_meter", "The reply from the ZUR880 is not valid (Rx: ERR=07, OVERLOAD\r\nOK\r\n)."}));
 
-TEST_F(VtiOnSim, FailureThatIsNoAbortSendsNoReset)
+TEST_F(VtiOnSim, FailureSwitchesTheTestVoltageOffBeforeTheMessage)
 {
     connect();
     analyzer().errorCommands[QStringLiteral("read_meter")] = QStringLiteral("ERR=07, OVERLOAD");
+    QString voltageWhileShown;
+    struct Watch final : platform::MessageBoxHandler {
+        sim::Analyzer* a;
+        QString* seen;
+        int show(const platform::MessageBoxRequest&) override
+        {
+            *seen = a->state().voltage500;
+            return platform::vbOK;
+        }
+    } watch;
+    watch.a = &analyzer();
+    watch.seen = &voltageWhileShown;
+    platform::ScopedMessageBoxHandler scope(watch);
     EXPECT_EQ(run(etcIRMains, epcOff), errVTI_Error);
-    EXPECT_EQ(lines(), (QStringList{"funct=mains_ins", "500v=on", "read_meter"}));
+    EXPECT_EQ(lines(), (QStringList{"funct=mains_ins", "500v=on", "read_meter", "500v=off"}));
+    EXPECT_EQ(voltageWhileShown, QStringLiteral("off"));
+}
+
+TEST_F(VtiOnSim, FailureOnADeadLineStillReportsTheFirstFailure)
+{
+    connect();
+    analyzer().silentCommands = {QStringLiteral("read_meter"), QStringLiteral("map=off")};
+    QString text;
+    EXPECT_EQ(errorOf([&] { vti->RunSafetyTest(test(etcMAP, epcNC), &guide); }, &text), errVTI_Error);
+    EXPECT_EQ(text, QStringLiteral("No reply on COM 1."));
+    EXPECT_EQ(lines().back(), QStringLiteral("map=off"));
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 TEST_F(VtiOnSim, ErrorReplyToAPolarityCommandIsSentOnceMoreAndThenPassed)
