@@ -1,34 +1,330 @@
-// zur880-host: a small host that drives the ZUR880 system from a terminal.
-#include "host/HostApp.h"
+// zur880-host: a small host that drives the ZUR880 from a terminal, in place of the
+// test-automation host.
+#include "host/HostUtils.h"
+#include "instrument/CZurMlcQuery.h"
+#include "instrument/CZurSafetyTest.h"
+#include "instrument/CZurVti.h"
+#include "platform/Error.h"
+#include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
+#include "platform/Operator.h"
+#include "platform/SerialLine.h"
+#include "sim/SimSerialLine.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QStringList>
 #include <cstdio>
-#include <cstring>
+#include <memory>
+#include <optional>
 
 namespace {
-void usage(FILE* out)
+
+const char* const kUsage =
+    "Usage:\n"
+    "  zur880-host probe DEVICE...\n"
+    "  zur880-host measure [--device PATH] [OPTIONS] TEST...\n"
+    "  zur880-host version\n"
+    "\n"
+    "probe    Looks for the analyzer on each serial device and prints one line per device:\n"
+    "         device, status (0 nothing recognised, 1 analyzer in local mode, 2 analyzer),\n"
+    "         type, serial number, firmware (\"-\" where empty).\n"
+    "\n"
+    "measure  Connects to the analyzer, runs each TEST in order on that one connection,\n"
+    "         disconnects, and prints one line per test that ran:\n"
+    "           code=N pc=N lead=N state=completed|overflow|aborted|not-performed value=V unit=U\n"
+    "         TEST is CODE:PC or CODE:PC:LEAD.\n"
+    "           CODE  1 mains voltage, 2 protective earth, 3 insulation mains, 4 insulation applied parts,\n"
+    "                 5 earth leakage, 6 enclosure leakage, 7 patient leakage, 8 patient auxiliary,\n"
+    "                 9 mains on applied part, 10 device leakage (alternative), 11 patient leakage\n"
+    "                 (alternative), 12 differential current\n"
+    "           PC    1 off, 2 open neutral, 3 normal, 4 open earth, 5 to 7 the same three reversed\n"
+    "           LEAD  0 all, 1 to 10 one lead (RA, RL, LA, LL, V1 to V6); the test's default when left out\n"
+    "         Without --device the simulated analyzer runs in this process (real time).\n"
+    "\n"
+    "Options of measure:\n"
+    "  --device PATH               the analyzer's serial device\n"
+    "  --calibrate                 zero the protective-earth test lead first\n"
+    "  --load iec|aami             the analyzer's test load (default aami)\n"
+    "  --stop-before               stop screen before each change of the outlet's power\n"
+    "  --stop-after                stop screen after each change instead of the settling countdown\n"
+    "  --on SECONDS                settling time after the outlet switches on (default 2)\n"
+    "  --off SECONDS               settling time after it switches off (default 0)\n"
+    "  --power-off-screen before|after   when the power-off screen comes (default after)\n"
+    "  --map-polarity normal|reverse     polarity of the mains on applied part (default normal)\n"
+    "  --operator continue|stop    continue at every stop screen and let countdowns run out\n"
+    "                              (default), or choose Stop Test on the first screen\n"
+    "  --abort-after MS            the operator's Stop, MS milliseconds after the first test starts\n"
+    "  --gui                       real windows: the screens wait for a person\n"
+    "  --transcript FILE           with the simulated analyzer: write what it received to FILE\n"
+    "\n"
+    "Exit status: 0 every test ran, 2 the operator stopped, 1 any other failure (the numbered\n"
+    "error on standard error). Without --gui, messages for the operator go to standard error.\n";
+
+[[noreturn]] void usageError(const QString& why)
 {
-    std::fprintf(out,
-                 "Usage: zur880-host COMMAND [OPTIONS]\n"
-                 "\n"
-                 "Commands:\n"
-                 "  version      print the version of the host and exit\n"
-                 "  --help       print this text\n");
+    std::fprintf(stderr, "zur880-host: %s (see --help)\n", qPrintable(why));
+    std::exit(1);
 }
+
+void printError(const platform::Error& e)
+{
+    std::fprintf(stderr, "zur880-host: error %s (%s): %s\n", qPrintable(platform::hexNumber(e.number())), qPrintable(e.source()),
+                 qPrintable(e.description()));
+}
+
+QString field(const QString& s)
+{
+    return s.isEmpty() ? QStringLiteral("-") : s;
+}
+
+int probe(const QStringList& devices)
+{
+    if (devices.isEmpty())
+        usageError(QStringLiteral("probe needs at least one device"));
+    vti::CZurMlcQuery query;
+    int port = 1;
+    for (const QString& device : devices) {
+        platform::setPortDevice(port, device);
+        const vti::MtiQueryRecord r = query.QueryMTI(port);
+        std::printf("%s\t%d\t%s\t%s\t%s\n", qPrintable(device), r.status, qPrintable(field(r.type)), qPrintable(field(r.serialNumber)),
+                    qPrintable(field(r.firmware)));
+        std::fflush(stdout);
+        ++port;
+    }
+    return 0;
+}
+
+struct MeasureOptions {
+    QString device;
+    bool calibrate = false;
+    bool gui = false;
+    bool operatorStops = false;
+    int abortAfterMs = -1;
+    QString transcript;
+    vti::CZurTestOptions test;
+    std::vector<std::shared_ptr<vti::CZurSafetyTest>> tests;
+};
+
+const char* stateWord(int32_t state)
+{
+    switch (state) {
+    case vti::etsCompleted: return "completed";
+    case vti::etsOverflow: return "overflow";
+    case vti::etsAborted: return "aborted";
+    default: return "not-performed";
+    }
+}
+
+int intArg(const QString& text, const QString& option)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < 0)
+        usageError(QStringLiteral("%1 needs a whole number, not \"%2\"").arg(option, text));
+    return v;
+}
+
+std::shared_ptr<vti::CZurSafetyTest> parseTest(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() < 2 || parts.size() > 3)
+        usageError(QStringLiteral("a test is CODE:PC or CODE:PC:LEAD, not \"%1\"").arg(text));
+    bool ok1 = false, ok2 = false, ok3 = true;
+    const int code = parts[0].toInt(&ok1);
+    const int pc = parts[1].toInt(&ok2);
+    const int lead = parts.size() == 3 ? parts[2].toInt(&ok3) : 0;
+    if (!ok1 || !ok2 || !ok3)
+        usageError(QStringLiteral("a test is CODE:PC or CODE:PC:LEAD, not \"%1\"").arg(text));
+    auto t = std::make_shared<vti::CZurSafetyTest>();
+    try {
+        t->Initialize(code, pc);
+        if (parts.size() == 3)
+            t->setLeadNo(int16_t(lead));
+    } catch (const platform::Error& e) {
+        printError(e);
+        std::exit(1);
+    }
+    return t;
+}
+
+MeasureOptions parseMeasure(const QStringList& args)
+{
+    MeasureOptions o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size())
+                usageError(QStringLiteral("%1 needs a value").arg(a));
+            return args[++i];
+        };
+        if (a == QLatin1String("--device"))
+            o.device = value();
+        else if (a == QLatin1String("--calibrate"))
+            o.calibrate = true;
+        else if (a == QLatin1String("--gui"))
+            o.gui = true;
+        else if (a == QLatin1String("--stop-before"))
+            o.test.StopBeforeNewPC = true;
+        else if (a == QLatin1String("--stop-after"))
+            o.test.StopAfterNewPC = true;
+        else if (a == QLatin1String("--on"))
+            o.test.DelayTimePowerOn = intArg(value(), a);
+        else if (a == QLatin1String("--off"))
+            o.test.DelayTimePowerOff = intArg(value(), a);
+        else if (a == QLatin1String("--abort-after"))
+            o.abortAfterMs = intArg(value(), a);
+        else if (a == QLatin1String("--transcript"))
+            o.transcript = value();
+        else if (a == QLatin1String("--load")) {
+            const QString v = value();
+            if (v != QLatin1String("iec") && v != QLatin1String("aami"))
+                usageError(QStringLiteral("--load is iec or aami"));
+            o.test.TestLoad = v == QLatin1String("iec") ? vti::etlIEC : vti::etlAAMI;
+        } else if (a == QLatin1String("--power-off-screen")) {
+            const QString v = value();
+            if (v != QLatin1String("before") && v != QLatin1String("after"))
+                usageError(QStringLiteral("--power-off-screen is before or after"));
+            o.test.PowerOFFScreen = v == QLatin1String("before") ? vti::eepo_before : vti::eepo_After;
+        } else if (a == QLatin1String("--map-polarity")) {
+            const QString v = value();
+            if (v != QLatin1String("normal") && v != QLatin1String("reverse"))
+                usageError(QStringLiteral("--map-polarity is normal or reverse"));
+            o.test.MAPPolarity = v == QLatin1String("reverse") ? vti::eemp_Reverse : vti::eemp_Normal;
+        } else if (a == QLatin1String("--operator")) {
+            const QString v = value();
+            if (v != QLatin1String("continue") && v != QLatin1String("stop"))
+                usageError(QStringLiteral("--operator is continue or stop"));
+            o.operatorStops = v == QLatin1String("stop");
+        } else if (a.startsWith(QLatin1String("--")))
+            usageError(QStringLiteral("unknown option %1").arg(a));
+        else
+            o.tests.push_back(parseTest(a));
+    }
+    if (o.tests.empty() && !o.calibrate)
+        usageError(QStringLiteral("measure needs at least one test"));
+    if (!o.transcript.isEmpty() && !o.device.isEmpty())
+        usageError(QStringLiteral("--transcript is for the simulated analyzer; zur880-sim keeps its own"));
+    return o;
+}
+
+void printReading(const char* what, const vti::CZurTestResult& r, const QString& unit)
+{
+    std::printf("%s state=%s value=%s unit=%s\n", what, stateWord(r.State()), qPrintable(host::HostUtils::ToText(r.Value())), qPrintable(unit));
+    std::fflush(stdout);
+}
+
+int measure(const MeasureOptions& o)
+{
+    constexpr int kPort = 1;
+    std::unique_ptr<sim::InProcessAnalyzer> simulated;
+    if (o.device.isEmpty()) {
+        simulated = std::make_unique<sim::InProcessAnalyzer>(std::set<int>{kPort});
+        simulated->analyzer().lineTiming = true;
+    } else {
+        platform::setPortDevice(kPort, o.device);
+    }
+
+    // Without a person at the screen, an operator who continues (or stops) answers it.
+    std::unique_ptr<platform::Operator> person;
+    if (!o.gui) {
+        const bool stops = o.operatorStops;
+        person = std::make_unique<platform::Operator>([stops](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
+            if (stops)
+                return platform::OperatorAnswer{QStringLiteral("cmdStop"), 0};
+            if (w.className == QLatin1String("FStopOnPC"))
+                return platform::OperatorAnswer{QStringLiteral("cmdContinue"), 0};
+            return std::nullopt;
+        });
+    }
+
+    auto instrument = std::make_shared<vti::CZurVti>();
+    *instrument->TestOptions() = o.test;
+    int rc = 0;
+    try {
+        instrument->InitRemote(kPort);
+        if (instrument->State() != vti::evsIdle)
+            platform::raise(vti::errVTI_NotOpen, QStringLiteral("zur880-host"), QStringLiteral("The analyzer did not connect."));
+        if (o.calibrate) {
+            try {
+                instrument->Calibrate();
+            } catch (const platform::Error&) {
+                printReading("calibrate", *instrument->TestResult(), QStringLiteral("Ohm"));
+                throw;
+            }
+            printReading("calibrate", *instrument->TestResult(), QStringLiteral("Ohm"));
+        }
+        platform::TimerId stopTimer = 0;
+        if (o.abortAfterMs >= 0)
+            stopTimer = platform::loop().singleShot(o.abortAfterMs, [instrument] { instrument->Abort(); });
+        for (const auto& t : o.tests) {
+            const QString head = QStringLiteral("code=%1 pc=%2 lead=%3").arg(t->TestCode()).arg(t->PowerConfig()).arg(t->LeadNo());
+            try {
+                instrument->RunSafetyTest(t, nullptr);
+            } catch (const platform::Error&) {
+                printReading(qPrintable(head), *instrument->TestResult(), t->Unit().toString());
+                throw;
+            }
+            printReading(qPrintable(head), *instrument->TestResult(), t->Unit().toString());
+        }
+        platform::loop().stopTimer(stopTimer);
+    } catch (const platform::Error& e) {
+        if (e.number() == vti::errVTI_UserAbort) {
+            std::fprintf(stderr, "zur880-host: stopped by the operator\n");
+            rc = 2;
+        } else {
+            printError(e);
+            rc = 1;
+        }
+    }
+    instrument->EndRemote(nullptr);
+
+    if (simulated && !o.transcript.isEmpty()) {
+        QFile f(o.transcript);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            std::fprintf(stderr, "zur880-host: cannot write %s\n", qPrintable(o.transcript));
+            return rc ? rc : 1;
+        }
+        f.write(simulated->analyzer().transcriptText().toLatin1());
+    }
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
-        usage(argc < 2 ? stderr : stdout);
-        return argc < 2 ? 1 : 0;
+    const QString command = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (command.isEmpty() || command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        std::fputs(kUsage, command.isEmpty() ? stderr : stdout);
+        return command.isEmpty() ? 1 : 0;
+    }
+    QStringList args;
+    for (int i = 2; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const bool gui = args.contains(QStringLiteral("--gui"));
+    if (!gui) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The windows nobody sees have nothing to say on the terminal.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", qPrintable(text));
+        });
     }
     QApplication app(argc, argv);
-    if (!std::strcmp(argv[1], "version")) {
+
+    platform::GuiMessageBoxHandler guiBoxes;
+    if (gui)
+        platform::setMessageBoxHandler(&guiBoxes);
+
+    if (command == QLatin1String("version")) {
         std::printf("zur880-host %s\n", ZUR880_VERSION);
         return 0;
     }
-    std::fprintf(stderr, "zur880-host: unknown command \"%s\" (see --help)\n", argv[1]);
-    return 1;
+    if (command == QLatin1String("probe"))
+        return probe(args);
+    if (command == QLatin1String("measure"))
+        return measure(parseMeasure(args));
+    usageError(QStringLiteral("unknown command \"%1\"").arg(command));
 }
