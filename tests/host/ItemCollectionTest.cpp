@@ -5,6 +5,8 @@
 #include "platform/Registry.h"
 #include "support/TempRegistry.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using host::HostItemCollection;
