@@ -1,9 +1,10 @@
 #include "host/HostXml.h"
-#include "plugin/core/CModule.h"
+#include "plugin/core/CModuleGroup.h"
 #include "plugin/core/CModuleFilter.h"
 #include "support/Caught.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingReport.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +27,6 @@ std::shared_ptr<CModule> moduleWith(int32_t id, const std::vector<Field>& fields
     return m;
 }
 
-host::XmlElementPtr parse(const QString& xml)
-{
-    auto doc = host::HostXml::CreateDocument();
-    doc->LoadXml(xml);
-    return doc->RootElement();
-}
-
-QString xmlOf(const host::XmlElementPtr& e)
-{
-    auto doc = host::HostXml::CreateDocument();
-    doc->SetRootElement(e);
-    return doc->Xml();
-}
 }  // namespace
 
 TEST(CModule, CodeWhileWithoutIDIsTheTextLastSet)
@@ -170,10 +158,10 @@ TEST(CModule, XmlRoundTrip)
     const host::XmlElementPtr e = m->Save(doc);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->AttributeNames(), (QStringList{"ID", "Class", "Leads", "FirstLead"}));
-    EXPECT_TRUE(xmlOf(e).contains(QStringLiteral("<Module ID=\"12\" Class=\"3\" Leads=\"2\" FirstLead=\"5\">")));
+    EXPECT_TRUE(xmlText(e).contains(QStringLiteral("<Module ID=\"12\" Class=\"3\" Leads=\"2\" FirstLead=\"5\">")));
 
     CModule loaded;
-    loaded.Load(parse(xmlOf(e)), nullptr);
+    loaded.Load(parseXml(xmlText(e)), nullptr);
     EXPECT_EQ(loaded.ID(), 12);
     EXPECT_EQ(loaded.ClassID(), 3);
     EXPECT_EQ(loaded.Leads(), 2);
@@ -190,7 +178,7 @@ TEST(CModule, LoadReadsLeadingNumbersAndKeepsWhatIsMissing)
     CModule m;
     m.setClassID(2);
     m.setLeads(4);
-    m.Load(parse(QStringLiteral("<Module ID=\"12abc\" Class=\"\" Leads=\"2.5\"/>")), nullptr);
+    m.Load(parseXml(QStringLiteral("<Module ID=\"12abc\" Class=\"\" Leads=\"2.5\"/>")), nullptr);
     EXPECT_EQ(m.ID(), 12);
     EXPECT_EQ(m.ClassID(), 2);
     EXPECT_EQ(m.Leads(), 2);
@@ -201,7 +189,7 @@ TEST(CModule, GroupElementOnlyMarksTheModule)
 {
     CModule m;
     m.setID(3);
-    m.Load(parse(QStringLiteral("<Module ID=\"9\" Group=\"True\" Class=\"3\" Leads=\"2\"><Module ID=\"10\"/></Module>")), nullptr);
+    m.Load(parseXml(QStringLiteral("<Module ID=\"9\" Group=\"True\" Class=\"3\" Leads=\"2\"><Module ID=\"10\"/></Module>")), nullptr);
     EXPECT_TRUE(m.IsGroup());
     EXPECT_EQ(m.ID(), 3);
     EXPECT_EQ(m.ClassID(), 1);
@@ -210,25 +198,31 @@ TEST(CModule, GroupElementOnlyMarksTheModule)
 
 struct LoadErrorCase {
     const char* name;
+    bool group;
     const char* xml;
     uint32_t number;
+    int32_t kind;
 };
 class ModuleLoadError : public testing::TestWithParam<LoadErrorCase> {};
 
-TEST_P(ModuleLoadError, RaisedAgainAsPassedOn)
+TEST_P(ModuleLoadError, NamesTheClassAsSource)
 {
-    CModule m;
-    const auto e = caught([&] { m.Load(parse(QString::fromLatin1(GetParam().xml)), nullptr); });
+    const ModulePtr m = GetParam().group ? ModulePtr(std::make_shared<CModuleGroup>()) : std::make_shared<CModule>();
+    const auto e = caught([&] { m->Load(parseXml(QString::fromLatin1(GetParam().xml)), nullptr); });
     ASSERT_TRUE(e);
     EXPECT_EQ(uint32_t(e->number()), GetParam().number);
-    EXPECT_EQ(e->source(), QStringLiteral("CModule"));
-    EXPECT_EQ(e->helpContext(), 1);
+    EXPECT_EQ(e->source(), GetParam().group ? QStringLiteral("PelkorWX50.CModuleGroup") : QStringLiteral("CModule"));
+    EXPECT_EQ(e->helpContext(), GetParam().kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Elements, ModuleLoadError,
-                         testing::Values(LoadErrorCase{"WrongName", "<Entry ID=\"1\"/>", 0x8004A3C2u},
-                                         LoadErrorCase{"EmptyID", "<Module ID=\"\" Class=\"2\"/>", 0x8004A3C4u},
-                                         LoadErrorCase{"NoID", "<Module Class=\"2\"/>", 0x8004A3C4u}),
+                         testing::Values(LoadErrorCase{"WrongName", false, "<Entry ID=\"1\"/>", 0x8004A3C2u, 1},
+                                         LoadErrorCase{"EmptyID", false, "<Module ID=\"\" Class=\"2\"/>", 0x8004A3C4u, 1},
+                                         LoadErrorCase{"NoID", false, "<Module Class=\"2\"/>", 0x8004A3C4u, 1},
+                                         LoadErrorCase{"IDBeyond32Bits", false, "<Module ID=\"3000000000\"/>", 6u, 0},
+                                         LoadErrorCase{"GroupWrongName", true, "<Group ID=\"1\"/>", 0x8004A3C2u, 1},
+                                         LoadErrorCase{"GroupNoID", true, "<Module Group=\"True\"/>", 0x8004A3C4u, 1},
+                                         LoadErrorCase{"GroupLeadsBeyond16Bits", true, "<Module ID=\"1\" Leads=\"40000\"/>", 6u, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CModule, CloneIsIndependentAndCopiesNoMarks)
