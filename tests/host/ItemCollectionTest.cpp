@@ -143,3 +143,17 @@ TEST(HostItemCollection, RegistryWithoutDefinitionsOrUnreadable)
     }
     EXPECT_EQ(c.Count(), 3);
 }
+
+TEST(HostItemCollection, RegistryFileWrittenByHand)
+{
+    TempRegistry reg;
+    reg.write(R"({
+      "HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880\\Module Info\\1": { "Name": "Code", "Key": 1 },
+      "HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880\\Module Info\\2": { "Name": "Serial", "Caption": "Serial number" }
+    })");
+    HostItemCollection c;
+    c.LoadFromRegistry(kInfoKey, platform::HKEY_LOCAL_MACHINE, QStringLiteral("ZUR880"));
+    ASSERT_EQ(c.Count(), 2);
+    EXPECT_TRUE(c.Item(1)->IsKey());
+    EXPECT_EQ(c.Item(2)->Caption(), QStringLiteral("Serial number"));
+}
