@@ -1,0 +1,211 @@
+#include "plugin/core/CModuleGroup.h"
+
+#include "host/HostApp.h"
+#include "host/HostErrors.h"
+#include "host/HostUtils.h"
+#include "host/HostXml.h"
+#include "platform/VbRuntime.h"
+#include "plugin/core/CModuleFilter.h"
+#include "plugin/core/MErrorTail.h"
+#include "plugin/core/MModuleUtils.h"
+#include "plugin/core/MXmlUtils.h"
+
+namespace plugin {
+
+namespace {
+
+const QString kSource = QStringLiteral("PelkorWX50.CModuleGroup");
+const QString kZUR880 = QStringLiteral("ZUR880");
+
+// A member's GroupID has 16 bits; a group ID beyond them leaves the member's as it was.
+void setGroupOf(const ModulePtr& member, int32_t groupID)
+{
+    platform::ignoreErrors([&] { member->setGroupID(platform::CInt(groupID)); });
+}
+
+int16_t shortAttribute(const host::XmlElementPtr& element, const QString& name, int16_t current)
+{
+    const QString text = element->GetAttribute(name);
+    return text.isEmpty() ? current : platform::CInt(platform::Val(text));
+}
+
+}  // namespace
+
+CModuleGroup::CModuleGroup() : CModule(AsGroup{}), CModuleSetup(Unset{}) {}
+
+CModuleGroup::~CModuleGroup() = default;
+
+void CModuleGroup::Load(const host::XmlElementPtr& element, const host::LoadContextPtr&)
+{
+    try {
+        if (!element)
+            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the element to load"));
+        if (element->Name() != QLatin1String("Module"))
+            host::HostErrors::Raise(kZUR880, errWrongElement, kSource, 1);
+        if (element->GetAttribute(QStringLiteral("ID")).isEmpty())
+            host::HostErrors::Raise(kZUR880, errMissingID, kSource, 1);
+        // The members are not here yet: nothing is passed on.
+        m_id = MXmlUtils::GetNumberAttribute(element, QStringLiteral("ID"), m_id);
+        m_classID = MXmlUtils::GetNumberAttribute(element, QStringLiteral("Class"), m_classID);
+        m_leads = shortAttribute(element, QStringLiteral("Leads"), m_leads);
+        m_firstLead = shortAttribute(element, QStringLiteral("FirstLead"), m_firstLead);
+    } catch (const platform::Error& e) {
+        MErrorTail::PassOn(e, {errWrongElement, errMissingID}, kSource);
+    }
+}
+
+host::XmlElementPtr CModuleGroup::Save(const host::XmlDocumentPtr& document)
+{
+    try {
+        if (!document)
+            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the document"));
+        host::XmlElementPtr element = document->CreateElement(QStringLiteral("Module"));
+        if (!element)
+            return nullptr;
+        element->SetAttribute(QStringLiteral("ID"), host::HostUtils::ToText(m_id));
+        element->SetAttribute(QStringLiteral("Group"), QStringLiteral("True"));
+        element->SetAttribute(QStringLiteral("Class"), host::HostUtils::ToText(m_classID));
+        element->SetAttribute(QStringLiteral("Leads"), host::HostUtils::ToText(int(m_leads)));
+        element->SetAttribute(QStringLiteral("FirstLead"), host::HostUtils::ToText(int(m_firstLead)));
+        return element;
+    } catch (const platform::Error& e) {
+        MErrorTail::PassOn(e, {errCannotCreate}, kSource);
+    }
+}
+
+QString CModuleGroup::CModule_ClassForReport() const
+{
+    return MModuleUtils::ModuleClassToStandard(m_classID);
+}
+
+void CModuleGroup::setID(int32_t id)
+{
+    if (id == m_id)
+        return;
+    m_id = id;
+    for (const ModulePtr& member : NewEnum())
+        setGroupOf(member, id);
+}
+
+QString CModuleGroup::Class() const
+{
+    return MModuleUtils::ModuleClassToStandard(m_classID);
+}
+
+void CModuleGroup::setClass(const QString& text)
+{
+    setClassID(MModuleUtils::ModuleClassFromText(text));
+}
+
+void CModuleGroup::setClassID(int32_t classID)
+{
+    if (classID == m_classID)
+        return;
+    m_classID = classID;
+    for (const ModulePtr& member : NewEnum())
+        member->setClassID(classID);
+}
+
+QString CModuleGroup::Code() const
+{
+    return host::HostApp::Translate(kZUR880, QStringLiteral("20504::Group"));
+}
+
+host::ItemCollectionPtr CModuleGroup::ModuleInfo() const
+{
+    const ModulePtr first = Item(1, 0);
+    return first ? first->ModuleInfo() : nullptr;
+}
+
+QString CModuleGroup::ToolTipText() const
+{
+    QString text = Code() + QStringLiteral(": ");
+    for (const ModulePtr& member : NewEnum())
+        text += member->ToolTipText() + QStringLiteral("; ");
+    return text;
+}
+
+bool CModuleGroup::ApplyFilter(const std::shared_ptr<CModuleFilter>& cmfModFilter) const
+{
+    if (!cmfModFilter || cmfModFilter->Count() == 0)
+        return true;
+    for (const ModulePtr& member : NewEnum())
+        if (member->ApplyFilter(cmfModFilter))
+            return true;
+    return false;
+}
+
+void CModuleGroup::setLeads(int32_t leads)
+{
+    const auto stored = int16_t(leads);
+    if (stored == m_leads)
+        return;
+    m_leads = stored;
+    for (const ModulePtr& member : NewEnum())
+        member->setLeads(stored);
+}
+
+int32_t CModuleGroup::Count() const
+{
+    return m_members ? m_members->Count() : 0;
+}
+
+ModulePtr CModuleGroup::Item(int32_t lIdx, int32_t lID) const
+{
+    if (!m_members)
+        return nullptr;
+    if (lIdx > 0)
+        return m_members->Item(lIdx);
+    if (lID > 0)
+        return m_members->Item(QString::number(lID));
+    return nullptr;
+}
+
+void CModuleGroup::Add(const ModulePtr& cmNew, int32_t ID)
+{
+    if (!cmNew)
+        return;
+    if (!m_members)
+        m_members = std::make_shared<ModuleCollection>();
+    // Checked first: a refused member must come out unchanged.
+    const QString key = QString::number(ID);
+    if (m_members->Contains(key))
+        RaiseDuplicateKey();
+    if (m_leads == 0) {
+        m_leads = int16_t(cmNew->Leads());
+        m_classID = cmNew->ClassID();
+    }
+    cmNew->setID(ID);
+    setGroupOf(cmNew, m_id);
+    cmNew->setInGroup(true);
+    m_members->Add(cmNew, key);
+}
+
+std::vector<ModulePtr> CModuleGroup::NewEnum() const
+{
+    return m_members ? m_members->Items() : std::vector<ModulePtr>{};
+}
+
+void CModuleGroup::Remove(const QVariant& vMod)
+{
+    if (m_members)
+        RemoveFrom(*m_members, vMod);
+}
+
+std::shared_ptr<host::IConfigData> CModuleGroup::Clone()
+{
+    auto copy = std::make_shared<CModuleGroup>();
+    for (const ModulePtr& member : NewEnum()) {
+        platform::ignoreErrors([&] {
+            if (const auto memberCopy = std::dynamic_pointer_cast<CModule>(member->Clone()))
+                copy->Add(memberCopy, member->ID());
+        });
+    }
+    copy->setID(m_id);
+    copy->setLeads(m_leads);
+    copy->setClassID(m_classID);
+    copy->setFirstLead(m_firstLead);
+    return copy;
+}
+
+}  // namespace plugin

@@ -1,0 +1,89 @@
+#pragma once
+// The modules of one device under test: an ordered list of modules and groups, each filed under
+// its ID as decimal text. IDs are unique across the whole setup, group members included; the
+// setup hands them out, converts the classes when the nomenclature changes, keeps the analyzer's
+// budget of 10 posts and prints itself as the module table of a report.
+#include "plugin/core/CModule.h"
+#include "plugin/core/KeyedCollection.h"
+
+#include <optional>
+#include <vector>
+
+namespace plugin {
+
+using ModulePtr = std::shared_ptr<CModule>;
+using ModuleCollection = KeyedCollection<CModule>;
+
+class CModuleSetup : public virtual host::IConfigData {
+public:
+    static constexpr int32_t MaxLeadPosts = 10;
+
+    CModuleSetup();
+    ~CModuleSetup() override;
+
+    // Top-level entries; a group counts once.
+    virtual int32_t Count() const;
+    // lIdx > 0: the entry at that position; else lID > 0: the entry of that ID, or the first
+    // group member of that ID; null otherwise.
+    virtual ModulePtr Item(int32_t lIdx, int32_t lID) const;
+    // ID 0: cmNew gets the next ID. Otherwise cmNew keeps its own ID and the counter moves past
+    // it. A used ID (top-level or member) raises errDuplicateKey and changes nothing.
+    virtual void Add(const ModulePtr& cmNew, int32_t ID);
+    virtual std::vector<ModulePtr> NewEnum() const;
+    // vMod: a module (removed by its ID), a position or a key; an absent entry is ignored.
+    virtual void Remove(const QVariant& vMod);
+    // Puts cmNew at the place and under the key of the entry of iModuleID, which leaves.
+    virtual void ReplaceModule(const ModulePtr& cmNew, int16_t iModuleID);
+    // Moves cmUpperModule to just after cmLowerModule.
+    virtual void SwapModules(const ModulePtr& cmLowerModule, const ModulePtr& cmUpperModule);
+    // The posts of the entries of class leadType (0: any) and ID lModuleID (-1: any), in order.
+    virtual std::optional<std::vector<int32_t>> PostPositions(int32_t leadType, int32_t lModuleID) const;
+
+    void Remove(const ModulePtr& module) { Remove(host::objectVariant(module)); }
+
+    // The information fields of a new module (the cached object itself): from the registry while
+    // the setup is empty, else the first entry's fields with empty values.
+    host::ItemCollectionPtr ModuleInfoTemplate();
+    int32_t NewID() { return ++m_lastID; }
+    // 0 IEC classes, 1 AAMI classes. A change converts the class of every entry.
+    int32_t Nomenclature() const { return m_nomenclature; }
+    void setNomenclature(int32_t nomenclature);
+    // For the editors: the setup must not be changed. Not checked by the setup itself.
+    bool ReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    int32_t MaxLeads() const { return MaxLeadPosts; }
+    int32_t FreeLeads() const { return MaxLeads() - UsedLeads(); }
+    // A group's leads count once for all its members.
+    int32_t UsedLeads() const;
+    void CopyFrom(const CModuleSetup& source);
+    void PrintModuleTable(const host::ReportPtr& report) const;
+
+    bool HasDialog() override { return true; }
+    std::shared_ptr<host::IConfigData> Clone() override;
+    // The module setup editor belongs to the setup editors; until they are built there is none.
+    host::DialogPtr CreateDialog() override { return nullptr; }
+    // Reads "PlugInData" (PlugIn "ZUR880") holding "ModuleSetup" with one "Module" per entry.
+    void Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context) override;
+    // A new "PlugInData" element, unattached.
+    host::XmlElementPtr Save(const host::XmlDocumentPtr& document) override;
+    // The module table, when there are entries.
+    void PrintReport(const host::ReportPtr& report) override;
+
+protected:
+    // A setup whose maker sets its nomenclature: no look-up of the plug-in's settings.
+    struct Unset {};
+    explicit CModuleSetup(Unset) {}
+    static void RemoveFrom(ModuleCollection& entries, const QVariant& vMod);
+
+private:
+    bool IsUsed(int32_t id) const;
+    void RaiseCounter(int32_t id);
+
+    ModuleCollection m_entries;
+    int32_t m_lastID = 0;
+    int32_t m_nomenclature = 0;
+    bool m_readOnly = false;
+    host::ItemCollectionPtr m_moduleInfoTemplate;
+};
+
+}  // namespace plugin

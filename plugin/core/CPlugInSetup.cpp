@@ -1,0 +1,87 @@
+#include "plugin/core/CPlugInSetup.h"
+
+#include "host/HostErrors.h"
+#include "host/HostRegistryKey.h"
+#include "host/HostUtils.h"
+#include "platform/Registry.h"
+#include "platform/VbRuntime.h"
+#include "plugin/core/MErrorTail.h"
+
+namespace plugin {
+
+namespace {
+
+const QString kSource = QStringLiteral("CPlugInSetup");
+const QString kPlugInKey = QStringLiteral("Software\\Tarvik\\olvex\\ZUR880");
+const QString kTemplateFile = QStringLiteral("olvexZUR880.mpc");
+
+void openKey(host::HostRegistryKey& key, uint32_t hKey, const QString& subKey)
+{
+    if (hKey != 0)
+        key.Open(hKey, subKey);
+    else
+        key.Open(platform::HKEY_LOCAL_MACHINE, kPlugInKey);
+    if (!key.IsOpen())
+        host::HostErrors::Raise(QStringLiteral("ZUR880"), CPlugInSetup::errKeyNotOpen, kSource, 3);
+}
+
+// A missing value is passed over: the setting keeps what it held.
+template <class F>
+void unlessMissing(F&& step)
+{
+    try {
+        step();
+    } catch (const platform::Error& e) {
+        if (e.number() != host::HostRegistryKey::errNoValue)
+            throw;
+    }
+}
+
+// A registry value as a whole number: an empty text is 0, a text that is no number is a type
+// mismatch.
+int32_t wholeNumber(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Int)
+        return value.toInt();
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (!ok)
+        platform::raise(platform::errors::TypeMismatch, kSource, QStringLiteral("Type mismatch: \"%1\" is not a number.").arg(text));
+    return platform::CLng(d);
+}
+
+const int kAnchor = 0;
+
+}  // namespace
+
+void CPlugInSetup::RegLoad(uint32_t hKey, const QString& subKey)
+{
+    try {
+        host::HostRegistryKey key;
+        openKey(key, hKey, subKey);
+        unlessMissing([&] { m_configuration = host::HostUtils::ToText(key.GetValue(QStringLiteral("Configuration"))); });
+        if (m_configuration.isEmpty())
+            m_configuration = host::HostUtils::FolderPath(host::HostUtils::LibraryFolder(&kAnchor)) + kTemplateFile;
+        unlessMissing([&] { m_nomenclature = wholeNumber(key.GetValue(QStringLiteral("Nomenclature"))); });
+        unlessMissing([&] { m_overlay = wholeNumber(key.GetValue(QStringLiteral("Overlay"))); });
+    } catch (const platform::Error& e) {
+        MErrorTail::PassOn(e, {host::HostRegistryKey::errReadFailed, host::HostRegistryKey::errWriteFailed}, kSource);
+    }
+}
+
+void CPlugInSetup::RegSave(uint32_t hKey, const QString& subKey)
+{
+    try {
+        host::HostRegistryKey key;
+        openKey(key, hKey, subKey);
+        unlessMissing([&] { key.SetValue(QStringLiteral("Nomenclature"), m_nomenclature); });
+        unlessMissing([&] { key.SetValue(QStringLiteral("Overlay"), m_overlay); });
+    } catch (const platform::Error& e) {
+        MErrorTail::PassOn(e, {host::HostRegistryKey::errReadFailed, host::HostRegistryKey::errWriteFailed}, kSource);
+    }
+}
+
+}  // namespace plugin

@@ -1,0 +1,36 @@
+#pragma once
+// The plug-in's settings: the template file, the nomenclature and the lead-picture overlay, kept
+// in the registry under HKEY_LOCAL_MACHINE\Software\Tarvik\olvex\ZUR880.
+#include "host/HostInterfaces.h"
+
+namespace plugin {
+
+class CPlugInSetup : public host::ISetup {
+public:
+    static constexpr int32_t errKeyNotOpen = int32_t(0x8004A28E);
+
+    bool HasDialog() override { return true; }
+    host::ObjectPtr Settings() override { return nullptr; }
+    void setSettings(const host::ObjectPtr&) override {}
+    // The preferences editor belongs to the setup editors; until they are built there is none.
+    host::DialogPtr CreateDialog() override { return nullptr; }
+    // hKey 0 reads the plug-in's own key and ignores subKey.
+    void RegLoad(uint32_t hKey, const QString& subKey) override;
+    // Writes Nomenclature and Overlay; the template path is never written.
+    void RegSave(uint32_t hKey, const QString& subKey) override;
+
+    QString Configuration() const { return m_configuration; }
+    void setConfiguration(const QString& path) { m_configuration = path; }
+    // 0 IEC terms (B, BF, CF), 1 AAMI terms (NI, I).
+    int32_t Nomenclature() const { return m_nomenclature; }
+    void setNomenclature(int32_t nomenclature) { m_nomenclature = nomenclature; }
+    int32_t Overlay() const { return m_overlay; }
+    void setOverlay(int32_t overlay) { m_overlay = overlay; }
+
+private:
+    QString m_configuration;
+    int32_t m_nomenclature = 0;
+    int32_t m_overlay = 0;
+};
+
+}  // namespace plugin
