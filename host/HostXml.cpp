@@ -33,6 +33,7 @@ public:
     Element(std::shared_ptr<DocImpl> doc, pugi::xml_node node) : m_doc(std::move(doc)), m_node(node) {}
 
     QString Name() const override { return fromUtf8(m_node.name()); }
+    void SetName(const QString& name) override { m_node.set_name(utf8(name).c_str()); }
     QString GetAttribute(const QString& name) const override { return fromUtf8(m_node.attribute(utf8(name).c_str()).value()); }
     bool HasAttribute(const QString& name) const override { return bool(m_node.attribute(utf8(name).c_str())); }
     void SetAttribute(const QString& name, const QVariant& value) override;

@@ -21,6 +21,7 @@ using XmlElementsPtr = std::shared_ptr<IXmlElements>;
 class IXmlElement : public virtual IUnknown {
 public:
     virtual QString Name() const = 0;
+    virtual void SetName(const QString& name) = 0;
     // The attribute's text; empty when it is missing (HasAttribute tells the two apart).
     virtual QString GetAttribute(const QString& name) const = 0;
     virtual bool HasAttribute(const QString& name) const = 0;

@@ -28,7 +28,8 @@ TEST(HostXml, LoadEditSaveKeepsAttributeOrderAndBlankText)
 
     item->SetAttribute(QStringLiteral("A"), 7);
     item->SetAttribute(QStringLiteral("B"), true);
-    XmlElementPtr extra = doc->CreateElement(QStringLiteral("Extra"));
+    XmlElementPtr extra = doc->CreateElement(QStringLiteral("Renamed"));
+    extra->SetName(QStringLiteral("Extra"));
     extra->SetAttribute(QStringLiteral("ID"), QStringLiteral("5"));
     extra->AddTextElement(QStringLiteral("Name"), QStringLiteral("x & y"));
     root->AppendChild(extra);
