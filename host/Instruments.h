@@ -17,7 +17,7 @@ public:
     virtual int32_t Index() const = 0;
     virtual void setIndex(int32_t index) = 0;
     virtual QString Identification() const = 0;
-    virtual QString SerialNumber() const = 0;
+    virtual QString SerialNo() const = 0;
     virtual QString Firmware() const = 0;
 };
 
@@ -38,7 +38,7 @@ public:
     int32_t Index() const override { return m_index; }
     void setIndex(int32_t index) override { m_index = index; }
     QString Identification() const override { return m_identification; }
-    QString SerialNumber() const override { return m_serialNumber; }
+    QString SerialNo() const override { return m_serialNumber; }
     QString Firmware() const override { return m_firmware; }
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 
 #include <cmath>
+#include <QString>
 
 namespace platform {
 
@@ -87,6 +88,65 @@ int16_t CInt(double value)
     if (!(r >= -32768.0 && r <= 32767.0))
         raise(6, QStringLiteral("VBRuntime"), QStringLiteral("Overflow"));
     return int16_t(r);
+}
+
+QString FormatNumber(double value, const QString& pattern)
+{
+    if (pattern.isEmpty())
+        return QString::number(value, 'g', 15);
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    const QString intPattern = point < 0 ? pattern : pattern.left(point);
+    const QString fracPattern = point < 0 ? QString() : pattern.mid(point + 1);
+    // Fraction places up to the last "0" are always shown; "#" places after it only when needed.
+    int decimals = 0, fracForced = 0;
+    for (QChar c : fracPattern) {
+        if (c == QLatin1Char('0') || c == QLatin1Char('#'))
+            ++decimals;
+        if (c == QLatin1Char('0'))
+            fracForced = decimals;
+    }
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(std::fabs(value) * scale);  // halves away from zero
+    const bool negative = value < 0 && rounded != 0;
+    QString digits = QString::number(rounded, 'f', 0);
+    while (digits.size() <= decimals)
+        digits.prepend(QLatin1Char('0'));
+    QString intDigits = digits.left(digits.size() - decimals);
+    QString frac = digits.right(decimals);
+    // Optional places at the end of the fraction go when they hold zeros.
+    int keep = decimals;
+    while (keep > fracForced && frac[keep - 1] == QLatin1Char('0'))
+        --keep;
+    frac.truncate(keep);
+
+    int minInt = 0;
+    for (QChar c : intPattern)
+        if (c == QLatin1Char('0'))
+            ++minInt;
+    if (intDigits == QLatin1String("0") && minInt == 0)
+        intDigits.clear();
+    while (intDigits.size() < minInt)
+        intDigits.prepend(QLatin1Char('0'));
+    // Place the digits from the right into the pattern's digit places, keeping the characters
+    // between digit places; digits beyond the pattern go in front.
+    QString intText;
+    qsizetype d = intDigits.size();
+    for (qsizetype i = intPattern.size() - 1; i >= 0; --i) {
+        const QChar c = intPattern[i];
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (d > 0)
+                intText.prepend(intDigits[--d]);
+        } else if (d > 0) {
+            intText.prepend(c);
+        }
+    }
+    intText.prepend(intDigits.left(d));
+    QString out = intText;
+    if (!frac.isEmpty())
+        out += QLatin1Char('.') + frac;
+    if (negative)
+        out.prepend(QLatin1Char('-'));
+    return out;
 }
 
 }  // namespace platform

@@ -16,4 +16,10 @@ int32_t CLng(double value);
 // The same for 16 bits.
 int16_t CInt(double value);
 
+// A number in a display pattern: "0" a digit always shown, "#" a digit shown when significant,
+// "." the decimal point, any other character (a blank as in "# ##0.0") shown between digits
+// where digits stand on both sides of it. Rounds halves away from zero. An empty pattern gives
+// the number's ordinary text.
+QString FormatNumber(double value, const QString& pattern);
+
 }  // namespace platform

@@ -16,7 +16,7 @@ TEST_F(VtiOnSim, ConnectingWakesRemotesIdentifiesAndSetsTheLoad)
     EXPECT_EQ(vti->MtiData()->Type(), QStringLiteral("ZUR880"));
     EXPECT_EQ(vti->MtiData()->Index(), 0);
     EXPECT_EQ(vti->MtiData()->Identification(), QStringLiteral("ZUR880"));
-    EXPECT_EQ(vti->MtiData()->SerialNumber(), QStringLiteral("880123"));
+    EXPECT_EQ(vti->MtiData()->SerialNo(), QStringLiteral("880123"));
     EXPECT_EQ(vti->MtiData()->Firmware(), QStringLiteral("1.05"));
     EXPECT_TRUE(analyzer().state().remote);
     EXPECT_TRUE(boxes.shown.empty());

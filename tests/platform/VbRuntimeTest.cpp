@@ -44,3 +44,25 @@ TEST(CLng, OutOfRangeIsTheOverflowError)
         EXPECT_EQ(e.number(), 6);
     }
 }
+
+struct FormatCase {
+    double value;
+    const char* pattern;
+    const char* text;
+    friend std::ostream& operator<<(std::ostream& o, const FormatCase& c) { return o << c.value << " as " << c.pattern; }
+};
+
+class FormatNumberTest : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatNumberTest, FillsThePattern)
+{
+    EXPECT_EQ(FormatNumber(GetParam().value, QString::fromLatin1(GetParam().pattern)), QString::fromLatin1(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, FormatNumberTest,
+                         testing::Values(FormatCase{12.5, "##0.0", "12.5"}, FormatCase{0.04, "##0.0", "0.0"}, FormatCase{0.05, "##0.0", "0.1"},
+                                         FormatCase{1234.56, "##0.0", "1234.6"}, FormatCase{0.1124, "0.000", "0.112"},
+                                         FormatCase{2.5, "0", "3"}, FormatCase{-2.5, "0", "-3"}, FormatCase{99999, "0", "99999"},
+                                         FormatCase{1234.5, "# ##0.0", "1 234.5"}, FormatCase{12.5, "# ##0.0", "12.5"},
+                                         FormatCase{212, "# ##0", "212"}, FormatCase{0.5, "#.##", ".5"}, FormatCase{12.5, "", "12.5"},
+                                         FormatCase{-0.01, "0.0", "0.0"}));
