@@ -30,6 +30,8 @@ void SimSerialLine::open(int port, const QString& settings)
         return;
     }
     m_open = true;
+    m_port = port;
+    m_ports->open.insert(port);
     m_status = QStringLiteral("Connected");
     m_received.clear();
     m_toWrite = 0;
@@ -44,6 +46,7 @@ void SimSerialLine::close()
     if (!m_open)
         return;
     m_open = false;
+    m_ports->open.erase(m_port);
     m_analyzer->send = nullptr;
     // Characters still on the line are lost with it.
     m_alive = std::make_shared<bool>(true);

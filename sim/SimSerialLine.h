@@ -12,6 +12,7 @@ namespace sim {
 struct SimPorts {
     std::set<int> present;  // port numbers that exist (the analyzer answers on each)
     std::set<int> busy;     // of those, ports that another program holds
+    std::set<int> open;     // ports that a line of this process has open now
 };
 
 class SimSerialLine final : public platform::SerialLine {
@@ -34,6 +35,7 @@ private:
     std::shared_ptr<SimPorts> m_ports;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_open = false;
+    int m_port = 0;
     QString m_status;
     qint64 m_toWrite = 0;
     QByteArray m_received;

@@ -1,0 +1,218 @@
+#include "plugin/core/CMeasurement.h"
+
+#include "host/HostApp.h"
+#include "host/HostErrors.h"
+#include "host/HostUtils.h"
+#include "host/HostXml.h"
+#include "instrument/GDeclares.h"
+#include "platform/Error.h"
+#include "platform/VbRuntime.h"
+#include "plugin/core/MErrorTail.h"
+
+namespace plugin {
+
+namespace {
+const QString kModule = QStringLiteral("ZUR880");
+const QString kSource = QStringLiteral("CMeasurement");
+constexpr int32_t errLoad = int32_t(0x8004A3FF);
+constexpr int32_t errNotCreated = int32_t(0x8004A400);
+constexpr int32_t errSave = int32_t(0x8004A3EC);
+}  // namespace
+
+QString MeasurementLimitKey(const QString& key)
+{
+    const qsizetype at = key.lastIndexOf(QLatin1String("::"));
+    if (at < 0)
+        return {};
+    QString result = key.mid(at);
+    const qsizetype hash = result.indexOf(QLatin1Char('#'));
+    if (hash >= 0)
+        result.truncate(hash);
+    return result;
+}
+
+void CMeasurement::setFlags(const QString& flags)
+{
+    m_flags = flags;
+    if (flags.contains(QLatin1Char('O')))
+        m_value = QVariant(OVERFLOW_VALUE);
+}
+
+int32_t CMeasurement::LeadNumber() const
+{
+    // Module IDs are never reused and pass 99 in time: read every digit, not just two.
+    int32_t n = 0;
+    for (qsizetype i = 2; i < m_key.size() && m_key[i].isDigit() && m_key[i].unicode() < 128; ++i) {
+        n = n * 10 + m_key[i].digitValue();
+        if (n > 100000000)
+            break;
+    }
+    return n;
+}
+
+bool CMeasurement::HasNumber() const
+{
+    switch (m_value.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMeasurement::Init(const QString& key, const QString& description, int32_t testCode, const std::shared_ptr<host::IMeasurement>& source,
+                        bool textMark)
+{
+    m_key = key;
+    m_description = description;
+    m_value = QVariant::fromValue<short>(0);
+    m_unit.clear();
+    m_failedStandard.clear();
+    m_flags.clear();
+    if (testCode == 0 && source) {
+        m_valueType = source->ValueType();
+        m_valueFormat = source->ValueFormat();
+        m_flags = source->Flags();  // as they are: the value comes from the source next
+        m_value = source->Value();
+        m_unit = source->Unit();
+        return;
+    }
+    switch (testCode) {
+    case 0:
+        m_valueType = 1;
+        m_valueFormat.clear();
+        break;
+    case vti::etcMains:
+    case vti::etcIRMains:
+    case vti::etcIRAppl:
+        m_valueType = 1;
+        m_valueFormat = QStringLiteral("##0.0");
+        break;
+    case vti::etcProtEarth:
+        m_valueType = 1;
+        m_valueFormat = QStringLiteral("0.000");
+        break;
+    default:
+        m_valueType = textMark ? 5 : 1;
+        m_valueFormat = QStringLiteral("0");
+        break;
+    }
+}
+
+void CMeasurement::EvaluateLimits(const std::shared_ptr<host::ILimitData>& limits, const std::shared_ptr<host::IStandardSet>& candidates)
+{
+    m_status = 1;
+    m_failedStandard.clear();
+    // A missing limits object, or one that fails, leaves the measurement passed.
+    platform::ignoreErrors([&] {
+        if (!limits)
+            return;
+        // Measurements live in shared ownership; one made on the stack is lent for this call only.
+        std::shared_ptr<host::IMeasurement> self = weak_from_this().lock();
+        if (!self)
+            self = std::shared_ptr<host::IMeasurement>(std::shared_ptr<host::IMeasurement>{}, this);
+        const std::shared_ptr<host::IStandardSet> failed = limits->FindFailedStandards(self, candidates);
+        if (failed && failed->Count() > 0) {
+            m_status = 2;
+            if (const host::StandardPtr first = failed->Item(1))
+                m_failedStandard = first->Name();
+        }
+    });
+}
+
+QString CMeasurement::FormattedValue() const
+{
+    if (!HasNumber())
+        return m_value.toString();
+    if (m_valueFormat.isEmpty())
+        return host::HostUtils::ToText(m_value);
+    return platform::FormatNumber(m_value.toDouble(), m_valueFormat);
+}
+
+QString CMeasurement::ReportLine(const host::ReportPtr& report)
+{
+    QString line;
+    platform::ignoreErrors([&] {
+        if (report && (report->Flags() & 0x10) && m_status != 2)
+            return;
+        line = QStringLiteral("|      ") + m_description + QLatin1Char('|') + FormattedValue() + QLatin1Char('|') + m_unit + QLatin1Char(';');
+    });
+    return line;
+}
+
+QString CMeasurement::ToolTipText()
+{
+    QString text;
+    platform::ignoreErrors([&] {
+        for (QChar c : m_flags)
+            if (c == QLatin1Char('O'))
+                text += host::HostApp::Translate(kModule, QStringLiteral("20850::Measurement overflow.")) + QLatin1Char(' ');
+    });
+    return text.trimmed();
+}
+
+void CMeasurement::Load(const host::XmlElementPtr& element, const host::LoadContextPtr&)
+{
+    try {
+        if (!element)
+            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("element"));
+        m_key = element->GetAttribute(QStringLiteral("Key"));
+        if (element->Name() != QLatin1String("Measurement") || m_key.isEmpty())
+            host::HostErrors::Raise(kModule, errLoad, kSource, 4);
+        if (element->HasAttribute(QStringLiteral("Flags")))
+            m_flags = element->GetAttribute(QStringLiteral("Flags"));
+        const host::XmlElementsPtr children = element->ChildElements();
+        for (int32_t i = 0; i < children->Count(); ++i) {
+            const host::XmlElementPtr c = children->Item(i);
+            const QString name = c->Name();
+            if (name == QLatin1String("Description")) {
+                // Lead rows are indented by five blanks. They are saved with their indent, so a
+                // text that has it already keeps it instead of growing with every load.
+                const QString indent = QStringLiteral("     ");
+                const QString text = c->Text();
+                m_description = (m_key.contains(QLatin1Char('#')) && !text.startsWith(indent) ? indent : QString()) + text;
+            }
+            else if (name == QLatin1String("Value"))
+                host::HostXml::ReadValue(c, m_value, m_valueType);
+            else if (name == QLatin1String("Unit"))
+                m_unit = c->Text();
+            else if (name == QLatin1String("Status")) {
+                QString unused;
+                host::HostXml::ReadStatus(c, m_status, unused);
+            }
+        }
+    } catch (const platform::Error& e) {
+        MErrorTail::PassOn(e, {errLoad}, kSource);
+    }
+}
+
+host::XmlElementPtr CMeasurement::Save(const host::XmlDocumentPtr& document)
+{
+    try {
+        host::XmlElementPtr e = document ? document->CreateElement(QStringLiteral("Measurement")) : nullptr;
+        if (!e)
+            host::HostErrors::Raise(kModule, errNotCreated, kSource, 4);
+        e->SetAttribute(QStringLiteral("Key"), m_key);
+        if (!m_flags.isEmpty())
+            e->SetAttribute(QStringLiteral("Flags"), m_flags);
+        e->AddTextElement(QStringLiteral("Description"), m_description);
+        if (host::XmlElementPtr v = host::HostXml::WriteValue(document, m_value, m_valueType))
+            e->AppendChild(v);
+        if (!m_unit.isEmpty())
+            e->AddTextElement(QStringLiteral("Unit"), m_unit);
+        if (host::XmlElementPtr s = host::HostXml::WriteStatus(document, m_status, QString()))
+            e->AppendChild(s);
+        return e->HasChildren() ? e : nullptr;
+    } catch (const platform::Error& err) {
+        if (err.number() == errNotCreated || err.number() == errSave)
+            host::HostErrors::Raise(kModule, errSave, kSource, 4);
+        host::HostErrors::Forward(err, kSource);
+    }
+}
+
+}  // namespace plugin

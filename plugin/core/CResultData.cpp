@@ -1,0 +1,220 @@
+#include "plugin/core/CResultData.h"
+
+#include "host/HostErrors.h"
+#include "host/HostXml.h"
+#include "host/LoadContext.h"
+#include "platform/Error.h"
+#include "platform/VbRuntime.h"
+#include "plugin/core/CPlugInZUR880.h"
+#include "plugin/core/MErrorTail.h"
+#include "plugin/core/MModuleUtils.h"
+
+namespace plugin {
+
+namespace {
+const QString kModule = QStringLiteral("ZUR880");
+const QString kSource = QStringLiteral("CResultData");
+constexpr int32_t errLoad = int32_t(0x8004A3EB);
+constexpr int32_t errSave = int32_t(0x8004A3EC);
+constexpr int32_t errMeasurementLoad = int32_t(0x8004A3FF);
+}  // namespace
+
+void PrintResultTable(const host::ReportPtr& report, const std::shared_ptr<CModuleSetup>& moduleSetup, const std::function<QString()>& rows)
+{
+    if (!report)
+        return;
+    int32_t detail = 0;
+    platform::ignoreErrors([&] { detail = report->DetailLevel(); });
+    if (detail != 3)
+        return;
+    QString format, header, text;
+    platform::ignoreErrors([&] {
+        const QString n = QString::number((report->PageWidth(10) - 3360) / 4);
+        format = QStringLiteral("<+560|<2240|>+%1|>+%1|^+%1|<+!%1|<+560;").arg(n);
+    });
+    platform::ignoreErrors([&] {
+        header = QStringLiteral("|{\\i\\b %1}|{\\i\\b %2}|{\\i\\b %3};")
+                     .arg(report->Translate(kModule, QStringLiteral("312::Result:")), report->Translate(kModule, QStringLiteral("231::Value")),
+                          report->Translate(kModule, QStringLiteral("234::Unit")));
+    });
+    platform::ignoreErrors([&] {
+        if (moduleSetup)
+            moduleSetup->PrintReport(report);
+    });
+    platform::ignoreErrors([&] { text = rows(); });
+    if (text.isEmpty())
+        return;
+    platform::ignoreErrors([&] { report->SetStyle(7); });
+    platform::ignoreErrors([&] { report->SetBorder(0); });
+    platform::ignoreErrors([&] { report->SetMode(1); });
+    platform::ignoreErrors([&] { report->PrintTable(format, header, text, 0, 0, 0); });
+}
+
+std::shared_ptr<host::IMeasurement> CResultData::Measurement(const QVariant& index)
+{
+    if (index.typeId() == QMetaType::QString)
+        return m_measurements.Item(index.toString());
+    bool ok = false;
+    const int position = index.toInt(&ok);
+    return ok ? m_measurements.Item(position) : nullptr;
+}
+
+void CResultData::FoldStatus(int32_t status)
+{
+    if (status == 2)
+        m_status = 2;
+    else if (m_status == 0)
+        m_status = status;
+    else if (m_status == 3 && status == 1)
+        m_status = 1;
+}
+
+void CResultData::AddMeasurement(const std::shared_ptr<CMeasurement>& m, const QString& afterKey)
+{
+    if (!m)
+        return;
+    bool changed = false;
+    const std::shared_ptr<CMeasurement> stored = m_measurements.Item(m->Key());
+    if (!stored) {
+        // An after-key that is not stored puts the measurement at the end rather than losing it.
+        const int32_t after = afterKey.isEmpty() ? 0 : m_measurements.IndexOf(afterKey);
+        platform::ignoreErrors([&] {
+            if (after > 0)
+                m_measurements.Insert(after + 1, m, m->Key());
+            else
+                m_measurements.Add(m, m->Key());
+        });
+        changed = true;
+    } else if (m->Status() == 2 && stored->Status() != 2) {
+        // A test that runs once per post repeats its key. For insulation the lower value is the
+        // worse one, so "keep the higher" could hide a failed reading: a failure always stays.
+        stored->setFlags(m->Flags());
+        stored->setValue(m->Value());
+        stored->setStatus(m->Status());
+        stored->setFailedStandardFrom(*m);
+        changed = true;
+    } else if (stored->Status() == 2 && m->Status() != 2) {
+        // The stored failure stays as it is.
+    } else if (QVariant::compare(stored->Value(), m->Value()) == QPartialOrdering::Less) {
+        stored->setValue(m->Value());
+        changed = true;
+    }
+    if (!changed)
+        return;
+    RecomputeMaxMin();
+    FoldStatus(m->Status());
+}
+
+void CResultData::RecomputeMaxMin()
+{
+    // Only measurements that carry a number take part: the heading rows of a multi test hold a
+    // blank text.
+    m_maxIndex = 0;
+    m_minIndex = 0;
+    double maxValue = 0, minValue = 0;
+    for (int32_t i = 1; i <= m_measurements.Count(); ++i) {
+        const std::shared_ptr<CMeasurement> m = m_measurements.Item(i);
+        if (!m->HasNumber())
+            continue;
+        const double v = m->Value().toDouble();
+        if (m_maxIndex == 0 || v >= maxValue) {
+            m_maxIndex = i;
+            maxValue = v;
+        }
+        if (m_minIndex == 0 || v <= minValue) {
+            m_minIndex = i;
+            minValue = v;
+        }
+    }
+}
+
+void CResultData::Reset()
+{
+    m_measurements.Clear();
+    m_status = 0;
+    m_mtiID = 0;
+}
+
+void CResultData::Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context)
+{
+    int32_t token = 0;
+    try {
+        if (context)
+            token = context->Open(kModule, QStringLiteral("5"));
+        if (!element || element->Name() != QLatin1String("ResultItem"))
+            host::HostErrors::Raise(kModule, errLoad, kSource, 4);
+        if (const auto plugIn = MModuleUtils::PlugIn())
+            if (const auto dut = plugIn->DUTData(); dut && dut->Count() > 0)
+                m_moduleSetup = std::dynamic_pointer_cast<CModuleSetup>(dut->Clone());
+        Reset();
+        if (const QString mti = element->GetAttribute(QStringLiteral("MTI")); !mti.isEmpty())
+            m_mtiID = platform::CLng(platform::Val(mti));
+        const host::XmlElementsPtr children = element->ChildElements();
+        for (int32_t i = 0; i < children->Count(); ++i) {
+            const host::XmlElementPtr c = children->Item(i);
+            const QString name = c->Name();
+            if (name == QLatin1String("Status")) {
+                QString unused;
+                host::HostXml::ReadStatus(c, m_status, unused);
+            } else if (name == QLatin1String("Comment")) {
+                m_comment = c->Text();
+            } else if (name == QLatin1String("Measurement")) {
+                auto m = std::make_shared<CMeasurement>();
+                try {
+                    m->Load(c, context);
+                } catch (const platform::Error& e) {
+                    if (e.number() == errMeasurementLoad)
+                        continue;  // a broken measurement is passed over
+                    throw;
+                }
+                m_measurements.Add(m, m->Key());
+            } else if (name == QLatin1String("PlugInData")) {
+                auto setup = std::make_shared<CModuleSetup>();
+                setup->Load(c, context);
+                m_moduleSetup = setup;
+            }
+        }
+    } catch (const platform::Error& e) {
+        if (token != 0)
+            platform::ignoreErrors([&] { context->Close(token); });
+        MErrorTail::PassOn(e, {errLoad}, kSource);
+    }
+    if (token != 0)
+        context->Close(token);
+}
+
+host::XmlElementPtr CResultData::Save(const host::XmlDocumentPtr& document)
+{
+    try {
+        host::XmlElementPtr e = document ? document->CreateElement(QStringLiteral("ResultItem")) : nullptr;
+        if (!e)
+            host::HostErrors::Raise(kModule, errSave, kSource, 3);
+        if (m_mtiID != 0)
+            e->SetAttribute(QStringLiteral("MTI"), m_mtiID);
+        if (host::XmlElementPtr s = host::HostXml::WriteStatus(document, m_status, QString()))
+            e->AppendChild(s);
+        if (!m_comment.isEmpty())
+            e->AddTextElement(QStringLiteral("Comment"), m_comment);
+        for (const auto& m : m_measurements.Items())
+            if (host::XmlElementPtr me = m->Save(document))
+                e->AppendChild(me);
+        if (m_moduleSetup)
+            if (host::XmlElementPtr ms = m_moduleSetup->Save(document))
+                e->AppendChild(ms);
+        return e;
+    } catch (const platform::Error& err) {
+        MErrorTail::PassOn(err, {errSave}, kSource);
+    }
+}
+
+void CResultData::PrintReport(const host::ReportPtr& report, const host::TestSetupPtr&)
+{
+    PrintResultTable(report, m_moduleSetup, [&] {
+        QString rows;
+        for (const auto& m : m_measurements.Items())
+            rows += m->ReportLine(report);
+        return rows;
+    });
+}
+
+}  // namespace plugin

@@ -1,0 +1,73 @@
+#pragma once
+// The result of a single or multi test: its measurements in order, keyed, with status, comment,
+// the measuring analyzer's number, unit and a copy of the device's module setup.
+#include "host/HostInterfaces.h"
+#include "plugin/core/CMeasurement.h"
+#include "plugin/core/CModuleSetup.h"
+#include "plugin/core/KeyedCollection.h"
+
+#include <functional>
+
+namespace plugin {
+
+class CResultData final : public host::IResultData {
+public:
+    // host::IResultData
+    QString Comment() override { return m_comment; }
+    void setComment(const QString& text) override { m_comment = text; }
+    bool HasDialog() override { return !m_comment.isEmpty() || m_moduleSetup; }
+    int32_t Status() override { return m_status; }
+    // index: a position from 1 or a key; null when there is no such entry.
+    std::shared_ptr<host::IMeasurement> Measurement(const QVariant& index) override;
+    int32_t MeasurementCount() override { return m_measurements.Count(); }
+    int32_t ServiceRecord() override { return 0; }
+    int32_t MTIID() override { return m_mtiID; }
+    // The detailed result view belongs to the result views; until they are built there is none.
+    host::DialogPtr CreateDialog() override { return nullptr; }
+    void Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context) override;
+    host::XmlElementPtr Save(const host::XmlDocumentPtr& document) override;
+    void PrintReport(const host::ReportPtr& report, const host::TestSetupPtr& testSetup) override;
+
+    bool TestVisible = true;
+
+    // Library-internal.
+    int32_t Count() const { return m_measurements.Count(); }
+    std::shared_ptr<CMeasurement> Item(int32_t position) const { return m_measurements.Item(position); }
+    // The measurements at the highest and lowest number; null when none carries a number.
+    std::shared_ptr<CMeasurement> MaxMeasurement() const { return m_measurements.Item(m_maxIndex); }
+    std::shared_ptr<CMeasurement> MinMeasurement() const { return m_measurements.Item(m_minIndex); }
+    int32_t MaxIndex() const { return m_maxIndex; }
+    int32_t MinIndex() const { return m_minIndex; }
+    void setStatus(int32_t status) { m_status = status; }
+    void setMTIID(int32_t id) { m_mtiID = id; }
+    QString Unit() const { return m_unit; }
+    void setUnit(const QString& unit) { m_unit = unit; }
+    std::shared_ptr<CModuleSetup> ModuleSetup() const { return m_moduleSetup; }
+    void setModuleSetup(const std::shared_ptr<CModuleSetup>& setup) { m_moduleSetup = setup; }
+
+    // Stores a measurement: after the entry of afterKey, or at the end. A key already stored
+    // keeps one entry: the failed reading of the two, else the higher value.
+    void AddMeasurement(const std::shared_ptr<CMeasurement>& m, const QString& afterKey);
+    // Empties the measurements; status and analyzer number go back to 0.
+    void Reset();
+
+private:
+    void RecomputeMaxMin();
+    void FoldStatus(int32_t status);
+
+    QString m_unit;
+    int32_t m_status = 0;
+    KeyedCollection<CMeasurement> m_measurements;
+    int32_t m_maxIndex = 0;
+    int32_t m_minIndex = 0;
+    QString m_comment;
+    int32_t m_mtiID = 0;
+    std::shared_ptr<CModuleSetup> m_moduleSetup;
+};
+
+// The report of a result at full detail: the held module setup's table, then a table of the rows
+// (when there are any). Failing steps are passed over.
+void PrintResultTable(const host::ReportPtr& report, const std::shared_ptr<CModuleSetup>& moduleSetup,
+                      const std::function<QString()>& rows);
+
+}  // namespace plugin

@@ -1,0 +1,222 @@
+#include "plugin/core/CResultTestGroup.h"
+
+#include "host/ElementFilter.h"
+#include "host/HostApp.h"
+#include "host/HostErrors.h"
+#include "host/HostXml.h"
+#include "host/LoadContext.h"
+#include "platform/Error.h"
+#include "plugin/core/CPlugInZUR880.h"
+#include "plugin/core/CResultData.h"
+#include "plugin/core/MErrorTail.h"
+#include "plugin/core/MGlobalVTI.h"
+#include "plugin/core/MModuleUtils.h"
+
+namespace plugin {
+
+namespace {
+const QString kModule = QStringLiteral("ZUR880");
+const QString kSource = QStringLiteral("CResultTestGroup");
+constexpr int32_t errLoad = int32_t(0x8004A3EB);
+constexpr int32_t errSave = int32_t(0x8004A3EC);
+
+QString groupDescription()
+{
+    return host::HostApp::Translate(kModule, QStringLiteral("20851::Test Group"));
+}
+}  // namespace
+
+void CResultTestGroup::Reset()
+{
+    m_status = 0;
+    m_summary.reset();
+}
+
+void CResultTestGroup::CreateSummary()
+{
+    m_summary = std::make_shared<CMeasurement>();
+    m_summary->Init(QStringLiteral("::ST"), groupDescription(), 0, nullptr, false);
+}
+
+void CResultTestGroup::Evaluate(const host::TestElementPtr& element, const std::shared_ptr<host::IStandardSet>& candidates,
+                                const std::shared_ptr<CModuleSetup>&)
+{
+    if (!element)
+        return;
+    std::vector<host::TestElementPtr> children;
+    platform::ignoreErrors([&] {
+        if (const auto container = host::query<host::ITestContainer>(element))
+            children = container->NewEnum();
+    });
+    platform::ignoreErrors([&] {
+        if (!m_summary)
+            CreateSummary();
+    });
+    if (m_groupMode != 0)
+        platform::ignoreErrors([&] { FoldValues(children); });
+    platform::ignoreErrors([&] { FoldStatus(children); });
+    if (m_groupMode != 0 && (m_status == 1 || m_status == 2)) {
+        platform::ignoreErrors([&] {
+            std::shared_ptr<host::ILimitData> limits;
+            platform::ignoreErrors([&] { limits = element->Limits(); });
+            m_summary->EvaluateLimits(limits, candidates);
+            if (m_summary->Status() == 2 && m_status == 1)
+                m_status = 2;
+        });
+    } else {
+        m_summary.reset();
+    }
+}
+
+void CResultTestGroup::FoldValues(const std::vector<host::TestElementPtr>& children)
+{
+    bool first = true;
+    for (const host::TestElementPtr& child : children) {
+        platform::ignoreErrors([&] {
+            if (!child)
+                return;
+            const std::shared_ptr<host::IResultData> result = child->Result();
+            if (!result)
+                return;
+            std::shared_ptr<CMeasurement> offered;
+            bool fromTest = false;
+            if (const auto r = std::dynamic_pointer_cast<CResultData>(result)) {
+                offered = m_groupMode == 1 ? r->MaxMeasurement() : r->MinMeasurement();
+                fromTest = true;
+            } else {
+                offered = std::dynamic_pointer_cast<CMeasurement>(result->Measurement(1));
+            }
+            // A heading row's blank text has no value to compare: it is passed over.
+            if (!offered || !offered->HasNumber())
+                return;
+            const double v = offered->Value().toDouble();
+            const double current = m_summary->Value().toDouble();
+            if (!(first || (m_groupMode == 1 && v > current) || (m_groupMode == 2 && v < current)))
+                return;
+            const QString key = fromTest ? QStringLiteral("::%1%2").arg(offered->LeadNumber()).arg(offered->LimitKey()) : QStringLiteral("::ST");
+            m_summary->Init(key, groupDescription(), 0, offered, false);
+            first = false;
+        });
+    }
+}
+
+void CResultTestGroup::FoldStatus(const std::vector<host::TestElementPtr>& children)
+{
+    m_status = 1;
+    bool allMarked = true;
+    bool untested = false;
+    bool abort = false;
+    platform::ignoreErrors([&] {
+        if (const auto vti = MGlobalVTI::GetVTI())
+            abort = vti->FlagAbort();
+    });
+    for (const host::TestElementPtr& child : children) {
+        platform::ignoreErrors([&] {
+            if (!child)
+                return;
+            const std::shared_ptr<host::IResultData> r = child->Result();
+            if (!r)
+                return;
+            const int32_t status = r->Status();
+            if (status == 0) {
+                const auto data = std::dynamic_pointer_cast<CResultData>(r);
+                if (!data || data->TestVisible)
+                    untested = true;
+            }
+            if (status != 3) {
+                allMarked = false;
+                bool prints = false;
+                platform::ignoreErrors([&] {
+                    if (const auto filter = child->Filter())
+                        prints = filter->Print();
+                });
+                if (prints && status == 2)
+                    m_status = 2;
+            }
+            const int32_t id = child->TestID();
+            if ((id == 400 || id == 200) && !abort) {
+                const host::TestElementPtr parent = child->Parent();
+                if (parent && parent->TestID() == 100)
+                    untested = false;
+            }
+            if (abort)
+                untested = true;
+        });
+    }
+    if (untested)
+        m_status = 0;
+    else if (allMarked)
+        m_status = abort ? 0 : 3;
+}
+
+void CResultTestGroup::Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context)
+{
+    int32_t token = 0;
+    try {
+        if (context)
+            token = context->Open(kModule, QStringLiteral("5"));
+        if (!element || element->Name() != QLatin1String("ResultItem"))
+            host::HostErrors::Raise(kModule, errLoad, kSource, 4);
+        if (const auto plugIn = MModuleUtils::PlugIn()) {
+            if (const auto dut = plugIn->DUTData(); dut && dut->Count() > 0) {
+                m_moduleSetup = std::dynamic_pointer_cast<CModuleSetup>(dut->Clone());
+                plugIn->setDUTData(nullptr);
+            }
+        }
+        Reset();
+        const host::XmlElementsPtr children = element->ChildElements();
+        for (int32_t i = 0; i < children->Count(); ++i) {
+            const host::XmlElementPtr c = children->Item(i);
+            const QString name = c->Name();
+            if (name == QLatin1String("Status")) {
+                QString unused;
+                host::HostXml::ReadStatus(c, m_status, unused);
+            } else if (name == QLatin1String("Comment")) {
+                m_comment = c->Text();
+            } else if (name == QLatin1String("Measurement")) {
+                CreateSummary();
+                m_summary->Load(c, context);
+            } else if (name == QLatin1String("PlugInData")) {
+                auto setup = std::make_shared<CModuleSetup>();
+                setup->Load(c, context);
+                m_moduleSetup = setup;
+            }
+        }
+    } catch (const platform::Error& e) {
+        // Whatever went wrong, the host's load context is given back.
+        if (token != 0)
+            platform::ignoreErrors([&] { context->Close(token); });
+        MErrorTail::PassOn(e, {errLoad}, kSource);
+    }
+    if (token != 0)
+        context->Close(token);
+}
+
+host::XmlElementPtr CResultTestGroup::Save(const host::XmlDocumentPtr& document)
+{
+    try {
+        host::XmlElementPtr e = document ? document->CreateElement(QStringLiteral("ResultItem")) : nullptr;
+        if (!e)
+            host::HostErrors::Raise(kModule, errSave, kSource, 3);
+        if (host::XmlElementPtr s = host::HostXml::WriteStatus(document, m_status, QString()))
+            e->AppendChild(s);
+        if (!m_comment.isEmpty())
+            e->AddTextElement(QStringLiteral("Comment"), m_comment);
+        if (m_summary)
+            if (host::XmlElementPtr me = m_summary->Save(document))
+                e->AppendChild(me);
+        if (m_moduleSetup)
+            if (host::XmlElementPtr ms = m_moduleSetup->Save(document))
+                e->AppendChild(ms);
+        return e;
+    } catch (const platform::Error& err) {
+        MErrorTail::PassOn(err, {errSave}, kSource);
+    }
+}
+
+void CResultTestGroup::PrintReport(const host::ReportPtr& report, const host::TestSetupPtr&)
+{
+    PrintResultTable(report, m_moduleSetup, [&] { return m_summary ? m_summary->ReportLine(report) : QString(); });
+}
+
+}  // namespace plugin

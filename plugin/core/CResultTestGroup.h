@@ -1,0 +1,54 @@
+#pragma once
+// The result of a test group: a status folded from its children's results and one summary
+// measurement with the highest or lowest child value.
+#include "host/HostInterfaces.h"
+#include "host/Standards.h"
+#include "plugin/core/CMeasurement.h"
+#include "plugin/core/CModuleSetup.h"
+
+namespace plugin {
+
+class CResultTestGroup final : public host::IResultData {
+public:
+    // host::IResultData
+    QString Comment() override { return m_comment; }
+    void setComment(const QString& text) override { m_comment = text; }
+    bool HasDialog() override { return !m_comment.isEmpty() || m_moduleSetup; }
+    int32_t Status() override { return m_status; }
+    // The summary, whatever the index; null when there is none.
+    std::shared_ptr<host::IMeasurement> Measurement(const QVariant&) override { return m_summary; }
+    int32_t MeasurementCount() override { return 1; }
+    int32_t ServiceRecord() override { return 0; }
+    int32_t MTIID() override { return 0; }
+    // The result module-setup view belongs to the setup editors; until they are built there is none.
+    host::DialogPtr CreateDialog() override { return nullptr; }
+    void Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context) override;
+    host::XmlElementPtr Save(const host::XmlDocumentPtr& document) override;
+    void PrintReport(const host::ReportPtr& report, const host::TestSetupPtr& testSetup) override;
+
+    // Library-internal.
+    void setStatus(int32_t status) { m_status = status; }
+    // 1 the summary takes the highest child value, 2 the lowest, 0 there is no summary.
+    int32_t GroupMode() const { return m_groupMode; }
+    void setGroupMode(int32_t mode) { m_groupMode = mode; }
+    std::shared_ptr<CModuleSetup> ModuleSetup() const { return m_moduleSetup; }
+    void setModuleSetup(const std::shared_ptr<CModuleSetup>& setup) { m_moduleSetup = setup; }
+    std::shared_ptr<CMeasurement> Summary() const { return m_summary; }
+    // Recomputes summary and status from the children of element; the module setup is not used.
+    void Evaluate(const host::TestElementPtr& element, const std::shared_ptr<host::IStandardSet>& candidates,
+                  const std::shared_ptr<CModuleSetup>& moduleSetup = nullptr);
+    void Reset();
+
+private:
+    void CreateSummary();
+    void FoldValues(const std::vector<host::TestElementPtr>& children);
+    void FoldStatus(const std::vector<host::TestElementPtr>& children);
+
+    std::shared_ptr<CMeasurement> m_summary;
+    QString m_comment;
+    int32_t m_status = 0;
+    int32_t m_groupMode = 1;
+    std::shared_ptr<CModuleSetup> m_moduleSetup;
+};
+
+}  // namespace plugin

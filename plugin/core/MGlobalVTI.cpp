@@ -1,0 +1,103 @@
+#include "plugin/core/MGlobalVTI.h"
+
+#include "host/HostErrors.h"
+#include "platform/Error.h"
+#include "plugin/core/CErrorBuffer.h"
+#include "plugin/core/CModuleSetup.h"
+#include "plugin/core/MTypeCast.h"
+#include "plugin/runui/MGlobalTestGuide.h"
+
+namespace plugin::MGlobalVTI {
+
+namespace {
+
+const QString kSource = QStringLiteral("MGlobalVTI");
+std::shared_ptr<vti::CZurVti> g_vti;
+
+// Lets go of an instrument without leaving the analyzer in remote mode with the port open.
+void drop(const std::shared_ptr<vti::CZurVti>& instrument)
+{
+    platform::ignoreErrors([&] {
+        if (instrument && instrument->State() != vti::evsClosed)
+            instrument->EndRemote(MGlobalTestGuide::TestGuide());
+    });
+    if (g_vti == instrument)
+        g_vti.reset();
+}
+
+void copyGroupOptions(vti::CZurTestOptions& to, const host::TestElementPtr& element);
+
+}  // namespace
+
+std::shared_ptr<vti::CZurVti> GetVTI()
+{
+    return g_vti;
+}
+
+std::shared_ptr<vti::CZurVti> CreateVTI(const host::TestSetupPtr& setup, const host::TestElementPtr& element)
+{
+    try {
+        if (!g_vti) {
+            g_vti = std::make_shared<vti::CZurVti>();
+            if (element)
+                copyGroupOptions(*g_vti->TestOptions(), element);
+            if (setup)
+                if (const auto modules = std::dynamic_pointer_cast<CModuleSetup>(setup->PlugInData(QStringLiteral("ZUR880"))))
+                    g_vti->TestOptions()->TestLoad = modules->Nomenclature() != 0 ? vti::etlAAMI : vti::etlIEC;
+            g_vti->InitRemote(0);
+            if (g_vti->State() != vti::evsIdle)
+                host::HostErrors::Raise(QStringLiteral("ZUR880"), vti::errVTI_Error, QStringLiteral("olvexZUR880"), 1);
+        }
+        if (setup)
+            RegisterMti(g_vti->MtiData(), setup->MtiCollection());
+        return g_vti;
+    } catch (const platform::Error& e) {
+        CErrorBuffer buffer;
+        buffer.Initialize(e);
+        drop(g_vti);
+        if (buffer.Number == vti::errVTI_Error || buffer.Number == vti::errVTI_UserAbort)
+            buffer.Raise();
+        host::HostErrors::Forward(buffer.ErrObj(), kSource);
+    }
+}
+
+void ReleaseVTI()
+{
+    if (!g_vti)
+        return;
+    drop(g_vti);
+    g_vti.reset();
+}
+
+void RegisterMti(const std::shared_ptr<host::IMtiData>& record, const std::shared_ptr<host::IMtiCollection>& instruments)
+{
+    platform::ignoreErrors([&] {
+        if (!record || !instruments)
+            return;
+        int32_t next = 1;
+        bool known = false;
+        for (int32_t i = 1; i <= instruments->Count(); ++i) {
+            const std::shared_ptr<host::IMtiData> r = instruments->Item(i);
+            if (!r)
+                continue;
+            if (r->SerialNo() == record->SerialNo()) {
+                next = r->Index();
+                known = true;
+                break;
+            }
+            if (r->Index() >= next)
+                next = r->Index() + 1;
+        }
+        record->SetType(QStringLiteral("ZUR880"), next);
+        if (!known)
+            instruments->Add(record);
+    });
+}
+
+namespace {
+void copyGroupOptions(vti::CZurTestOptions&, const host::TestElementPtr&)
+{
+}
+}  // namespace
+
+}  // namespace plugin::MGlobalVTI

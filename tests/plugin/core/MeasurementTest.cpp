@@ -1,0 +1,217 @@
+#include "host/HostStandards.h"
+#include "host/HostXml.h"
+#include "platform/Error.h"
+#include "plugin/core/CMeasurement.h"
+#include "support/Caught.h"
+#include "support/RecordingReport.h"
+#include "support/XmlText.h"
+
+#include <gtest/gtest.h>
+
+using namespace plugin;
+
+namespace {
+
+struct KeyCase {
+    const char* key;
+    const char* limitKey;
+    int32_t module;
+    friend std::ostream& operator<<(std::ostream& o, const KeyCase& c) { return o << c.key; }
+};
+
+// Limits that report the failed standards they were given.
+class FixedLimits final : public host::ILimitData {
+public:
+    std::shared_ptr<host::IStandardSet> failed;
+    std::shared_ptr<host::IMeasurement> asked;
+    QString Description() override { return {}; }
+    void setDescription(const QString&) override {}
+    bool HasDialog() override { return false; }
+    std::shared_ptr<host::IStandardSet> Standards() override { return nullptr; }
+    host::TestElementPtr Owner() override { return nullptr; }
+    std::shared_ptr<host::ILimitData> Clone() override { return nullptr; }
+    host::DialogPtr CreateDialog() override { return nullptr; }
+    std::shared_ptr<host::IStandard> CreateStandard(const QString&, const QString&) override { return nullptr; }
+    void Load(const host::XmlElementPtr&, const host::LoadContextPtr&) override {}
+    host::XmlElementPtr Save(const host::XmlDocumentPtr&) override { return nullptr; }
+    void PrintReport(const host::ReportPtr&, const host::TestSetupPtr&) override {}
+    void UpdateLimits(const QVariant&) override {}
+    std::shared_ptr<host::IStandardSet> FindFailedStandards(const std::shared_ptr<host::IMeasurement>& m,
+                                                            const std::shared_ptr<host::IStandardSet>&) override
+    {
+        asked = m;
+        return failed;
+    }
+};
+
+std::shared_ptr<host::IStandardSet> standardsNamed(std::initializer_list<const char*> names)
+{
+    auto set = std::make_shared<host::HostStandardSet>();
+    for (const char* n : names) {
+        auto s = std::make_shared<host::HostStandard>();
+        s->Init(QStringLiteral("id"), QString::fromLatin1(n), 1);
+        set->Add(s);
+    }
+    return set;
+}
+
+std::shared_ptr<CMeasurement> measurement(const QString& key, int32_t code, const QVariant& value, int32_t status = 1)
+{
+    auto m = std::make_shared<CMeasurement>();
+    m->Init(key, QStringLiteral("Test"), code, nullptr, false);
+    m->setValue(value);
+    m->setStatus(status);
+    return m;
+}
+
+}  // namespace
+
+class MeasurementKey : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(MeasurementKey, LimitKeyAndModuleNumber)
+{
+    CMeasurement m;
+    m.Init(QString::fromLatin1(GetParam().key), QString(), 0, nullptr, false);
+    EXPECT_EQ(m.LimitKey(), QString::fromLatin1(GetParam().limitKey));
+    EXPECT_EQ(MeasurementLimitKey(QString::fromLatin1(GetParam().key)), QString::fromLatin1(GetParam().limitKey));
+    EXPECT_EQ(m.LeadNumber(), GetParam().module);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MeasurementKey,
+                         testing::Values(KeyCase{"::ST", "::ST", 0}, KeyCase{"::12::CF", "::CF", 12}, KeyCase{"::3::BF#R1", "::BF", 3},
+                                         KeyCase{"::7$4::CF#1@2", "::CF", 7}, KeyCase{"ST", "", 0}, KeyCase{"::123::B#2", "::B", 123},
+                                         KeyCase{"::3::_", "::_", 3}, KeyCase{"::0::ST", "::ST", 0}));
+
+TEST(Measurement, OverflowFlagSetsTheOverflowValue)
+{
+    CMeasurement m;
+    m.setValue(QVariant::fromValue(12.5f));
+    m.setFlags(QStringLiteral("xo"));
+    EXPECT_EQ(m.Value(), QVariant::fromValue(12.5f));
+    m.setFlags(QStringLiteral("aOb"));
+    EXPECT_EQ(m.Value(), QVariant(int32_t(99999)));
+    EXPECT_EQ(m.Value().typeId(), QMetaType::Int);
+    m.setFlags(QStringLiteral("OO"));
+    EXPECT_EQ(m.ToolTipText(), QStringLiteral("Measurement overflow. Measurement overflow."));
+    m.setFlags(QString());
+    EXPECT_EQ(m.ToolTipText(), QString());
+}
+
+struct FormatByCode {
+    int32_t code;
+    bool textMark;
+    int32_t valueType;
+    const char* format;
+    friend std::ostream& operator<<(std::ostream& o, const FormatByCode& c) { return o << c.code << (c.textMark ? " text" : ""); }
+};
+
+class MeasurementInit : public testing::TestWithParam<FormatByCode> {};
+
+TEST_P(MeasurementInit, SetsTypeAndFormatByTestCode)
+{
+    CMeasurement m;
+    m.setStatus(2);
+    m.Init(QStringLiteral("::ST"), QStringLiteral("d"), GetParam().code, nullptr, GetParam().textMark);
+    EXPECT_EQ(m.ValueType(), GetParam().valueType);
+    EXPECT_EQ(m.ValueFormat(), QString::fromLatin1(GetParam().format));
+    EXPECT_EQ(m.Value(), QVariant::fromValue<short>(0));
+    EXPECT_EQ(m.Status(), 2);  // not changed
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, MeasurementInit,
+                         testing::Values(FormatByCode{0, false, 1, ""}, FormatByCode{1, false, 1, "##0.0"}, FormatByCode{3, false, 1, "##0.0"},
+                                         FormatByCode{4, true, 1, "##0.0"}, FormatByCode{2, true, 1, "0.000"}, FormatByCode{7, true, 5, "0"},
+                                         FormatByCode{7, false, 1, "0"}, FormatByCode{12, false, 1, "0"}));
+
+TEST(Measurement, InitFromASourceCopiesWhatItCarries)
+{
+    auto source = measurement(QStringLiteral("::3::BF#1"), 7, QVariant::fromValue(250.0f));
+    source->setUnit(QStringLiteral("uA"));
+    source->setFlags(QStringLiteral("O"));
+    CMeasurement summary;
+    summary.Init(QStringLiteral("::3::BF"), QStringLiteral("Test Group"), 0, source, false);
+    EXPECT_EQ(summary.Value(), QVariant(99999));
+    EXPECT_EQ(summary.Flags(), QStringLiteral("O"));
+    EXPECT_EQ(summary.Unit(), QStringLiteral("uA"));
+    EXPECT_EQ(summary.ValueFormat(), QStringLiteral("0"));
+    EXPECT_EQ(summary.Key(), QStringLiteral("::3::BF"));
+}
+
+TEST(Measurement, EvaluatesAgainstLimits)
+{
+    auto m = measurement(QStringLiteral("::ST"), 2, QVariant::fromValue(0.3f), 0);
+    auto limits = std::make_shared<FixedLimits>();
+    m->EvaluateLimits(limits, nullptr);
+    EXPECT_EQ(m->Status(), 1);
+    EXPECT_EQ(limits->asked, m);
+    limits->failed = standardsNamed({"IEC 60601-1", "Other"});
+    m->EvaluateLimits(limits, nullptr);
+    EXPECT_EQ(m->Status(), 2);
+    EXPECT_EQ(m->FailedStandard(), QStringLiteral("IEC 60601-1"));
+    limits->failed = standardsNamed({});
+    m->EvaluateLimits(limits, nullptr);
+    EXPECT_EQ(m->Status(), 1);
+    EXPECT_EQ(m->FailedStandard(), QString());
+    m->EvaluateLimits(nullptr, nullptr);
+    EXPECT_EQ(m->Status(), 1);
+}
+
+TEST(Measurement, ReportLineFormatsTheValueAndHonoursFailedOnly)
+{
+    auto all = std::make_shared<RecordingReport>();
+    auto failedOnly = std::make_shared<RecordingReport>(9000, 3, 0x10);
+    auto m = measurement(QStringLiteral("::ST"), 2, QVariant::fromValue(0.1124f));
+    m->setUnit(QStringLiteral("Ohm"));
+    m->setDescription(QStringLiteral("Protective earth"));
+    EXPECT_EQ(m->ReportLine(all), QStringLiteral("|      Protective earth|0.112|Ohm;"));
+    EXPECT_EQ(m->ReportLine(failedOnly), QString());
+    m->setStatus(2);
+    EXPECT_EQ(m->ReportLine(failedOnly), QStringLiteral("|      Protective earth|0.112|Ohm;"));
+    auto heading = measurement(QStringLiteral("::3::_"), 7, QStringLiteral(" "));
+    EXPECT_EQ(heading->FormattedValue(), QStringLiteral(" "));
+}
+
+TEST(Measurement, SavesAndLoadsItsElement)
+{
+    auto doc = host::HostXml::CreateDocument();
+    auto m = measurement(QStringLiteral("::3::BF#1"), 7, QVariant::fromValue(12.5f), 2);
+    m->setDescription(QStringLiteral("     R"));
+    m->setUnit(QStringLiteral("uA"));
+    m->setFlags(QStringLiteral("O"));
+    const host::XmlElementPtr e = m->Save(doc);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(xmlText(e), QStringLiteral("<?xml version=\"1.0\"?>\n"
+                                         "<Measurement Key=\"::3::BF#1\" Flags=\"O\">\n"
+                                         "  <Description>     R</Description>\n"
+                                         "  <Value Type=\"1\" VarType=\"3\">99999</Value>\n"
+                                         "  <Unit>uA</Unit>\n"
+                                         "  <Status>2</Status>\n"
+                                         "</Measurement>\n"));
+    // Loading and saving again keeps the lead row's indent as it was.
+    CMeasurement again;
+    again.Load(parseXml(xmlText(m->Save(doc))), nullptr);
+    EXPECT_EQ(again.Description(), QStringLiteral("     R"));
+    EXPECT_EQ(xmlText(again.Save(doc)), xmlText(m->Save(doc)));
+    // A lead row written without the indent gets it; other rows keep their text.
+    CMeasurement plain;
+    plain.Load(parseXml(QStringLiteral("<Measurement Key=\"::3::BF#2\"><Description>N</Description></Measurement>")), nullptr);
+    EXPECT_EQ(plain.Description(), QStringLiteral("     N"));
+    plain.Load(parseXml(QStringLiteral("<Measurement Key=\"::ST\"><Description>  x</Description><Value Type=\"1\" VarType=\"4\">0.5</Value></Measurement>")),
+               nullptr);
+    EXPECT_EQ(plain.Description(), QStringLiteral("  x"));
+    EXPECT_EQ(plain.Value(), QVariant::fromValue(0.5f));
+}
+
+TEST(Measurement, LoadAndSaveFailures)
+{
+    CMeasurement m;
+    for (const char* xml : {"<Result Key=\"::ST\"/>", "<Measurement/>", "<Measurement Key=\"\"/>"}) {
+        const auto e = caught([&] { m.Load(parseXml(QString::fromLatin1(xml)), nullptr); });
+        ASSERT_TRUE(e) << xml;
+        EXPECT_EQ(uint32_t(e->number()), 0x8004A3FFu) << xml;
+        EXPECT_EQ(e->helpContext(), 1) << xml;  // passed on with kind 1
+    }
+    const auto e = caught([&] { m.Save(nullptr); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(uint32_t(e->number()), 0x8004A3ECu);
+}
