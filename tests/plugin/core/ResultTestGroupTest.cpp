@@ -1,0 +1,208 @@
+#include "host/ElementFilter.h"
+#include "host/HostStandards.h"
+#include "host/Instruments.h"
+#include "host/LoadContext.h"
+#include "platform/MessageBox.h"
+#include "plugin/core/CResultData.h"
+#include "plugin/core/CResultTestGroup.h"
+#include "plugin/core/MGlobalVTI.h"
+#include "sim/SimSerialLine.h"
+#include "support/Caught.h"
+#include "support/FakeElement.h"
+#include "support/XmlText.h"
+
+#include <gtest/gtest.h>
+
+using namespace plugin;
+
+namespace {
+
+class PrintFilter final : public host::IElementFilter {
+public:
+    explicit PrintFilter(bool print) : m_print(print) {}
+    bool Print() override { return m_print; }
+
+private:
+    bool m_print;
+};
+
+// A group of single tests whose results hold the given values and statuses.
+struct Group {
+    std::shared_ptr<FakeGroup> element = FakeGroup::make(QStringLiteral("ZUR880"), 300);
+    std::shared_ptr<CResultTestGroup> result = std::make_shared<CResultTestGroup>();
+
+    std::shared_ptr<CResultData> addTest(int32_t testID, std::vector<std::pair<double, int32_t>> readings, bool prints = true, int module = 0)
+    {
+        auto child = element->adopt(FakeElement::make(QStringLiteral("ZUR880"), testID));
+        auto r = std::make_shared<CResultData>();
+        int n = 0;
+        for (auto [value, status] : readings) {
+            auto m = std::make_shared<CMeasurement>();
+            m->Init(module ? QStringLiteral("::%1::BF#%2").arg(module).arg(++n) : QStringLiteral("::ST"), QStringLiteral("t"), 7, nullptr, false);
+            m->setValue(QVariant::fromValue(float(value)));
+            m->setStatus(status);
+            r->AddMeasurement(m, QString());
+        }
+        r->setStatus(readings.empty() ? 0 : r->Status());
+        child->result = r;
+        child->filter = std::make_shared<PrintFilter>(prints);
+        return r;
+    }
+    void evaluate() { result->Evaluate(element, nullptr); }
+};
+
+class LoadContextRecorder final : public host::ILoadContext {
+public:
+    int32_t Open(const QString&, const QString&) override { return 3; }
+    void Close(int32_t token) override { closed.push_back(token); }
+    std::vector<int32_t> closed;
+};
+
+}  // namespace
+
+TEST(ResultTestGroup, ChildrenWithoutResultsAreMarkedUnlessAnAbortIsFlagged)
+{
+    Group g;
+    g.element->adopt(FakeElement::make(QStringLiteral("ZUR880"), 301));
+    g.evaluate();
+    EXPECT_EQ(g.result->Status(), 3);
+    EXPECT_EQ(g.result->Summary(), nullptr);  // no summary for a marked group
+
+    sim::InProcessAnalyzer sim{{1}};
+    host::HostMlcConfig::setPort(QStringLiteral("ZUR880"), 1);
+    MGlobalVTI::CreateVTI(nullptr, nullptr);
+    MGlobalVTI::GetVTI()->Abort();
+    g.evaluate();
+    EXPECT_EQ(g.result->Status(), 0);
+    g.addTest(302, {{1.0, 1}});
+    g.evaluate();
+    EXPECT_EQ(g.result->Status(), 0);  // with results too
+    MGlobalVTI::ReleaseVTI();
+    host::HostMlcConfig::clearPorts();
+}
+
+TEST(ResultTestGroup, StatusFold)
+{
+    Group g;
+    g.addTest(301, {{1.0, 1}});
+    g.addTest(302, {{9.0, 2}}, /*prints=*/false);
+    g.evaluate();
+    EXPECT_EQ(g.result->Status(), 1);  // the failure of a child that does not print does not count
+    g.addTest(303, {{2.0, 2}});
+    g.evaluate();
+    EXPECT_EQ(g.result->Status(), 2);
+    const auto untested = g.addTest(304, {});
+    g.evaluate();
+    EXPECT_EQ(g.result->Status(), 0);
+    untested->TestVisible = false;
+    g.evaluate();
+    EXPECT_EQ(g.result->Status(), 2);
+}
+
+TEST(ResultTestGroup, ATestOf400Or200InGroup100ClearsTheUntestedMark)
+{
+    auto top = FakeGroup::make(QStringLiteral("ZUR880"), 100);
+    auto untested = top->adopt(FakeElement::make(QStringLiteral("ZUR880"), 101));
+    untested->result = std::make_shared<CResultData>();
+    auto config = top->adopt(FakeElement::make(QStringLiteral("ZUR880"), 400));
+    auto done = std::make_shared<CResultData>();
+    done->setStatus(1);
+    config->result = done;
+    CResultTestGroup r;
+    r.Evaluate(top, nullptr);
+    EXPECT_EQ(r.Status(), 1);
+}
+
+TEST(ResultTestGroup, SummaryTakesTheFirstHighestOrLowest)
+{
+    Group g;
+    g.addTest(301, {{1.2, 1}}, true, 2);
+    g.addTest(302, {{3.4, 1}}, true, 5);
+    g.addTest(303, {{3.4, 1}}, true, 7);
+    g.evaluate();
+    ASSERT_TRUE(g.result->Summary());
+    EXPECT_FLOAT_EQ(g.result->Summary()->Value().toFloat(), 3.4f);
+    EXPECT_EQ(g.result->Summary()->Key(), QStringLiteral("::5::BF"));
+    EXPECT_EQ(g.result->Summary()->Description(), QStringLiteral("Test Group"));
+    g.result->setGroupMode(2);
+    g.addTest(304, {{1.2, 1}}, true, 9);
+    g.evaluate();
+    EXPECT_FLOAT_EQ(g.result->Summary()->Value().toFloat(), 1.2f);
+    EXPECT_EQ(g.result->Summary()->Key(), QStringLiteral("::2::BF"));
+    EXPECT_EQ(g.result->Measurement(7), g.result->Summary());
+}
+
+TEST(ResultTestGroup, SingleTestKeyAndChildGroupSummary)
+{
+    Group g;
+    g.addTest(301, {{0.2, 1}});
+    g.evaluate();
+    EXPECT_EQ(g.result->Summary()->Key(), QStringLiteral("::0::ST"));
+    // The group's own summary is offered to an enclosing group under "::ST".
+    auto outer = FakeGroup::make(QStringLiteral("ZUR880"), 500);
+    auto inner = outer->adopt(g.element);
+    inner->result = g.result;
+    inner->filter = std::make_shared<PrintFilter>(true);
+    CResultTestGroup top;
+    top.Evaluate(outer, nullptr);
+    EXPECT_EQ(top.Summary()->Key(), QStringLiteral("::ST"));
+    EXPECT_FLOAT_EQ(top.Summary()->Value().toFloat(), 0.2f);
+}
+
+TEST(ResultTestGroup, HeadingRowsAreNotOffered)
+{
+    Group g;
+    auto child = g.element->adopt(FakeElement::make(QStringLiteral("ZUR880"), 301));
+    auto r = std::make_shared<CResultData>();
+    auto heading = std::make_shared<CMeasurement>();
+    heading->Init(QStringLiteral("::3::_"), QStringLiteral("Code"), 7, nullptr, true);
+    heading->setValue(QStringLiteral(" "));
+    heading->setStatus(1);
+    r->AddMeasurement(heading, QString());
+    child->result = r;
+    g.addTest(302, {{5.0, 1}}, true, 4);
+    g.evaluate();
+    ASSERT_TRUE(g.result->Summary());
+    EXPECT_EQ(g.result->Summary()->Key(), QStringLiteral("::4::BF"));
+}
+
+TEST(ResultTestGroup, NoSummaryInModeZero)
+{
+    Group g;
+    g.result->setGroupMode(0);
+    g.addTest(301, {{1.0, 1}});
+    g.evaluate();
+    EXPECT_EQ(g.result->Status(), 1);
+    EXPECT_EQ(g.result->Summary(), nullptr);
+    EXPECT_EQ(g.result->MeasurementCount(), 1);
+    EXPECT_EQ(g.result->Measurement(1), nullptr);
+}
+
+TEST(ResultTestGroup, ResultItemRoundTripAndLoadFailures)
+{
+    Group g;
+    g.addTest(301, {{1.5, 1}});
+    g.evaluate();
+    g.result->setComment(QStringLiteral("ok"));
+    auto doc = host::HostXml::CreateDocument();
+    const QString saved = xmlText(g.result->Save(doc));
+    EXPECT_FALSE(saved.contains(QStringLiteral("MTI")));
+    CResultTestGroup loaded;
+    loaded.Load(parseXml(saved), nullptr);
+    EXPECT_EQ(loaded.Status(), 1);
+    EXPECT_EQ(loaded.Comment(), QStringLiteral("ok"));
+    ASSERT_TRUE(loaded.Summary());
+    EXPECT_EQ(loaded.Summary()->Key(), QStringLiteral("::0::ST"));
+    EXPECT_EQ(xmlText(loaded.Save(doc)), saved);
+
+    // The load context is given back on every path.
+    auto context = std::make_shared<LoadContextRecorder>();
+    auto e = caught([&] { loaded.Load(parseXml(QStringLiteral("<Other/>")), context); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(uint32_t(e->number()), 0x8004A3EBu);
+    e = caught([&] { loaded.Load(parseXml(QStringLiteral("<ResultItem><Measurement/></ResultItem>")), context); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(uint32_t(e->number()), 0x8004A3FFu);
+    loaded.Load(parseXml(QStringLiteral("<ResultItem/>")), context);
+    EXPECT_EQ(context->closed, (std::vector<int32_t>{3, 3, 3}));
+}
