@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -13,6 +14,11 @@ int main(int argc, char** argv)
     // Keep the developer's registry out of the tests.
     QTemporaryDir registryDir;
     qputenv("ZUR880_REGISTRY", (registryDir.path() + QStringLiteral("/registry.json")).toLocal8Bit());
+    // Offscreen windows have nothing to say that a test needs to read.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     platform::VirtualMessageLoop loop;
