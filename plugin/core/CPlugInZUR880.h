@@ -1,6 +1,7 @@
 #pragma once
 // The plug-in object, as the data classes reach it through MModuleUtils::PlugIn. Its host-facing
 // side (IPlugIn, start-up, template loading) is built on this.
+#include "host/Standards.h"
 #include "plugin/core/CPlugInSetup.h"
 
 #include <memory>
@@ -9,8 +10,18 @@ namespace plugin {
 
 class CPlugInZUR880 : public virtual host::IUnknown {
 public:
+    virtual ~CPlugInZUR880() = default;
+
     // The settings object; null until start-up has made it.
     std::shared_ptr<CPlugInSetup> PlugInSetup() const { return m_plugInSetup; }
+
+    // A copy of the standard identifier/name of the template element of testID, without its "::B"
+    // limits under nomenclature 1; null when the template has none. The templates come with
+    // start-up, which fills this in; until then there are none.
+    virtual host::StandardPtr FindTemplateStandards(int32_t testID, const QString& identifier, const QString& name)
+    {
+        return nullptr;
+    }
 
 protected:
     std::shared_ptr<CPlugInSetup> m_plugInSetup;
