@@ -117,8 +117,8 @@ public:
     // A new element "Standards" of document, not yet placed, holding every standard.
     virtual XmlElementPtr Save(const XmlDocumentPtr& document) = 0;
     // Prints the limits of the standards beside the caller's key table (a StandardKeyTable; any
-    // other value prints the keys themselves); selected: the standards chosen for the run, of
-    // which only those held here are printed, or null for all of them.
+    // other value prints the keys themselves). selected: the standards chosen for the run, by
+    // identity; only this set's standards among them are printed. Null prints all of them.
     virtual void PrintReport(const ReportPtr& report, const StandardSetPtr& selected, const QVariant& keyTable) = 0;
     // Our standards refer to nothing outside themselves: there is nothing to update.
     virtual void UpdateReferences(const TestElementPtr& element) = 0;
