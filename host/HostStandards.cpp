@@ -1,6 +1,8 @@
 #include "host/HostStandards.h"
 
+#include "host/HostUtils.h"
 #include "host/HostXml.h"
+#include "host/Report.h"
 #include "platform/Error.h"
 
 #include <cfloat>
@@ -323,6 +325,48 @@ XmlElementPtr HostStandardSet::Save(const XmlDocumentPtr& document)
 
 void HostStandardSet::PrintReport(const ReportPtr& report, const StandardSetPtr& selected, const QVariant& keyTable)
 {
+    if (!report)
+        return;
+    StandardKeyTable table;
+    if (keyTable.canConvert<StandardKeyTable>())
+        table = keyTable.value<StandardKeyTable>();
+    // Texts of the standards must not break the table's cells and rows.
+    const auto cell = [&](const QString& text) { return report->ReplaceChars(text, QStringLiteral("|;{}"), QStringLiteral(" ,()")); };
+    const auto bound = [&](const StandardLimitPtr& limit, int32_t index) {
+        if (!limit->LimitEnabled(index))
+            return QString();
+        const QString unit = limit->Unit();
+        return cell(HostUtils::ToText(limit->LimitValue(index)) + (unit.isEmpty() ? QString() : QLatin1Char(' ') + unit));
+    };
+    const auto row = [&](const QString& caption, const StandardLimitPtr& limit) {
+        return cell(caption) + QLatin1Char('|') + bound(limit, LimitUpper) + QLatin1Char('|') + bound(limit, LimitLower) + QLatin1Char(';');
+    };
+
+    for (const StandardPtr& s : m_items) {
+        if (selected && !selected->Item(0, s->Identifier(), s->Name()))
+            continue;
+        const StandardLimitsPtr limits = s->Limits();
+        std::vector<bool> printed(size_t(limits->Count()), false);
+        QString rows;
+        // The table's keys first, in its order, with its captions; then keys it does not know.
+        for (const QStringList& entry : table) {
+            if (entry.isEmpty())
+                continue;
+            for (int32_t i = 1; i <= limits->Count(); ++i) {
+                const StandardLimitPtr limit = limits->Item(i);
+                if (!printed[size_t(i - 1)] && limit->Key() == entry[0]) {
+                    rows += row(entry.value(1, entry[0]), limit);
+                    printed[size_t(i - 1)] = true;
+                }
+            }
+        }
+        for (int32_t i = 1; i <= limits->Count(); ++i)
+            if (!printed[size_t(i - 1)])
+                rows += row(limits->Item(i)->Key(), limits->Item(i));
+        report->PrintTable(QStringLiteral("<%1").arg(report->PageWidth(10)), QString(),
+                           cell(s->Identifier() + QLatin1Char(' ') + s->Name()) + QLatin1Char(';'), 0, 0, 0);
+        report->PrintTable(QStringLiteral("<+3600|>+2400|>+2400"), QStringLiteral("Limit|Upper bound|Lower bound;"), rows, 0xC0C0C0, 0, 0);
+    }
 }
 
 }  // namespace host

@@ -77,7 +77,8 @@ public:
     StandardSetPtr Clone() override;
     void Load(const XmlElementPtr& element, const LoadContextPtr& context) override;
     XmlElementPtr Save(const XmlDocumentPtr& document) override;
-    // Prints nothing until the report object, which lays out the tables, exists.
+    // Per printed standard: a heading with its identity, then a table of its limits, one row per
+    // limit with the caption of its key and its enabled bounds (a disabled bound stays blank).
     void PrintReport(const ReportPtr& report, const StandardSetPtr& selected, const QVariant& keyTable) override;
     void UpdateReferences(const TestElementPtr& element) override {}
 

@@ -7,7 +7,9 @@
 // collections. Collections keep the objects given to them, not copies; Clone copies deeply.
 #include "host/HostInterfaces.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -19,6 +21,10 @@ using StandardLimitPtr = std::shared_ptr<IStandardLimit>;
 using StandardLimitsPtr = std::shared_ptr<IStandardLimits>;
 using StandardPtr = std::shared_ptr<IStandard>;
 using StandardSetPtr = std::shared_ptr<IStandardSet>;
+
+// The key table printed beside the standards, carried in a QVariant: one row per limit key, each
+// of three texts: the key, its caption, and a class mark ("" for the key of a whole test).
+using StandardKeyTable = QList<QStringList>;
 
 // Statuses that IStandard::Evaluate gives.
 constexpr int32_t StandardPassed = 1;
@@ -110,8 +116,9 @@ public:
     virtual void Load(const XmlElementPtr& element, const LoadContextPtr& context) = 0;
     // A new element "Standards" of document, not yet placed, holding every standard.
     virtual XmlElementPtr Save(const XmlDocumentPtr& document) = 0;
-    // Prints the standards beside the caller's key table (a two-dimensional text array of key,
-    // caption and class per row); selected: the standards chosen for the run, or null.
+    // Prints the limits of the standards beside the caller's key table (a StandardKeyTable; any
+    // other value prints the keys themselves). selected: the standards chosen for the run, by
+    // identity; only this set's standards among them are printed. Null prints all of them.
     virtual void PrintReport(const ReportPtr& report, const StandardSetPtr& selected, const QVariant& keyTable) = 0;
     // Our standards refer to nothing outside themselves: there is nothing to update.
     virtual void UpdateReferences(const TestElementPtr& element) = 0;

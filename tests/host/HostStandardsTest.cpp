@@ -1,5 +1,6 @@
 #include "host/HostStandards.h"
 #include "host/HostXml.h"
+#include "host/Report.h"
 #include "platform/Error.h"
 
 #include <cmath>
@@ -409,4 +410,35 @@ TEST(HostStandardSet, LoadWithoutElementIsObjectRequired)
 {
     auto set = std::make_shared<HostStandardSet>();
     EXPECT_EQ(errorOf([&] { set->Load(nullptr, nullptr); }).number, platform::errors::ObjectRequired);
+}
+
+TEST(HostStandardSet, PrintsTheSelectedStandardsLimitsWithTheKeyTablesCaptions)
+{
+    HostStandardSet set;
+    set.Add(makeStandard(QStringLiteral("IEC 62353"), QStringLiteral("Direct|new"),
+                         {makeLimit(QStringLiteral("::XX"), QStringLiteral("7")),
+                          makeLimit(QStringLiteral("::CF"), QStringLiteral("50"), {}, QStringLiteral("µA")),
+                          makeLimit(QStringLiteral("::BF"), QStringLiteral("500"), QStringLiteral("0.5"), QString())}));
+    set.Add(makeStandard(QStringLiteral("Local"), QStringLiteral("Clinic"), {makeLimit(QStringLiteral("::BF"), QStringLiteral("1"))}));
+    const StandardKeyTable table{{"::ST", "Single test", ""}, {"::BF", "Body Float", "0"}, {"::CF", "Cardiac Float", "0"}};
+    auto selected = std::make_shared<HostStandardSet>();
+    selected->Add(makeStandard(QStringLiteral("IEC 62353"), QStringLiteral("Direct|new")));
+    selected->Add(makeStandard(QStringLiteral("Other"), QStringLiteral("Not held")));
+
+    auto report = std::make_shared<HostTextReport>(6000);
+    set.PrintReport(report, selected, QVariant::fromValue(table));
+    // Keys in the table's order with its captions, then keys it does not know; blank when disabled.
+    EXPECT_EQ(report->Text().toStdString(), std::string("IEC 62353 Direct new\n"
+                                                        "Limit                                   Upper bound          Lower bound\n"
+                                                        "------------------------------------------------------------------------\n"
+                                                        "Body Float                                      500                  0.5\n"
+                                                        "Cardiac Float                                 50 µA\n"
+                                                        "::XX                                           7 mA\n"));
+
+    // Without a selection every standard prints; without a key table the keys stand for captions.
+    auto all = std::make_shared<HostTextReport>(6000);
+    set.PrintReport(all, nullptr, QVariant());
+    EXPECT_TRUE(all->Text().contains(QStringLiteral("::BF                                            500                  0.5\n")));
+    EXPECT_TRUE(all->Text().contains(QStringLiteral("Local Clinic\n")));
+    set.PrintReport(nullptr, nullptr, QVariant());
 }

@@ -1,3 +1,4 @@
+#include "support/RunContextStub.h"
 #include "host/Instruments.h"
 #include "host/TestSetup.h"
 #include "platform/MessageBox.h"
@@ -36,19 +37,12 @@ protected:
 };
 
 // A run context whose instrument collection cannot be reached.
-class BrokenSetup final : public host::ITestSetup {
+class BrokenSetup final : public RunContextStub {
 public:
-    int32_t Action() override { return 0; }
-    void setAction(int32_t) override {}
-    bool ShouldPerform(const host::TestElementPtr&) override { return true; }
-    std::shared_ptr<host::IStandardSet> SelectedStandards() override { return nullptr; }
-    host::ObjectPtr PlugInData(const QString&) override { return nullptr; }
-    void setPlugInData(const QString&, const host::ObjectPtr&) override {}
     std::shared_ptr<host::IMtiCollection> MtiCollection() override
     {
         platform::raise(int32_t(0x80040111), QStringLiteral("Host"), QStringLiteral("The instrument list is not available."));
     }
-    void ElementDone(const host::TestElementPtr&) override {}
 };
 
 }  // namespace

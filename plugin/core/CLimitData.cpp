@@ -1,0 +1,257 @@
+#include "plugin/core/CLimitData.h"
+
+#include "host/HostErrors.h"
+#include "host/HostStandards.h"
+#include "host/HostXml.h"
+#include "host/TestSetup.h"
+#include "plugin/core/CPlugInZUR880.h"
+#include "plugin/core/MErrorTail.h"
+#include "plugin/core/MModuleUtils.h"
+#include "plugin/core/MTestLimits.h"
+
+#include <cmath>
+
+namespace plugin {
+
+namespace {
+
+const QString kSource = QStringLiteral("OlvexVPI.CLimitData");
+
+AutoTestPtr autoTestOf(const host::TestElementPtr& owner)
+{
+    const auto element = host::query<IAutoTest>(owner);
+    if (!element)
+        platform::raise(platform::errors::TypeMismatch, kSource,
+                        QStringLiteral("Type mismatch: the owner of the limits is not a test element of this plug-in."));
+    return element;
+}
+
+// A reading as the limits compare it. A text that is not a number must not pass as 0: it is
+// handed on as NaN, which fails every enabled bound.
+double readingOf(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    bool ok = false;
+    const double d = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
+    return ok ? d : std::nan("");
+}
+
+// A copy of standard without limits.
+host::StandardPtr emptied(const host::StandardPtr& standard)
+{
+    host::StandardPtr copy = standard->Clone();
+    copy->Limits()->Clear();
+    return copy;
+}
+
+host::StandardLimitPtr firstWithKey(const host::StandardPtr& standard, const QString& key)
+{
+    const host::StandardLimitsPtr limits = standard->Limits();
+    for (int32_t i = 1; i <= limits->Count(); ++i)
+        if (limits->Item(i)->Key() == key)
+            return limits->Item(i);
+    return nullptr;
+}
+
+// A copy of pattern without limits, then, for each of pattern's limits in order, the first limit
+// of source with the same key.
+host::StandardPtr limitsOfFor(const host::StandardPtr& pattern, const host::StandardPtr& source)
+{
+    host::StandardPtr out = emptied(pattern);
+    const host::StandardLimitsPtr limits = pattern->Limits();
+    for (int32_t i = 1; i <= limits->Count(); ++i)
+        if (const auto match = firstWithKey(source, limits->Item(i)->Key()))
+            out->Limits()->Add(match);
+    return out;
+}
+
+}  // namespace
+
+CLimitData::~CLimitData()
+{
+    if (!m_standards)
+        return;
+    platform::ignoreErrors([&] { m_standards->Clear(); });
+    if (m_referenceStandards)
+        platform::ignoreErrors([&] { m_referenceStandards->Clear(); });
+}
+
+void CLimitData::UpdateStandardsCollection()
+{
+    if (!m_referenceStandards || !m_standards)
+        return;
+    const int32_t referenceCount = m_referenceStandards->Count();
+    const int32_t count = m_standards->Count();
+    for (int32_t r = 1; r <= referenceCount; ++r) {
+        const host::StandardPtr reference = m_referenceStandards->Item(r);
+        for (int32_t c = 1; c <= count; ++c) {
+            const host::StandardPtr current = m_standards->Item(c);
+            if (current->Identifier() != reference->Identifier() || current->Name() != reference->Name())
+                continue;
+            const host::StandardPtr merged = MergeStandard(current, reference);
+            m_standards->Remove(current->Identifier(), current->Name());
+            m_standards->Add(merged);
+            break;
+        }
+    }
+}
+
+// Keeps, of the current limits, those whose keys are keys of the element now and occur in the
+// reference; so a key that the nomenclature no longer has ("::B" under 1) drops out.
+host::StandardPtr CLimitData::MergeStandard(const host::StandardPtr& current, const host::StandardPtr& reference)
+{
+    host::StandardPtr defaults = emptied(reference);
+    if (const auto owner = m_owner.lock())
+        MTestLimits::AddDefaultStandards(defaults, autoTestOf(owner));
+
+    host::StandardPtr work = limitsOfFor(defaults, reference);
+    if (work->Limits()->Count() == 0) {
+        defaults->Init(defaults->Identifier(), defaults->Name(), 1);
+        work = defaults->Clone();
+    }
+    const host::StandardPtr pattern = work->Clone();
+    work = limitsOfFor(pattern, current);
+    if (work->Limits()->Count() == 0) {
+        pattern->Init(pattern->Identifier(), pattern->Name(), pattern->Kind());
+        work = pattern->Clone();
+    }
+    return work;
+}
+
+void CLimitData::CopyFrom(const std::shared_ptr<host::ILimitData>& source)
+{
+    if (!source)
+        MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the limits to copy"));
+    copyFrom(*source);
+}
+
+void CLimitData::copyFrom(host::ILimitData& source)
+{
+    const host::StandardSetPtr standards = source.Standards();
+    m_standards = standards ? standards->Clone() : nullptr;
+    m_referenceStandards = m_standards ? m_standards->Clone() : nullptr;
+    if (const auto* limits = dynamic_cast<CLimitData*>(&source))
+        m_hasDialog = limits->m_hasDialog;
+}
+
+void CLimitData::Init(const host::TestElementPtr& owner, bool hasDialog)
+{
+    m_owner = owner;
+    m_hasDialog = hasDialog;
+}
+
+std::shared_ptr<host::ILimitData> CLimitData::Clone()
+{
+    try {
+        auto copy = std::make_shared<CLimitData>();
+        copy->copyFrom(*this);
+        return copy;
+    } catch (const platform::Error& e) {
+        host::HostErrors::Forward(e, kSource);
+    }
+}
+
+host::StandardPtr CLimitData::CreateStandard(const QString& identifier, const QString& name)
+{
+    try {
+        const host::TestElementPtr owner = m_owner.lock();
+        if (!owner)
+            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the owner of the limits"));
+        const int32_t testID = owner->TestID();
+        host::StandardPtr standard;
+        if (const auto plugIn = MModuleUtils::PlugIn())
+            standard = plugIn->FindTemplateStandards(testID, identifier, name);
+        if (!standard) {
+            standard = std::make_shared<host::HostStandard>();
+            standard->Init(identifier, name, 1);
+            MTestLimits::AddDefaultStandards(standard, autoTestOf(owner));
+        }
+        if (!m_standards)
+            m_standards = std::make_shared<host::HostStandardSet>();
+        m_standards->Add(standard);
+        return standard;
+    } catch (const platform::Error& e) {
+        host::HostErrors::Forward(e, kSource);
+    }
+}
+
+void CLimitData::Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context)
+{
+    try {
+        if (!element)
+            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the element to load"));
+        if (element->Name() != QLatin1String("ExpectedResult"))
+            host::HostErrors::Raise(QString(), errNotExpectedResult, kSource, 1);
+        auto loaded = std::make_shared<host::HostStandardSet>();
+        loaded->Load(element, context);
+        if (loaded->Count() == 0) {
+            m_standards = nullptr;
+            m_referenceStandards = nullptr;
+            return;
+        }
+        m_standards = loaded;
+        m_referenceStandards = loaded->Clone();
+    } catch (const platform::Error& e) {
+        MErrorTail::PassOn(e, {errNotExpectedResult}, kSource);
+    }
+}
+
+host::XmlElementPtr CLimitData::Save(const host::XmlDocumentPtr& document)
+{
+    if (!m_standards)
+        return nullptr;
+    host::XmlElementPtr element = m_standards->Save(document);
+    if (element)
+        element->SetName(QStringLiteral("ExpectedResult"));
+    return element;
+}
+
+void CLimitData::PrintReport(const host::ReportPtr& report, const host::TestSetupPtr& testSetup)
+{
+    try {
+        if (!m_standards || m_standards->Count() < 1)
+            return;
+        const QVariant keyTable = MTestLimits::LimitKeyTable(report, testSetup);
+        const host::StandardSetPtr selected = testSetup ? testSetup->SelectedStandards() : nullptr;
+        m_standards->PrintReport(report, selected, keyTable);
+    } catch (const platform::Error& e) {
+        host::HostErrors::Forward(e, kSource);
+    }
+}
+
+host::StandardSetPtr CLimitData::FindFailedStandards(const std::shared_ptr<host::IMeasurement>& measurement,
+                                                     const host::StandardSetPtr& candidates)
+{
+    using platform::ignoreErrors;
+    if (!m_standards || !measurement)
+        return nullptr;
+    int32_t count = 0;
+    ignoreErrors([&] { count = m_standards->Count(); });
+    if (count == 0 || !candidates)
+        return nullptr;
+
+    QString key;
+    double value = 0;
+    bool overflow = false;
+    ignoreErrors([&] { key = measurement->LimitKey(); });
+    ignoreErrors([&] { value = readingOf(measurement->Value()); });
+    ignoreErrors([&] { overflow = measurement->Flags().contains(QLatin1Char('O')); });
+
+    auto failed = std::make_shared<host::HostStandardSet>();
+    int32_t candidateCount = 0;
+    ignoreErrors([&] { candidateCount = candidates->Count(); });
+    for (int32_t i = 1; i <= candidateCount; ++i) {
+        ignoreErrors([&] {
+            const host::StandardPtr candidate = candidates->Item(i);
+            if (!candidate)
+                return;
+            const host::StandardPtr own = m_standards->Item(0, candidate->Identifier(), candidate->Name());
+            if (own && own->Evaluate(key, value, overflow) == host::StandardFailed)
+                failed->Add(own);
+        });
+    }
+    return failed->Count() > 0 ? failed : nullptr;
+}
+
+}  // namespace plugin

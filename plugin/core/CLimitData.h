@@ -1,0 +1,55 @@
+#pragma once
+// The limits of one test element: a set of the host's standards, each with one limit per limit
+// key of the element, stored as "ExpectedResult". A reference copy taken on load and copy lets
+// the standards be rebuilt for the element's current keys.
+#include "host/Standards.h"
+
+namespace plugin {
+
+// Host error: the limits element is not "ExpectedResult".
+constexpr int32_t errNotExpectedResult = int32_t(0x8004A4EE);
+
+class CLimitData : public virtual host::ILimitData {
+public:
+    ~CLimitData() override;
+
+    // Rebuilds each standard that has a counterpart in the reference copy for the element's
+    // current keys (MergeStandard) and moves it to the end.
+    void UpdateStandardsCollection();
+    void CopyFrom(const std::shared_ptr<host::ILimitData>& source);
+    // owner: the element whose test ID, unit and module need decide the keys; held, not owned.
+    void Init(const host::TestElementPtr& owner, bool hasDialog);
+
+    QString Description() override { return {}; }
+    void setDescription(const QString&) override {}
+    bool HasDialog() override { return m_hasDialog; }
+    host::StandardSetPtr Standards() override { return m_standards; }
+    host::TestElementPtr Owner() override { return m_owner.lock(); }
+    std::shared_ptr<host::ILimitData> Clone() override;
+    // The host's limit view comes with the setup editors; until then there is no dialog.
+    host::DialogPtr CreateDialog() override { return nullptr; }
+    // The template's standard of that identity when there is one, else a new standard with the
+    // element's default limits; added to Standards.
+    host::StandardPtr CreateStandard(const QString& identifier, const QString& name) override;
+    // A failed load keeps the standards as they were.
+    void Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context) override;
+    // Null when there are no standards.
+    host::XmlElementPtr Save(const host::XmlDocumentPtr& document) override;
+    void PrintReport(const host::ReportPtr& report, const host::TestSetupPtr& testSetup) override;
+    void UpdateLimits(const QVariant&) override {}
+    // This element's standards, among the candidates, whose limits the measurement fails; null
+    // when none fails. Never raises.
+    host::StandardSetPtr FindFailedStandards(const std::shared_ptr<host::IMeasurement>& measurement,
+                                             const host::StandardSetPtr& candidates) override;
+
+private:
+    void copyFrom(host::ILimitData& source);
+    host::StandardPtr MergeStandard(const host::StandardPtr& current, const host::StandardPtr& reference);
+
+    host::StandardSetPtr m_standards;
+    host::StandardSetPtr m_referenceStandards;
+    std::weak_ptr<host::ITestElement> m_owner;
+    bool m_hasDialog = true;
+};
+
+}  // namespace plugin
