@@ -2,6 +2,7 @@
 
 #include "host/HostErrors.h"
 #include "platform/Error.h"
+#include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CErrorBuffer.h"
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/MTypeCast.h"
@@ -95,8 +96,18 @@ void RegisterMti(const std::shared_ptr<host::IMtiData>& record, const std::share
 }
 
 namespace {
-void copyGroupOptions(vti::CZurTestOptions&, const host::TestElementPtr&)
+void copyGroupOptions(vti::CZurTestOptions& to, const host::TestElementPtr& element)
 {
+    const auto config = std::dynamic_pointer_cast<CConfigTestGroup>(MTypeCast::AsDispatch<host::ITestElement>(element)->Configuration());
+    if (!config || !config->Test())
+        return;
+    const CCfgTestOptions& from = *config->Test();
+    to.DelayTimePowerOn = from.On;
+    to.DelayTimePowerOff = from.Off;
+    to.StopAfterNewPC = from.After;
+    to.StopBeforeNewPC = from.Before;
+    to.PowerOFFScreen = from.PowerOFFScreen();
+    to.MAPPolarity = from.MAPPolarity();
 }
 }  // namespace
 

@@ -2,7 +2,9 @@
 #include "host/Instruments.h"
 #include "host/TestSetup.h"
 #include "platform/MessageBox.h"
+#include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CModuleSetup.h"
+#include "support/FakeElement.h"
 #include "plugin/core/MGlobalVTI.h"
 #include "sim/SimSerialLine.h"
 #include "support/Caught.h"
@@ -141,4 +143,33 @@ TEST_F(SharedInstrument, ReleaseDisconnectsOnlyWhatIsConnected)
     EXPECT_EQ(MGlobalVTI::GetVTI(), nullptr);
     EXPECT_EQ(sim.analyzer().lines(), (QStringList{"funct=off", "local"}));
     EXPECT_EQ(vti->State(), vti::evsClosed);
+}
+
+TEST_F(SharedInstrument, CreateCopiesTheElementsGroupOptionsOnlyWhenItCreates)
+{
+    auto group = FakeElement::make(QStringLiteral("ZUR880"), 500);
+    auto config = std::make_shared<CConfigTestGroup>();
+    config->Test()->On = 5;
+    config->Test()->Off = 3;
+    config->Test()->After = true;
+    config->Test()->Before = true;
+    config->Test()->setPowerOFFScreen(vti::eepo_before);
+    config->Test()->setMAPPolarity(vti::eemp_Reverse);
+    group->configuration = config;
+    const auto vti = MGlobalVTI::CreateVTI(nullptr, group);
+    const vti::CZurTestOptions& o = *vti->TestOptions();
+    EXPECT_EQ(o.DelayTimePowerOn, 5);
+    EXPECT_EQ(o.DelayTimePowerOff, 3);
+    EXPECT_TRUE(o.StopAfterNewPC);
+    EXPECT_TRUE(o.StopBeforeNewPC);
+    EXPECT_EQ(o.PowerOFFScreen, vti::eepo_before);
+    EXPECT_EQ(o.MAPPolarity, vti::eemp_Reverse);
+    EXPECT_EQ(o.TestLoad, vti::etlAAMI);  // the rest keeps the instrument's defaults
+    EXPECT_EQ(o.MeasType, vti::emt_ACDC);
+    config->Test()->On = 9;
+    MGlobalVTI::CreateVTI(nullptr, group);
+    EXPECT_EQ(vti->TestOptions()->DelayTimePowerOn, 5);  // an existing object keeps its options
+    // An element without a configuration leaves the defaults.
+    MGlobalVTI::ReleaseVTI();
+    EXPECT_EQ(MGlobalVTI::CreateVTI(nullptr, FakeElement::make(QStringLiteral("ZUR880"), 501))->TestOptions()->DelayTimePowerOn, 2);
 }
