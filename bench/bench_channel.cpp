@@ -1,7 +1,8 @@
 // The serial channel through a real serial port: zur880-sim on a pseudo-terminal answering at
 // once. Reports the median round trip of an exchange and the CPU share of a 2 s wait.
-#include "SimProcess.h"
+#include "sim/SimProcess.h"
 #include "instrument/CChannel.h"
+#include "CpuTime.h"
 #include "platform/MessageLoop.h"
 #include "platform/SerialLine.h"
 
@@ -9,16 +10,8 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 namespace {
-
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 struct Connected {
     SimProcess sim{{QStringLiteral("--remote")}};

@@ -1,20 +1,13 @@
 // How much the message loop costs: timers on virtual time, and the process's CPU share while the
 // Qt loop waits.
+#include "CpuTime.h"
 #include "platform/MessageLoop.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 namespace {
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
 void VirtualTimers(benchmark::State& state)
 {
     platform::VirtualMessageLoop vl;

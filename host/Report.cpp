@@ -32,10 +32,10 @@ std::vector<Column> parseFormat(const QString& format, int32_t pageWidth)
     QString f = format.trimmed();
     if (f.endsWith(QLatin1Char(';')))
         f.chop(1);
-    for (const QString& spec : f.split(QLatin1Char('|'))) {
+    for (const QString& column : f.split(QLatin1Char('|'))) {
         Column c;
         QString digits;
-        for (QChar ch : spec) {
+        for (QChar ch : column) {
             if (ch == QLatin1Char('<') || ch == QLatin1Char('^') || ch == QLatin1Char('>'))
                 c.align = ch;
             else if (ch.isDigit())

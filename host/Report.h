@@ -2,7 +2,7 @@
 // The report that printing objects write into: layout settings, then tables.
 //
 // A table is given as a column format and texts:
-// - format: one column spec per column, separated by "|" (a closing ";" is allowed). A spec is
+// - format: one column layout per column, separated by "|" (a closing ";" is allowed). A layout is
 //   an optional alignment ("<" left, "^" centred, ">" right; left when missing), optional marks
 //   "+" and "!" (kept for the printed layout, no effect on plain text) and the column width in
 //   twips. "^+750|<+6250|^+1000|^+!1000" is four columns.

@@ -19,6 +19,67 @@ constexpr int32_t errSave = int32_t(0x8004A3EC);
 constexpr int32_t errMeasurementLoad = int32_t(0x8004A3FF);
 }  // namespace
 
+namespace ResultItem {
+
+ContextScope::ContextScope(const host::LoadContextPtr& context) : m_context(context)
+{
+    if (m_context)
+        m_token = m_context->Open(kModule, QStringLiteral("5"));
+}
+
+ContextScope::~ContextScope()
+{
+    if (m_token != 0)
+        platform::ignoreErrors([this] { m_context->Close(m_token); });
+}
+
+std::shared_ptr<CModuleSetup> DeviceSetupCopy()
+{
+    const auto plugIn = MModuleUtils::PlugIn();
+    const auto dut = plugIn ? plugIn->DUTData() : nullptr;
+    return dut && dut->Count() > 0 ? std::dynamic_pointer_cast<CModuleSetup>(dut->Clone()) : nullptr;
+}
+
+bool ReadCommonChild(const host::XmlElementPtr& child, const host::LoadContextPtr& context, int32_t& status, QString& comment,
+                     std::shared_ptr<CModuleSetup>& moduleSetup)
+{
+    const QString name = child->Name();
+    if (name == QLatin1String("Status")) {
+        QString unused;
+        host::HostXml::ReadStatus(child, status, unused);
+    } else if (name == QLatin1String("Comment")) {
+        comment = child->Text();
+    } else if (name == QLatin1String("PlugInData")) {
+        auto setup = std::make_shared<CModuleSetup>();
+        setup->Load(child, context);
+        moduleSetup = setup;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+host::XmlElementPtr Create(const host::XmlDocumentPtr& document, const QString& source, int32_t status, const QString& comment)
+{
+    host::XmlElementPtr e = document ? document->CreateElement(QStringLiteral("ResultItem")) : nullptr;
+    if (!e)
+        host::HostErrors::Raise(kModule, errSave, source, 3);
+    if (host::XmlElementPtr s = host::HostXml::WriteStatus(document, status, QString()))
+        e->AppendChild(s);
+    if (!comment.isEmpty())
+        e->AddTextElement(QStringLiteral("Comment"), comment);
+    return e;
+}
+
+void AppendModuleSetup(const host::XmlElementPtr& item, const host::XmlDocumentPtr& document, const std::shared_ptr<CModuleSetup>& setup)
+{
+    if (setup)
+        if (host::XmlElementPtr ms = setup->Save(document))
+            item->AppendChild(ms);
+}
+
+}  // namespace ResultItem
+
 void PrintResultTable(const host::ReportPtr& report, const std::shared_ptr<CModuleSetup>& moduleSetup, const std::function<QString()>& rows)
 {
     if (!report)
@@ -137,70 +198,45 @@ void CResultData::Reset()
 
 void CResultData::Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context)
 {
-    int32_t token = 0;
+    const ResultItem::ContextScope scope(context);
     try {
-        if (context)
-            token = context->Open(kModule, QStringLiteral("5"));
         if (!element || element->Name() != QLatin1String("ResultItem"))
             host::HostErrors::Raise(kModule, errLoad, kSource, 4);
-        if (const auto plugIn = MModuleUtils::PlugIn())
-            if (const auto dut = plugIn->DUTData(); dut && dut->Count() > 0)
-                m_moduleSetup = std::dynamic_pointer_cast<CModuleSetup>(dut->Clone());
+        if (auto copy = ResultItem::DeviceSetupCopy())
+            m_moduleSetup = copy;
         Reset();
         if (const QString mti = element->GetAttribute(QStringLiteral("MTI")); !mti.isEmpty())
             m_mtiID = platform::CLng(platform::Val(mti));
         const host::XmlElementsPtr children = element->ChildElements();
         for (int32_t i = 0; i < children->Count(); ++i) {
             const host::XmlElementPtr c = children->Item(i);
-            const QString name = c->Name();
-            if (name == QLatin1String("Status")) {
-                QString unused;
-                host::HostXml::ReadStatus(c, m_status, unused);
-            } else if (name == QLatin1String("Comment")) {
-                m_comment = c->Text();
-            } else if (name == QLatin1String("Measurement")) {
-                auto m = std::make_shared<CMeasurement>();
-                try {
-                    m->Load(c, context);
-                } catch (const platform::Error& e) {
-                    if (e.number() == errMeasurementLoad)
-                        continue;  // a broken measurement is passed over
-                    throw;
-                }
-                m_measurements.Add(m, m->Key());
-            } else if (name == QLatin1String("PlugInData")) {
-                auto setup = std::make_shared<CModuleSetup>();
-                setup->Load(c, context);
-                m_moduleSetup = setup;
+            if (ResultItem::ReadCommonChild(c, context, m_status, m_comment, m_moduleSetup) || c->Name() != QLatin1String("Measurement"))
+                continue;
+            auto m = std::make_shared<CMeasurement>();
+            try {
+                m->Load(c, context);
+            } catch (const platform::Error& e) {
+                if (e.number() == errMeasurementLoad)
+                    continue;  // a broken measurement is passed over
+                throw;
             }
+            m_measurements.Add(m, m->Key());
         }
     } catch (const platform::Error& e) {
-        if (token != 0)
-            platform::ignoreErrors([&] { context->Close(token); });
         MErrorTail::PassOn(e, {errLoad}, kSource);
     }
-    if (token != 0)
-        context->Close(token);
 }
 
 host::XmlElementPtr CResultData::Save(const host::XmlDocumentPtr& document)
 {
     try {
-        host::XmlElementPtr e = document ? document->CreateElement(QStringLiteral("ResultItem")) : nullptr;
-        if (!e)
-            host::HostErrors::Raise(kModule, errSave, kSource, 3);
+        const host::XmlElementPtr e = ResultItem::Create(document, kSource, m_status, m_comment);
         if (m_mtiID != 0)
             e->SetAttribute(QStringLiteral("MTI"), m_mtiID);
-        if (host::XmlElementPtr s = host::HostXml::WriteStatus(document, m_status, QString()))
-            e->AppendChild(s);
-        if (!m_comment.isEmpty())
-            e->AddTextElement(QStringLiteral("Comment"), m_comment);
         for (const auto& m : m_measurements.Items())
             if (host::XmlElementPtr me = m->Save(document))
                 e->AppendChild(me);
-        if (m_moduleSetup)
-            if (host::XmlElementPtr ms = m_moduleSetup->Save(document))
-                e->AppendChild(ms);
+        ResultItem::AppendModuleSetup(e, document, m_moduleSetup);
         return e;
     } catch (const platform::Error& err) {
         MErrorTail::PassOn(err, {errSave}, kSource);

@@ -65,6 +65,30 @@ private:
     std::shared_ptr<CModuleSetup> m_moduleSetup;
 };
 
+// What the test result and the group result share of their "ResultItem" element.
+namespace ResultItem {
+// The host's load context, announced for one load and given back on every way out.
+class ContextScope {
+public:
+    explicit ContextScope(const host::LoadContextPtr& context);
+    ~ContextScope();
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+
+private:
+    host::LoadContextPtr m_context;
+    int32_t m_token = 0;
+};
+// A copy of the plug-in's device-under-test setup when it holds modules, else null.
+std::shared_ptr<CModuleSetup> DeviceSetupCopy();
+// Reads a "Status", "Comment" or "PlugInData" child; false for any other child.
+bool ReadCommonChild(const host::XmlElementPtr& child, const host::LoadContextPtr& context, int32_t& status, QString& comment,
+                     std::shared_ptr<CModuleSetup>& moduleSetup);
+// A new "ResultItem" with its status and comment; 0x8004A3EC (kind 3) when none is created.
+host::XmlElementPtr Create(const host::XmlDocumentPtr& document, const QString& source, int32_t status, const QString& comment);
+void AppendModuleSetup(const host::XmlElementPtr& item, const host::XmlDocumentPtr& document, const std::shared_ptr<CModuleSetup>& setup);
+}  // namespace ResultItem
+
 // The report of a result at full detail: the held module setup's table, then a table of the rows
 // (when there are any). Failing steps are passed over.
 void PrintResultTable(const host::ReportPtr& report, const std::shared_ptr<CModuleSetup>& moduleSetup,

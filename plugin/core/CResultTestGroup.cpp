@@ -151,63 +151,37 @@ void CResultTestGroup::FoldStatus(const std::vector<host::TestElementPtr>& child
 
 void CResultTestGroup::Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context)
 {
-    int32_t token = 0;
+    // The host's load context is given back on every way out, failures included.
+    const ResultItem::ContextScope scope(context);
     try {
-        if (context)
-            token = context->Open(kModule, QStringLiteral("5"));
         if (!element || element->Name() != QLatin1String("ResultItem"))
             host::HostErrors::Raise(kModule, errLoad, kSource, 4);
-        if (const auto plugIn = MModuleUtils::PlugIn()) {
-            if (const auto dut = plugIn->DUTData(); dut && dut->Count() > 0) {
-                m_moduleSetup = std::dynamic_pointer_cast<CModuleSetup>(dut->Clone());
-                plugIn->setDUTData(nullptr);
-            }
+        if (auto copy = ResultItem::DeviceSetupCopy()) {
+            m_moduleSetup = copy;
+            MModuleUtils::PlugIn()->setDUTData(nullptr);
         }
         Reset();
         const host::XmlElementsPtr children = element->ChildElements();
         for (int32_t i = 0; i < children->Count(); ++i) {
             const host::XmlElementPtr c = children->Item(i);
-            const QString name = c->Name();
-            if (name == QLatin1String("Status")) {
-                QString unused;
-                host::HostXml::ReadStatus(c, m_status, unused);
-            } else if (name == QLatin1String("Comment")) {
-                m_comment = c->Text();
-            } else if (name == QLatin1String("Measurement")) {
-                CreateSummary();
-                m_summary->Load(c, context);
-            } else if (name == QLatin1String("PlugInData")) {
-                auto setup = std::make_shared<CModuleSetup>();
-                setup->Load(c, context);
-                m_moduleSetup = setup;
-            }
+            if (ResultItem::ReadCommonChild(c, context, m_status, m_comment, m_moduleSetup) || c->Name() != QLatin1String("Measurement"))
+                continue;
+            CreateSummary();
+            m_summary->Load(c, context);
         }
     } catch (const platform::Error& e) {
-        // Whatever went wrong, the host's load context is given back.
-        if (token != 0)
-            platform::ignoreErrors([&] { context->Close(token); });
         MErrorTail::PassOn(e, {errLoad}, kSource);
     }
-    if (token != 0)
-        context->Close(token);
 }
 
 host::XmlElementPtr CResultTestGroup::Save(const host::XmlDocumentPtr& document)
 {
     try {
-        host::XmlElementPtr e = document ? document->CreateElement(QStringLiteral("ResultItem")) : nullptr;
-        if (!e)
-            host::HostErrors::Raise(kModule, errSave, kSource, 3);
-        if (host::XmlElementPtr s = host::HostXml::WriteStatus(document, m_status, QString()))
-            e->AppendChild(s);
-        if (!m_comment.isEmpty())
-            e->AddTextElement(QStringLiteral("Comment"), m_comment);
+        const host::XmlElementPtr e = ResultItem::Create(document, kSource, m_status, m_comment);
         if (m_summary)
             if (host::XmlElementPtr me = m_summary->Save(document))
                 e->AppendChild(me);
-        if (m_moduleSetup)
-            if (host::XmlElementPtr ms = m_moduleSetup->Save(document))
-                e->AppendChild(ms);
+        ResultItem::AppendModuleSetup(e, document, m_moduleSetup);
         return e;
     } catch (const platform::Error& err) {
         MErrorTail::PassOn(err, {errSave}, kSource);

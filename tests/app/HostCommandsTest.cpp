@@ -1,6 +1,6 @@
 // zur880-host as a user runs it: against zur880-sim on a pseudo-terminal and against the
 // simulated analyzer in its own process, in real time.
-#include "support/SimProcess.h"
+#include "sim/SimProcess.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

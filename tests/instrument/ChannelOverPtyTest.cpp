@@ -4,7 +4,7 @@
 #include "platform/Error.h"
 #include "platform/MessageLoop.h"
 #include "platform/SerialLine.h"
-#include "support/SimProcess.h"
+#include "sim/SimProcess.h"
 
 #include <gtest/gtest.h>
 

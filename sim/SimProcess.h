@@ -1,5 +1,6 @@
 #pragma once
-// zur880-sim as a child process on a pseudo-terminal.
+// zur880-sim as a child process on a pseudo-terminal (for tests and benchmarks; the path of the
+// program comes from the build as ZUR880_SIM_PATH).
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
