@@ -16,7 +16,7 @@ const QString kSource = QStringLiteral("MGlobalVTI");
 std::shared_ptr<vti::CZurVti> g_vti;
 
 // Lets go of an instrument without leaving the analyzer in remote mode with the port open.
-void drop(const std::shared_ptr<vti::CZurVti>& instrument)
+void drop(std::shared_ptr<vti::CZurVti> instrument)
 {
     platform::ignoreErrors([&] {
         if (instrument && instrument->State() != vti::evsClosed)
@@ -64,10 +64,8 @@ std::shared_ptr<vti::CZurVti> CreateVTI(const host::TestSetupPtr& setup, const h
 
 void ReleaseVTI()
 {
-    if (!g_vti)
-        return;
-    drop(g_vti);
-    g_vti.reset();
+    if (g_vti)
+        drop(g_vti);
 }
 
 void RegisterMti(const std::shared_ptr<host::IMtiData>& record, const std::shared_ptr<host::IMtiCollection>& instruments)
