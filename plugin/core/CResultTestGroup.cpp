@@ -9,7 +9,6 @@
 #include "plugin/core/CPlugInZUR880.h"
 #include "plugin/core/CResultData.h"
 #include "plugin/core/MErrorTail.h"
-#include "plugin/core/MGlobalVTI.h"
 #include "plugin/core/MModuleUtils.h"
 
 namespace plugin {
@@ -39,7 +38,7 @@ void CResultTestGroup::CreateSummary()
 }
 
 void CResultTestGroup::Evaluate(const host::TestElementPtr& element, const std::shared_ptr<host::IStandardSet>& candidates,
-                                const std::shared_ptr<CModuleSetup>&)
+                                bool aborted, const std::shared_ptr<CModuleSetup>&)
 {
     if (!element)
         return;
@@ -54,7 +53,7 @@ void CResultTestGroup::Evaluate(const host::TestElementPtr& element, const std::
     });
     if (m_groupMode != 0)
         platform::ignoreErrors([&] { FoldValues(children); });
-    platform::ignoreErrors([&] { FoldStatus(children); });
+    platform::ignoreErrors([&] { FoldStatus(children, aborted); });
     if (m_groupMode != 0 && (m_status == 1 || m_status == 2)) {
         platform::ignoreErrors([&] {
             std::shared_ptr<host::ILimitData> limits;
@@ -100,16 +99,11 @@ void CResultTestGroup::FoldValues(const std::vector<host::TestElementPtr>& child
     }
 }
 
-void CResultTestGroup::FoldStatus(const std::vector<host::TestElementPtr>& children)
+void CResultTestGroup::FoldStatus(const std::vector<host::TestElementPtr>& children, bool abort)
 {
     m_status = 1;
     bool allMarked = true;
     bool untested = false;
-    bool abort = false;
-    platform::ignoreErrors([&] {
-        if (const auto vti = MGlobalVTI::GetVTI())
-            abort = vti->FlagAbort();
-    });
     for (const host::TestElementPtr& child : children) {
         platform::ignoreErrors([&] {
             if (!child)

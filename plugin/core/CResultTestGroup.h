@@ -35,14 +35,15 @@ public:
     void setModuleSetup(const std::shared_ptr<CModuleSetup>& setup) { m_moduleSetup = setup; }
     std::shared_ptr<CMeasurement> Summary() const { return m_summary; }
     // Recomputes summary and status from the children of element; the module setup is not used.
+    // aborted: the run's instrument was aborted, so the group has no result (status 0).
     void Evaluate(const host::TestElementPtr& element, const std::shared_ptr<host::IStandardSet>& candidates,
-                  const std::shared_ptr<CModuleSetup>& moduleSetup = nullptr);
+                  bool aborted, const std::shared_ptr<CModuleSetup>& moduleSetup = nullptr);
     void Reset();
 
 private:
     void CreateSummary();
     void FoldValues(const std::vector<host::TestElementPtr>& children);
-    void FoldStatus(const std::vector<host::TestElementPtr>& children);
+    void FoldStatus(const std::vector<host::TestElementPtr>& children, bool aborted);
 
     std::shared_ptr<CMeasurement> m_summary;
     QString m_comment;

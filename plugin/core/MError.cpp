@@ -4,11 +4,18 @@
 #include "platform/Error.h"
 #include "platform/StringTable.h"
 
+// The string table is a resource of a static library: registering it by name keeps the linker
+// from dropping it from programs that link the library.
+static void initResources()
+{
+    Q_INIT_RESOURCE(plugin);
+}
+
 namespace plugin {
 
 QString LoadResString(int id)
 {
-    static const platform::StringTable table(QStringLiteral(":/olvexZUR880/strings.txt"));
+    static const platform::StringTable table((initResources(), QStringLiteral(":/olvexZUR880/strings.txt")));
     return table.get(id);
 }
 

@@ -6,6 +6,7 @@
 #include "plugin/core/MModuleUtils.h"
 #include "support/TempRegistry.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <csignal>
 
@@ -83,10 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"NumbersAsText", {{"Nomenclature", QStringLiteral(" 1 ")}, {"Overlay", QStringLiteral("2.5")}}, {}, 1, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CPlugInSetup, DefaultPathLiesBesideTheLibrary)
+TEST(CPlugInSetup, DefaultPathLiesBesideTheBinaryThatHoldsThePlugIn)
 {
-    EXPECT_TRUE(QFileInfo(defaultTemplate()).absoluteDir().exists());
-    EXPECT_TRUE(QFileInfo::exists(QFileInfo(defaultTemplate()).absolutePath() + QStringLiteral("/libolvexZUR880.so")));
+    // This test program links the plug-in's core itself, so the program is that binary.
+    EXPECT_EQ(QFileInfo(defaultTemplate()).absolutePath(), QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
+    EXPECT_EQ(QFileInfo(defaultTemplate()).fileName(), QStringLiteral("olvexZUR880.mpc"));
 }
 
 TEST(CPlugInSetup, MissingValuesKeepWhatTheSettingsHeld)

@@ -5,8 +5,6 @@
 #include "platform/MessageBox.h"
 #include "plugin/core/CResultData.h"
 #include "plugin/core/CResultTestGroup.h"
-#include "plugin/core/MGlobalVTI.h"
-#include "sim/SimSerialLine.h"
 #include "support/Caught.h"
 #include "support/FakeElement.h"
 #include "support/XmlText.h"
@@ -48,7 +46,7 @@ struct Group {
         child->filter = std::make_shared<PrintFilter>(prints);
         return r;
     }
-    void evaluate() { result->Evaluate(element, nullptr); }
+    void evaluate(bool aborted = false) { result->Evaluate(element, nullptr, aborted); }
 };
 
 class LoadContextRecorder final : public host::ILoadContext {
@@ -68,17 +66,11 @@ TEST(ResultTestGroup, ChildrenWithoutResultsAreMarkedUnlessAnAbortIsFlagged)
     EXPECT_EQ(g.result->Status(), 3);
     EXPECT_EQ(g.result->Summary(), nullptr);  // no summary for a marked group
 
-    sim::InProcessAnalyzer sim{{1}};
-    host::HostMlcConfig::setPort(QStringLiteral("ZUR880"), 1);
-    MGlobalVTI::CreateVTI(nullptr, nullptr);
-    MGlobalVTI::GetVTI()->Abort();
-    g.evaluate();
+    g.evaluate(/*aborted=*/true);
     EXPECT_EQ(g.result->Status(), 0);
     g.addTest(302, {{1.0, 1}});
-    g.evaluate();
+    g.evaluate(true);
     EXPECT_EQ(g.result->Status(), 0);  // with results too
-    MGlobalVTI::ReleaseVTI();
-    host::HostMlcConfig::clearPorts();
 }
 
 TEST(ResultTestGroup, StatusFold)
@@ -109,7 +101,7 @@ TEST(ResultTestGroup, ATestOf400Or200InGroup100ClearsTheUntestedMark)
     done->setStatus(1);
     config->result = done;
     CResultTestGroup r;
-    r.Evaluate(top, nullptr);
+    r.Evaluate(top, nullptr, false);
     EXPECT_EQ(r.Status(), 1);
 }
 
@@ -144,7 +136,7 @@ TEST(ResultTestGroup, SingleTestKeyAndChildGroupSummary)
     inner->result = g.result;
     inner->filter = std::make_shared<PrintFilter>(true);
     CResultTestGroup top;
-    top.Evaluate(outer, nullptr);
+    top.Evaluate(outer, nullptr, false);
     EXPECT_EQ(top.Summary()->Key(), QStringLiteral("::ST"));
     EXPECT_FLOAT_EQ(top.Summary()->Value().toFloat(), 0.2f);
 }

@@ -1,4 +1,4 @@
-#include "plugin/runui/MGlobalTestGuide.h"
+#include "plugin/run/MGlobalTestGuide.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "plugin/core/MGlobalVTI.h"
+#include "plugin/run/MGlobalVTI.h"
 
 #include "host/HostErrors.h"
 #include "platform/Error.h"
@@ -6,7 +6,7 @@
 #include "plugin/core/CErrorBuffer.h"
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/MTypeCast.h"
-#include "plugin/runui/MGlobalTestGuide.h"
+#include "plugin/run/MGlobalTestGuide.h"
 
 namespace plugin::MGlobalVTI {
 

@@ -5,7 +5,7 @@
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CModuleSetup.h"
 #include "support/FakeElement.h"
-#include "plugin/core/MGlobalVTI.h"
+#include "plugin/run/MGlobalVTI.h"
 #include "sim/SimSerialLine.h"
 #include "support/Caught.h"
 
