@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "platform/VbRuntime.h"
 #include "plugin/core/MErrorTail.h"
+#include "plugin/core/MXmlUtils.h"
 
 namespace plugin {
 
@@ -194,20 +195,19 @@ void CMeasurement::Load(const host::XmlElementPtr& element, const host::LoadCont
 host::XmlElementPtr CMeasurement::Save(const host::XmlDocumentPtr& document)
 {
     try {
-        host::XmlElementPtr e = document ? document->CreateElement(QStringLiteral("Measurement")) : nullptr;
-        if (!e)
-            host::HostErrors::Raise(kModule, errNotCreated, kSource, 4);
+        // Every part is checked: a reading saved without its value or status would come back as
+        // another reading.
+        const auto made = [](const host::XmlElementPtr& part) { return MXmlUtils::Required(part, errNotCreated, kSource, 4); };
+        const host::XmlElementPtr e = made(document ? document->CreateElement(QStringLiteral("Measurement")) : nullptr);
         e->SetAttribute(QStringLiteral("Key"), m_key);
         if (!m_flags.isEmpty())
             e->SetAttribute(QStringLiteral("Flags"), m_flags);
-        e->AddTextElement(QStringLiteral("Description"), m_description);
-        if (host::XmlElementPtr v = host::HostXml::WriteValue(document, m_value, m_valueType))
-            e->AppendChild(v);
+        made(e->AddTextElement(QStringLiteral("Description"), m_description));
+        e->AppendChild(made(host::HostXml::WriteValue(document, m_value, m_valueType)));
         if (!m_unit.isEmpty())
-            e->AddTextElement(QStringLiteral("Unit"), m_unit);
-        if (host::XmlElementPtr s = host::HostXml::WriteStatus(document, m_status, QString()))
-            e->AppendChild(s);
-        return e->HasChildren() ? e : nullptr;
+            made(e->AddTextElement(QStringLiteral("Unit"), m_unit));
+        e->AppendChild(made(host::HostXml::WriteStatus(document, m_status, QString())));
+        return e;
     } catch (const platform::Error& err) {
         if (err.number() == errNotCreated || err.number() == errSave)
             host::HostErrors::Raise(kModule, errSave, kSource, 4);

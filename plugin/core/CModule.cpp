@@ -163,9 +163,12 @@ host::XmlElementPtr CModule::Save(const host::XmlDocumentPtr& document)
     try {
         if (!m_moduleInfo)
             MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the module information"));
+        if (!document)
+            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the document"));
         host::XmlElementPtr element = m_moduleInfo->Save(document, kModule);
+        // A module left out would be lost without a word.
         if (!element)
-            return nullptr;
+            host::HostErrors::Raise(QStringLiteral("ZUR880"), errCannotCreate, kSource, 1);
         element->SetAttribute(QStringLiteral("ID"), host::HostUtils::ToText(m_id));
         element->SetAttribute(QStringLiteral("Class"), host::HostUtils::ToText(m_classID));
         MXmlUtils::SetNumberAttribute(element, QStringLiteral("Leads"), Leads());
