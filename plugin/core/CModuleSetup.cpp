@@ -287,7 +287,11 @@ void CModuleSetup::Load(const host::XmlElementPtr& element, const host::LoadCont
                     // Groups do not nest; its members would be lost.
                     if (member->IsGroup())
                         host::HostErrors::Raise(kZUR880, errWrongElement, kSource, 1);
-                    group->Add(member, member->ID());
+                    // A second member of an ID stays out without an error, as stored files
+                    // expect; the group's other members load. Add refuses it for the editors.
+                    const auto members = group->ModuleCollectionGroup();
+                    if (!members || !members->Contains(keyOf(member->ID())))
+                        group->Add(member, member->ID());
                     RaiseCounter(member->ID());
                 }
                 entry = group;
