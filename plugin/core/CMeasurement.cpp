@@ -173,10 +173,12 @@ void CMeasurement::Load(const host::XmlElementPtr& element, const host::LoadCont
             const QString name = c->Name();
             if (name == QLatin1String("Description")) {
                 // Lead rows are indented by five blanks. They are saved with their indent, so a
-                // text that has it already keeps it instead of growing with every load.
+                // text that has it already keeps it instead of growing with every load, and an
+                // empty text stays empty: what loads saves back the same.
                 const QString indent = QStringLiteral("     ");
                 const QString text = c->Text();
-                m_description = (m_key.contains(QLatin1Char('#')) && !text.startsWith(indent) ? indent : QString()) + text;
+                const bool indents = m_key.contains(QLatin1Char('#')) && !text.isEmpty() && !text.startsWith(indent);
+                m_description = (indents ? indent : QString()) + text;
             }
             else if (name == QLatin1String("Value"))
                 host::HostXml::ReadValue(c, m_value, m_valueType);
