@@ -171,15 +171,8 @@ void CMeasurement::Load(const host::XmlElementPtr& element, const host::LoadCont
         for (int32_t i = 0; i < children->Count(); ++i) {
             const host::XmlElementPtr c = children->Item(i);
             const QString name = c->Name();
-            if (name == QLatin1String("Description")) {
-                // Lead rows are indented by five blanks. They are saved with their indent, so a
-                // text that has it already keeps it instead of growing with every load, and an
-                // empty text stays empty: what loads saves back the same.
-                const QString indent = QStringLiteral("     ");
-                const QString text = c->Text();
-                const bool indents = m_key.contains(QLatin1Char('#')) && !text.isEmpty() && !text.startsWith(indent);
-                m_description = (indents ? indent : QString()) + text;
-            }
+            if (name == QLatin1String("Description"))
+                m_description = c->Text();
             else if (name == QLatin1String("Value"))
                 host::HostXml::ReadValue(c, m_value, m_valueType);
             else if (name == QLatin1String("Unit"))
@@ -189,6 +182,13 @@ void CMeasurement::Load(const host::XmlElementPtr& element, const host::LoadCont
                 host::HostXml::ReadStatus(c, m_status, unused);
             }
         }
+        // Lead rows are indented by five blanks. They are saved with their indent, so a text that
+        // has it already keeps it instead of growing with every load, and an empty text stays
+        // empty; a description kept from before (a group's summary) is indented as well: what
+        // loads saves back the same.
+        const QString indent = QStringLiteral("     ");
+        if (m_key.contains(QLatin1Char('#')) && !m_description.isEmpty() && !m_description.startsWith(indent))
+            m_description.prepend(indent);
     } catch (const platform::Error& e) {
         MErrorTail::PassOn(e, {errLoad}, kSource);
     }

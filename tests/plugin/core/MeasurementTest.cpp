@@ -217,6 +217,16 @@ TEST_P(LoadedDescription, IndentsALeadRowOnce)
     EXPECT_EQ(again.Description(), m.Description());
 }
 
+TEST(Measurement, ADescriptionKeptFromBeforeIsIndentedLikeOneRead)
+{
+    // A group's summary starts with its own description; a stored one without a description
+    // element keeps it.
+    CMeasurement m;
+    m.setDescription(QStringLiteral("Test Group"));
+    m.Load(parseXml(QStringLiteral("<Measurement Key=\"::3::BF#R1\"><Value Type=\"1\" VarType=\"4\">2</Value></Measurement>")), nullptr);
+    EXPECT_EQ(m.Description(), QStringLiteral("     Test Group"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, LoadedDescription,
                          testing::Values(DescriptionCase{"::3::BF#2", "N", "     N"}, DescriptionCase{"::3::BF#1", "     R", "     R"},
                                          DescriptionCase{"::3::BF#1", "  x", "       x"}, DescriptionCase{"::3::BF#2", "", ""},
