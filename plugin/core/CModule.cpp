@@ -165,10 +165,8 @@ host::XmlElementPtr CModule::Save(const host::XmlDocumentPtr& document)
             MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the module information"));
         if (!document)
             MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the document"));
-        host::XmlElementPtr element = m_moduleInfo->Save(document, kModule);
         // A module left out would be lost without a word.
-        if (!element)
-            host::HostErrors::Raise(QStringLiteral("ZUR880"), errCannotCreate, kSource, 1);
+        const host::XmlElementPtr element = MXmlUtils::Required(m_moduleInfo->Save(document, kModule), errCannotCreate, kSource, 1);
         element->SetAttribute(QStringLiteral("ID"), host::HostUtils::ToText(m_id));
         element->SetAttribute(QStringLiteral("Class"), host::HostUtils::ToText(m_classID));
         MXmlUtils::SetNumberAttribute(element, QStringLiteral("Leads"), Leads());
