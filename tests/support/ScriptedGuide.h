@@ -23,10 +23,17 @@ public:
     std::shared_ptr<plugin::CModuleSetup> resultModuleSetup;
     bool resetTheLeadValue = false;
     bool visible = true;
+    // Initialize fails, as a guide that cannot prepare.
+    bool failToInitialize = false;
 
     static QString name(const host::TestElementPtr& element) { return element ? QString::number(element->TestID()) : QStringLiteral("-"); }
 
-    void Initialize(const host::TestElementPtr& element, const host::TestSetupPtr&) override { calls << QStringLiteral("Initialize ") + name(element); }
+    void Initialize(const host::TestElementPtr& element, const host::TestSetupPtr&) override
+    {
+        calls << QStringLiteral("Initialize ") + name(element);
+        if (failToInitialize)
+            fail();
+    }
     void Unload() override { calls << QStringLiteral("Unload"); }
     int32_t Perform(const host::TestElementPtr& element) override
     {
@@ -40,7 +47,7 @@ public:
         const int32_t command = commands.front();
         commands.pop_front();
         if (command == Raise)
-            platform::raise(int32_t(0x80040005), QStringLiteral("ScriptedGuide"), QStringLiteral("The guide failed."));
+            fail();
         return command;
     }
     void AddResult(const host::TestElementPtr& element) override { calls << QStringLiteral("AddResult ") + name(element); }
@@ -61,6 +68,9 @@ public:
         calls << QStringLiteral("LeadPicture %1").arg(firstLead);
     }
     QWidget* Window() override { return nullptr; }
+
+private:
+    [[noreturn]] static void fail() { platform::raise(int32_t(0x80040005), QStringLiteral("ScriptedGuide"), QStringLiteral("The guide failed.")); }
 };
 
 // Every guide that the elements open is this one guide.
