@@ -256,3 +256,27 @@ TEST_F(GroupTree, ResetLimitsClearsTheChildrensStandardsOnly)
     EXPECT_EQ(m510->Limits()->Standards()->Count(), 0);
     EXPECT_EQ(g500->Limits()->Standards()->Count(), 1);
 }
+
+TEST_F(GroupTree, AddRefusesAGroupIntoItsOwnTreeAndPassesTheHostErrorOn)
+{
+    const auto number = [](const std::function<void()>& f) {
+        const auto e = caught(f);
+        EXPECT_TRUE(e && e->helpContext() == 1);
+        return e ? e->number() : 0;
+    };
+    EXPECT_EQ(number([&] { g500->Add(top, nullptr, 1); }), host::ElementErrors::CannotAdd);
+    EXPECT_EQ(number([&] { g500->Add(g500, nullptr, 1); }), host::ElementErrors::CannotAdd);
+    EXPECT_EQ(number([&] { g500->Add(m510, nullptr, 1); }), host::ElementErrors::AlreadyContained);
+    EXPECT_EQ(number([&] { g500->Add(newMulti(530), m910, 1); }), host::ElementErrors::NotContained);
+    EXPECT_EQ(number([&] { g500->Remove(m910); }), host::ElementErrors::NotContained);
+    g500->Remove(nullptr);  // nothing to remove
+
+    auto m530 = newMulti(530);
+    g500->Add(m530, m520, 0);
+    EXPECT_EQ(g500->Item(2), m530);
+    EXPECT_EQ(m530->Parent(), g500);
+    EXPECT_EQ(top->FindElement(530), m530);
+    g500->Remove(m530);
+    EXPECT_EQ(m530->Parent(), nullptr);
+    EXPECT_EQ(top->FindElement(530), nullptr);
+}
