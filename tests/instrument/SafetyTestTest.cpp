@@ -175,7 +175,7 @@ TEST(TestResult, ReadingTexts)
     EXPECT_EQ(r.State(), etsNotPerformed);
     r.SetValueText(QString());
     EXPECT_EQ(r.State(), etsNotPerformed);
-    r.SetValueText(QStringLiteral("0.112 Ohm"));
+    r.SetValueText(QStringLiteral("0.112"));
     EXPECT_FLOAT_EQ(r.Value(), 0.112f);
     r.SetState(etsAborted);
     EXPECT_EQ(r.State(), etsAborted);
