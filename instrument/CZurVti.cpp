@@ -480,6 +480,9 @@ void CZurVti::SendWithOneRetry(const QString& command)
 void CZurVti::ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* owner)
 {
     const QString pol = QString(firstLetterOfValue(instruction));
+    // What the library knew of the outlet before this step, should the step fail.
+    const QString polarityBefore = m_lastPolarity;
+    const bool willOffBefore = m_lastWillOff;
     m_channel->Wait(500);
 
     const bool fB = m_testOptions->PowerOFFScreen == eepo_before;
@@ -526,9 +529,12 @@ void CZurVti::ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* 
         SendWithOneRetry(instruction);
         m_channel->Wait(300);
     } catch (const platform::Error&) {
-        // The outlet goes back to the neutral it had before the failure is reported.
+        // The outlet goes back to the neutral it had before the failure is reported, and the
+        // polarity is still the one from before.
         if (neutralOpened)
             platform::ignoreErrors([this] { SendWithOneRetry(QStringLiteral("neut=closed")); });
+        m_lastPolarity = polarityBefore;
+        m_lastWillOff = willOffBefore;
         throw;
     }
     m_lastPolarity = pol;
