@@ -39,7 +39,7 @@ public:
     {
         QObject::connect(&m_port, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
             if (m_port.isOpen() && endsTheLine(e))
-                fail(m_port.errorString());
+                fail(hungUp() ? QStringLiteral("the device hung up") : m_port.errorString());
         });
     }
     ~QtSerialLine() override { stopWatching(); }
@@ -136,10 +136,19 @@ private:
             return;
         m_hangUp = std::make_unique<QSocketNotifier>(m_watchFd, QSocketNotifier::Read);
         QObject::connect(m_hangUp.get(), &QSocketNotifier::activated, [this] {
-            pollfd p{m_watchFd, 0, 0};
-            if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            if (hungUp())
                 fail(QStringLiteral("the device hung up"));
         });
+#endif
+    }
+
+    bool hungUp() const
+    {
+#ifdef Q_OS_UNIX
+        pollfd p{m_watchFd, 0, 0};
+        return m_watchFd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+#else
+        return false;
 #endif
     }
 
