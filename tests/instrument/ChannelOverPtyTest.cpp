@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/MessageLoop.h"
 #include "platform/SerialLine.h"
+#include "VtiFixture.h"
 #include "bench/CpuTime.h"
 #include "sim/SimProcess.h"
 
@@ -12,20 +13,7 @@
 
 using namespace vti;
 
-namespace {
-// The error that f raised: its number, and its text in description.
-int32_t errorOf(const std::function<void()>& f, QString* description = nullptr)
-{
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        if (description)
-            *description = e.description();
-        return e.number();
-    }
-    return 0;
-}
-}  // namespace
+using vtitest::errorOf;
 
 TEST(ChannelOverPty, ExchangesWithTheSimulatorInRealTime)
 {
