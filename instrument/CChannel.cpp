@@ -37,6 +37,7 @@ bool CChannel::lineLost() const
     return mfrmPort && !mfrmPort->Comm().failure().isEmpty();
 }
 
+// After a lost line: closes the channel and raises errVTI_PortLost naming the device.
 void CChannel::CheckLine()
 {
     if (!lineLost())
@@ -71,6 +72,10 @@ void CChannel::OpenPort(int32_t iPort)
         mfrmPort = std::make_unique<FPort>();
         mfrmPort->TimeOut = [this] { mfrmPort_TimeOut(); };
         platform::SerialLine& comm = mfrmPort->Comm();
+        comm.onFailure = [this] {
+            if (LineLost)
+                LineLost();
+        };
         if (comm.isOpen())
             comm.close();
         comm.open(iPort, kLineSettings);

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace vti {
@@ -38,7 +39,10 @@ public:
     QString Transmit(const QString& sTxData, const QString& sAck = QString());
     void Wait(int16_t iTmOut);
     // A line that failed or whose device went away ends the running exchange or wait at once
-    // with errVTI_PortLost, and the channel is closed.
+    // with errVTI_PortLost, and the channel is closed. CheckLine does the same between them.
+    void CheckLine();
+    // Told when the line fails, also while nothing is being said (an operator's screen is up).
+    std::function<void()> LineLost;
 
     bool TestAbortFlag() const { return m_testAbortFlag; }
     void setTestAbortFlag(bool v) { m_testAbortFlag = v; }
@@ -51,8 +55,6 @@ private:
     // The port form, or errVTI_NotOpen when it went away (closed while this call waited).
     FPort& port();
     bool lineLost() const;
-    // After a lost line: closes the channel and raises errVTI_PortLost naming the device.
-    void CheckLine();
 
     int32_t m_state = StateClosed;
     int16_t m_port = 0;

@@ -8,6 +8,8 @@
 #include "platform/MessageLoop.h"
 #include "platform/VbRuntime.h"
 
+#include <QDialog>
+
 #include <utility>
 
 namespace vti {
@@ -67,6 +69,12 @@ CZurVti::CZurVti()
       m_testOptions(std::make_shared<CZurTestOptions>()),
       m_testResult(std::make_shared<CZurTestResult>())
 {
+    // A screen has nothing left to wait for once the analyzer is gone; the test then fails at
+    // its next step.
+    m_channel->LineLost = [this] {
+        if (m_screen)
+            m_screen->hide();
+    };
 }
 
 CZurVti::~CZurVti() = default;
@@ -389,6 +397,18 @@ void CZurVti::Calibrate()
     }
 }
 
+template <class Screen, class Show>
+bool CZurVti::ShowScreen(Screen& screen, const Show& show)
+{
+    m_channel->CheckLine();
+    struct Shown {
+        QDialog*& current;
+        ~Shown() { current = nullptr; }
+    } shown{m_screen = &screen};
+    show();
+    return screen.Cancel();
+}
+
 void CZurVti::ExecStop(const QString& instruction, int32_t epcNew, QWidget* owner, bool forced)
 {
     const QString arg = argumentOf(instruction);
@@ -398,8 +418,7 @@ void CZurVti::ExecStop(const QString& instruction, int32_t epcNew, QWidget* owne
     if (arg == QLatin1String("bpc")) {
         if (m_testOptions->StopBeforeNewPC && (on || off)) {
             FStopOnPC screen;
-            screen.ShowStopBefore(on, off, owner);
-            if (screen.Cancel())
+            if (ShowScreen(screen, [&] { screen.ShowStopBefore(on, off, owner); }))
                 m_abort = true;
         } else if (forced && off) {
             WaitPowerChange(on, off, owner, before);
@@ -409,8 +428,7 @@ void CZurVti::ExecStop(const QString& instruction, int32_t epcNew, QWidget* owne
         if (on || off) {
             if (m_testOptions->StopAfterNewPC) {
                 FStopOnPC screen;
-                screen.ShowStopAfter(on, off, owner);
-                if (screen.Cancel())
+                if (ShowScreen(screen, [&] { screen.ShowStopAfter(on, off, owner); }))
                     m_abort = true;
             } else {
                 // A polarity change alone counts as a switch-off.
@@ -425,11 +443,13 @@ void CZurVti::ExecStop(const QString& instruction, int32_t epcNew, QWidget* owne
 void CZurVti::WaitPowerChange(bool on, bool off, QWidget* owner, bool before)
 {
     FWaitOnPC screen;
-    if (on && m_testOptions->DelayTimePowerOn >= 1)
-        screen.WaitOnPC(QStringLiteral("21017::ON"), m_testOptions->DelayTimePowerOn, owner);
-    else if (off && m_testOptions->DelayTimePowerOff >= 1)
-        screen.WaitOnPC(QStringLiteral("21018::OFF"), m_testOptions->DelayTimePowerOff, owner, before);
-    if (screen.Cancel())
+    const bool cancel = ShowScreen(screen, [&] {
+        if (on && m_testOptions->DelayTimePowerOn >= 1)
+            screen.WaitOnPC(QStringLiteral("21017::ON"), m_testOptions->DelayTimePowerOn, owner);
+        else if (off && m_testOptions->DelayTimePowerOff >= 1)
+            screen.WaitOnPC(QStringLiteral("21018::OFF"), m_testOptions->DelayTimePowerOff, owner, before);
+    });
+    if (cancel)
         m_abort = true;
 }
 

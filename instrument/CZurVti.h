@@ -15,6 +15,7 @@
 #include <QString>
 #include <memory>
 
+class QDialog;
 class QWidget;
 
 namespace vti {
@@ -68,6 +69,10 @@ private:
     // not acknowledge it. Whether it was acknowledged in the end.
     bool SendConfirmed(const QString& command, const QString& ack);
 
+    // Shows an operator's screen through show(); whether the operator chose Stop Test. A screen
+    // is not shown on a lost line, and closes when the line goes while it is up.
+    template <class Screen, class Show>
+    bool ShowScreen(Screen& screen, const Show& show);
     void ExecStop(const QString& instruction, int32_t epcNew, QWidget* owner, bool forced);
     void WaitPowerChange(bool on, bool off, QWidget* owner, bool before);
     void ExecWait(const QString& instruction);
@@ -93,6 +98,7 @@ private:
     // EndRemote came while connecting: the connection stops at its next step and ends closed.
     bool m_endRequested = false;
     platform::ErrorInfo m_lastFailure;
+    QDialog* m_screen = nullptr;  // the operator's screen on show
 };
 
 }  // namespace vti

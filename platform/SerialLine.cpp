@@ -171,6 +171,8 @@ private:
             m_hangUp->setEnabled(false);
         // Closed from the loop, not from inside the port's own notification that told us.
         QMetaObject::invokeMethod(&m_port, [this] { close(); }, Qt::QueuedConnection);
+        if (onFailure)
+            onFailure();
     }
 
     static QSerialPort::Parity parity(char p)

@@ -37,6 +37,9 @@ public:
     virtual QString failure() const { return {}; }
     // The device the opened port stands for (a path), or empty where there is nothing to name.
     virtual QString device() const { return {}; }
+    // Told once when the line fails, also while nothing is being said; failure() then says why.
+    // The line must not be destroyed from inside.
+    std::function<void()> onFailure;
 };
 
 using SerialLineFactory = std::function<std::unique_ptr<SerialLine>()>;

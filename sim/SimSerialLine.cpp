@@ -46,6 +46,8 @@ void SimSerialLine::open(int port, const QString& settings)
             return;
         m_failure = QStringLiteral("the device has gone");
         close();
+        if (onFailure)
+            onFailure();
     };
 }
 

@@ -203,8 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(VanishCase{"during the settling wait", "part=ALL", 1000, false, 0},
                     VanishCase{"awaiting a reply", "earth=closed", 0, false, 0},
                     VanishCase{"during the reading", "read_meter", 0, false, 0},
-                    // Nothing spins while the operator decides; the next command finds the line gone.
-                    VanishCase{"while the stop screen waits", "eo_pol=norm", 400, true, 900}),
+                    // The operator's screens close: there is nothing left to decide or wait for.
+                    VanishCase{"while the stop screen waits", "eo_pol=norm", 400, true, 0},
+                    VanishCase{"during the settling countdown", "eo_pol=norm", 700, false, 0}),
     caseName<VanishCase>);
 
 TEST_F(VtiOnSim, VanishingWhileConnectingEndsTheConnectionAtOnce)
