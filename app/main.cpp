@@ -176,7 +176,7 @@ std::shared_ptr<vti::CZurSafetyTest> parseTest(const QString& text)
     auto t = std::make_shared<vti::CZurSafetyTest>();
     try {
         t->Initialize(code, pc);
-        // No test takes a lead outside 16 bits; cut to them it could pass for another lead.
+        // No test takes a lead beyond 16 bits; cut down to them, it could pass for another lead.
         if (lead != int16_t(lead))
             vti::MError::RaiseVtiError(vti::errVTI_InvalidTest, QStringLiteral("CZurSafetyTest"), QString(), QVariantList{code, pc, lead});
         if (parts.size() == 3)
