@@ -52,6 +52,7 @@ constexpr int32_t XmlInvalidNode = int32_t(0x8004F013);    // an operation on a 
 constexpr int32_t LoopDeadlock = int32_t(0x8004F020);      // a virtual-time wait with nothing left to happen
 constexpr int32_t TypeMismatch = int32_t(0x800A000D);      // the run time's "Type mismatch" (13)
 constexpr int32_t ObjectRequired = int32_t(0x800A01A8);    // the run time's "Object required" (424)
+constexpr int32_t NoSuchControl = int32_t(0x800A0154);     // the run time's "Control array element doesn't exist" (340)
 }  // namespace errors
 
 // Runs one step whose failure the caller passes over ("errors are ignored and the next step
