@@ -1,6 +1,9 @@
 #include "plugin/setupui/Forms.h"
 
 #include "host/HostApp.h"
+#include "platform/Graphics.h"
+
+#include <QWidget>
 
 // The pictures are a resource of a static library: registering them by name keeps the linker
 // from dropping them from programs that link the library.
@@ -27,6 +30,21 @@ QFont formFont(int pixelSize, bool bold)
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
+}
+
+void setBackColour(QWidget* w, int32_t ole)
+{
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, platform::toQColor(platform::translateOleColor(ole)));
+    w->setPalette(pal);
+}
+
+void setForeColour(QWidget* w, int32_t ole)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, platform::toQColor(platform::translateOleColor(ole)));
+    w->setPalette(pal);
 }
 
 QString translated(const QString& text, const QVariantList& args)

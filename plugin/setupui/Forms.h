@@ -4,6 +4,9 @@
 #include <QPixmap>
 #include <QString>
 #include <QVariantList>
+#include <cstdint>
+
+class QWidget;
 
 namespace plugin {
 
@@ -12,6 +15,10 @@ QPixmap LoadResPicture(const QString& id);
 
 // The windows' face: a small sans-serif, by pixel size.
 QFont formFont(int pixelSize = 11, bool bold = false);
+
+// A widget's back colour (filled) and text colour, as OLE colours; system colours resolved.
+void setBackColour(QWidget* w, int32_t ole);
+void setForeColour(QWidget* w, int32_t ole);
 
 // A numbered text as the host shows it, for the plug-in's module key.
 QString translated(const QString& text, const QVariantList& args = {});

@@ -19,13 +19,6 @@ constexpr int32_t kHighlight = int32_t(0x8000000D);
 constexpr int32_t kHighlightText = int32_t(0x8000000E);
 constexpr int kCaptionHeight = 195;
 
-void setTextColour(QLabel* label, int32_t ole)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, platform::toQColor(platform::translateOleColor(ole)));
-    label->setPalette(pal);
-}
-
 bool aamiOverlay()
 {
     const auto plugIn = MModuleUtils::PlugIn();
@@ -36,7 +29,6 @@ bool aamiOverlay()
 
 LeadPicture::LeadPicture(QWidget* parent) : QWidget(parent)
 {
-    setAutoFillBackground(true);
     setBackColor(DefaultBackColour);
 
     auto* shape = new platform::Shape(platform::Shape::RoundedRectangle, this);
@@ -56,9 +48,7 @@ LeadPicture::LeadPicture(QWidget* parent) : QWidget(parent)
 void LeadPicture::setBackColor(int32_t colour)
 {
     m_backColor = colour;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, platform::toQColor(platform::translateOleColor(colour)));
-    setPalette(pal);
+    setBackColour(this, colour);
 }
 
 void LeadPicture::Create()
@@ -168,7 +158,7 @@ void LeadPicture::addBox(int32_t moduleID, int32_t colour, int left, int top, in
     platform::moveTwips(caption, left + 45, captionTop, width - 90, kCaptionHeight);
     caption->setText(code);
     caption->setToolTip(toolTip);
-    setTextColour(caption, platform::vbWindowText);
+    setForeColour(caption, platform::vbWindowText);
     caption->show();
     caption->raise();
     m_captions.push_back(caption);
@@ -193,7 +183,7 @@ void LeadPicture::SetHighlight(int32_t Index, bool Highlight)
     QLabel* caption = m_captions[std::size_t(Index)];
     shape->setFillColor(Highlight ? kHighlight : b.colour);
     shape->setFillStyle(Highlight ? platform::Shape::Solid : platform::Shape::DiagonalCross);
-    setTextColour(caption, Highlight ? kHighlightText : platform::vbWindowText);
+    setForeColour(caption, Highlight ? kHighlightText : platform::vbWindowText);
     shape->repaint();
     caption->repaint();
     b.highlighted = Highlight;

@@ -36,10 +36,7 @@ void setCaption(QLabel* label, int entry)
 XPatientLead::XPatientLead(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("XPatientLead"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, platform::toQColor(PanelColour));
-    setPalette(pal);
+    setBackColour(this, PanelColour);
     setFixedSize(platform::twipsToPixels(Width), platform::twipsToPixels(Height));
 
     imgLead = new QLabel(this);
