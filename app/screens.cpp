@@ -2,14 +2,29 @@
 // state, into DIR: NAME.png and NAME.json (the widget tree with positions and sizes in twips),
 // so that a layout can be checked without a display. Without names it draws every window.
 // Children are listed back to front, as they are stacked.
+#include "host/HostStandards.h"
+#include "host/Instruments.h"
+#include "host/TestInfo.h"
 #include "platform/Graphics.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
+#include "platform/Modal.h"
+#include "plugin/core/CCfgOptions.h"
+#include "plugin/core/CMeasurement.h"
 #include "plugin/core/CModuleSetup.h"
+#include "plugin/run/MGlobalVTI.h"
+#include "plugin/runui/FAbortOption.h"
+#include "plugin/runui/FCalibrate.h"
+#include "plugin/runui/FConnectLeads.h"
+#include "plugin/runui/FHaltOnFail.h"
+#include "plugin/runui/FMultiTest.h"
 #include "plugin/setupui/XPatLeadSetup.h"
+#include "plugin/setupui/XPatientLead.h"
+#include "sim/SimSerialLine.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -88,7 +103,101 @@ std::shared_ptr<plugin::CModuleSetup> deviceModules()
     return setup;
 }
 
+// Limits of one standard with one upper limit; a reading fails the standard whose limit it fails.
+class SampleLimits final : public host::ILimitData {
+public:
+    SampleLimits(const char* key, const char* upper)
+    {
+        auto limit = std::make_shared<host::HostStandardLimit>();
+        limit->Init(QString::fromLatin1(key), QString(), QString::fromLatin1(upper), QString());
+        auto standard = std::make_shared<host::HostStandard>();
+        standard->Init(QStringLiteral("IEC"), QStringLiteral("IEC 60601-1"), 1);
+        standard->AddLimit(limit);
+        m_standards->Add(standard);
+    }
+    QString Description() override { return {}; }
+    void setDescription(const QString&) override {}
+    bool HasDialog() override { return false; }
+    host::StandardSetPtr Standards() override { return m_standards; }
+    host::TestElementPtr Owner() override { return nullptr; }
+    std::shared_ptr<host::ILimitData> Clone() override { return nullptr; }
+    host::DialogPtr CreateDialog() override { return nullptr; }
+    host::StandardPtr CreateStandard(const QString&, const QString&) override { return nullptr; }
+    void Load(const host::XmlElementPtr&, const host::LoadContextPtr&) override {}
+    host::XmlElementPtr Save(const host::XmlDocumentPtr&) override { return nullptr; }
+    void PrintReport(const host::ReportPtr&, const host::TestSetupPtr&) override {}
+    void UpdateLimits(const QVariant&) override {}
+    host::StandardSetPtr FindFailedStandards(const std::shared_ptr<host::IMeasurement>& m, const host::StandardSetPtr&) override
+    {
+        auto failed = std::make_shared<host::HostStandardSet>();
+        for (int32_t i = 1; i <= m_standards->Count(); ++i)
+            if (m_standards->Item(i)->Evaluate(m->LimitKey(), m->Value().toDouble(), false) == host::StandardFailed)
+                failed->Add(m_standards->Item(i));
+        return failed;
+    }
+
+private:
+    host::StandardSetPtr m_standards = std::make_shared<host::HostStandardSet>();
+};
+
+// A test element as the dialogs read it: a title and its limits.
+class SampleTest final : public host::ITestElement, public host::ITestInfo, public std::enable_shared_from_this<SampleTest> {
+public:
+    SampleTest(const char* title, const char* key, const char* upper)
+        : m_title(QString::fromLatin1(title)), m_limits(std::make_shared<SampleLimits>(key, upper))
+    {
+    }
+    // A reading of this test: its value evaluated against the limits.
+    std::shared_ptr<plugin::CMeasurement> reading(const char* key, double value, int32_t testCode, const char* unit)
+    {
+        auto m = std::make_shared<plugin::CMeasurement>();
+        m->Init(QString::fromLatin1(key), m_title, testCode, nullptr, false);
+        m->setValue(value);
+        m->setUnit(QString::fromLatin1(unit));
+        m->EvaluateLimits(m_limits, m_limits->Standards());
+        return m;
+    }
+
+    // host::ITestInfo
+    QString Title() override { return m_title; }
+    QString Name() override { return {}; }
+    QString Description() override { return {}; }
+    // host::ITestElement
+    QString PlugInID() override { return QStringLiteral("ZUR880"); }
+    int32_t TestID() override { return 0; }
+    int32_t ID() override { return 1; }
+    void setID(int32_t) override {}
+    host::TestElementPtr Parent() override { return nullptr; }
+    void setParent(const host::TestElementPtr&) override {}
+    std::shared_ptr<host::ITestInfo> Info() override { return shared_from_this(); }
+    std::shared_ptr<host::IElementFilter> Filter() override { return nullptr; }
+    std::shared_ptr<host::IResultData> Result() override { return nullptr; }
+    std::shared_ptr<host::ILimitData> Limits() override { return m_limits; }
+    std::shared_ptr<host::IConfigData> Configuration() override { return nullptr; }
+    void Initialize(const QString&, int32_t, int32_t) override {}
+    host::TestElementPtr Clone() override { return nullptr; }
+    void Perform(const host::TestSetupPtr&) override {}
+    void Load(const host::XmlElementPtr&, const host::LoadContextPtr&) override {}
+    host::XmlElementPtr Save(const host::XmlElementPtr&, int32_t) override { return nullptr; }
+    void PrintReport(const host::ReportPtr&, const host::TestSetupPtr&) override {}
+    void QuerySetParent(const host::TestElementPtr&, bool& accepted) override { accepted = false; }
+    void Terminate() override {}
+    void UpdateReferences() override {}
+    QVariant GetMeasurementList() override { return {}; }
+
+private:
+    QString m_title;
+    std::shared_ptr<SampleLimits> m_limits;
+};
+
 // --- the windows, each in its representative state ----------------------------------------
+
+void patientLead(const QString& name)
+{
+    plugin::XPatientLead post;
+    post.Initialize(1, 0xFFFFFF, 0x0000FF);
+    shoot(name, &post);
+}
 
 void patLeadSetup(const QString& name)
 {
@@ -97,9 +206,62 @@ void patLeadSetup(const QString& name)
     shoot(name, &picture);
 }
 
+void abortOption(const QString& name)
+{
+    plugin::FAbortOption dialog;
+    shoot(name, &dialog);
+}
+
+// Calibration step 2, against the simulated analyzer: the lead is being zeroed.
+void calibrate(const QString& name)
+{
+    sim::InProcessAnalyzer sim{{1}};
+    host::HostMlcConfig::setPort(QStringLiteral("ZUR880"), 1);
+    plugin::FCalibrate dialog;
+    dialog.Initialize();
+    platform::loop().singleShot(100, [&] { dialog.cmdCalibrate->click(); });
+    platform::loop().singleShot(6600, [&] { shoot(name, &dialog); });
+    platform::loop().singleShot(20000, [&] { dialog.cmdContinue->click(); });
+    platform::showModal(&dialog, nullptr);
+    plugin::MGlobalVTI::ReleaseVTI();
+    host::HostMlcConfig::clearPorts();
+}
+
+void connectLeads(const QString& name)
+{
+    plugin::FConnectLeads dialog;
+    int32_t first = 1;
+    dialog.Initialize(deviceModules(), first);
+    shoot(name, &dialog);
+}
+
+// A patient leakage of 123 uA on the BF part, against 100 uA.
+void haltOnFail(const QString& name)
+{
+    const auto test = std::make_shared<SampleTest>("Patient Leakage", "::BF", "100");
+    plugin::FHaltOnFail dialog;
+    dialog.Initialize(test, test->reading("::1::BF#1", 123, 7, "uA"), std::make_shared<plugin::CCfgButtonOptions>());
+    shoot(name, &dialog);
+}
+
+// A protective-earth resistance of 0.112 Ohm under its limit of 0.2 Ohm.
+void multiTest(const QString& name)
+{
+    const auto test = std::make_shared<SampleTest>("Protective Earth Resistance", "::ST", "0.2");
+    plugin::FMultiTest dialog;
+    dialog.Initialize(test, test->reading("::ST", 0.112, 2, "Ohm"));
+    shoot(name, &dialog);
+}
+
 // Adding a window is one line here.
 const std::vector<std::pair<QString, std::function<void(const QString&)>>> kScreens = {
+    {QStringLiteral("XPatientLead"), patientLead},
     {QStringLiteral("XPatLeadSetup"), patLeadSetup},
+    {QStringLiteral("FAbortOption"), abortOption},
+    {QStringLiteral("FCalibrate"), calibrate},
+    {QStringLiteral("FConnectLeads"), connectLeads},
+    {QStringLiteral("FHaltOnFail"), haltOnFail},
+    {QStringLiteral("FMultiTest"), multiTest},
 };
 
 }  // namespace

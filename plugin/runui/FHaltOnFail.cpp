@@ -61,7 +61,8 @@ FHaltOnFail::FHaltOnFail() : ReadingDialog("FHaltOnFail", "20220::Safety Test Fa
     lblUseOnAll = label("lblUseOnAll", "20224::Use on all subsequent tests", 1260, 2295, 4455, 255);
     lblUseOnAll->installEventFilter(this);
     QWidget* band = buttonBand(3240, 615);
-    lblAutoCont = label("lblAutoCont", "", 120, 180, 3150, 255, band);
+    lblAutoCont = label("lblAutoCont", "", 120, 60, 3150, 495, band);
+    lblAutoCont->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setForeColour(lblAutoCont, int32_t(0x80000011));  // grey text
     cmdOK = button("cmdOK", "20010::C&ontinue", 3420, 120, band);
     cmdCancel = button("cmdCancel", "20011::Stop &Test", 4680, 120, band);
