@@ -141,27 +141,23 @@ private:
 };
 
 // A test element as the dialogs read it: a title and its limits.
-class SampleTest final : public host::ITestElement, public host::ITestInfo, public std::enable_shared_from_this<SampleTest> {
+class SampleTest final : public host::ITestElement {
 public:
-    SampleTest(const char* title, const char* key, const char* upper)
-        : m_title(QString::fromLatin1(title)), m_limits(std::make_shared<SampleLimits>(key, upper))
+    SampleTest(const char* title, const char* key, const char* upper) : m_limits(std::make_shared<SampleLimits>(key, upper))
     {
+        m_info->setTitle(QString::fromLatin1(title));
     }
     // A reading of this test: its value evaluated against the limits.
     std::shared_ptr<plugin::CMeasurement> reading(const char* key, double value, int32_t testCode, const char* unit)
     {
         auto m = std::make_shared<plugin::CMeasurement>();
-        m->Init(QString::fromLatin1(key), m_title, testCode, nullptr, false);
+        m->Init(QString::fromLatin1(key), m_info->Title(), testCode, nullptr, false);
         m->setValue(value);
         m->setUnit(QString::fromLatin1(unit));
         m->EvaluateLimits(m_limits, m_limits->Standards());
         return m;
     }
 
-    // host::ITestInfo
-    QString Title() override { return m_title; }
-    QString Name() override { return {}; }
-    QString Description() override { return {}; }
     // host::ITestElement
     QString PlugInID() override { return QStringLiteral("ZUR880"); }
     int32_t TestID() override { return 0; }
@@ -169,7 +165,7 @@ public:
     void setID(int32_t) override {}
     host::TestElementPtr Parent() override { return nullptr; }
     void setParent(const host::TestElementPtr&) override {}
-    std::shared_ptr<host::ITestInfo> Info() override { return shared_from_this(); }
+    std::shared_ptr<host::ITestInfo> Info() override { return m_info; }
     std::shared_ptr<host::IElementFilter> Filter() override { return nullptr; }
     std::shared_ptr<host::IResultData> Result() override { return nullptr; }
     std::shared_ptr<host::ILimitData> Limits() override { return m_limits; }
@@ -186,7 +182,7 @@ public:
     QVariant GetMeasurementList() override { return {}; }
 
 private:
-    QString m_title;
+    std::shared_ptr<host::HostTestInfo> m_info = std::make_shared<host::HostTestInfo>();
     std::shared_ptr<SampleLimits> m_limits;
 };
 

@@ -8,6 +8,10 @@
 
 namespace host::HostErrors {
 
+// The host's "The element cannot be created while saving.": its own savers raise it (kind 3)
+// when a document makes no element.
+constexpr int32_t ElementNotCreated = int32_t(0x8004A3C3);
+
 // Raises number with source. kind is the host's classification of the failure (1 passed on,
 // 2, 3, 4 as the raising operation says); it travels in the error's help context.
 // args fill the placeholders of the host's text for the number.

@@ -1,5 +1,6 @@
 #include "host/HostStandards.h"
 
+#include "host/HostErrors.h"
 #include "host/HostUtils.h"
 #include "host/HostXml.h"
 #include "host/Report.h"
@@ -300,16 +301,22 @@ XmlElementPtr HostStandardSet::Save(const XmlDocumentPtr& document)
 {
     if (!document)
         return nullptr;
-    XmlElementPtr root = document->CreateElement(QStringLiteral("Standards"));
+    const auto create = [&](const QString& name) {
+        XmlElementPtr e = document->CreateElement(name);
+        if (!e)
+            HostErrors::Raise(QString(), HostErrors::ElementNotCreated, kSourceSet, 3);
+        return e;
+    };
+    XmlElementPtr root = create(QStringLiteral("Standards"));
     for (const StandardPtr& s : m_items) {
-        XmlElementPtr se = document->CreateElement(kStandard);
+        XmlElementPtr se = create(kStandard);
         se->SetAttribute(kIdentifier, s->Identifier());
         se->SetAttribute(kName, s->Name());
         se->SetAttribute(kKind, s->Kind());
         const StandardLimitsPtr limits = s->Limits();
         for (int32_t i = 1; i <= limits->Count(); ++i) {
             const StandardLimitPtr limit = limits->Item(i);
-            XmlElementPtr le = document->CreateElement(kLimit);
+            XmlElementPtr le = create(kLimit);
             le->SetAttribute(kKey, limit->Key());
             le->SetAttribute(kUnit, limit->Unit());
             for (int32_t b : {LimitUpper, LimitLower}) {

@@ -4,6 +4,8 @@
 #include "platform/Error.h"
 
 #include <QFile>
+#include <cfloat>
+#include <cmath>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -77,13 +79,17 @@ private:
 
 class DocImpl final : public IXmlFile, public std::enable_shared_from_this<DocImpl> {
 public:
-    DocImpl() { reset(); }
+    explicit DocImpl(QStringList refused = {}) : m_refused(std::move(refused)) { reset(); }
 
     XmlElementPtr CreateElement(const QString& name) override
     {
+        if (!creates(name))
+            return nullptr;
         pugi::xml_node n = m_limbo.append_child(utf8(name).c_str());
         return wrap(n);
     }
+
+    bool creates(const QString& name) const { return !m_refused.contains(name); }
 
     XmlElementPtr RootElement() const override
     {
@@ -98,16 +104,19 @@ public:
         auto* e = dynamic_cast<Element*>(element.get());
         if (!e)
             platform::raise(platform::errors::XmlInvalidNode, kSource, QStringLiteral("No element to place as the document element."));
-        if (pugi::xml_node old = RootElement() ? m_doc.document_element() : pugi::xml_node())
-            m_doc.remove_child(old);
-        // The limbo of detached elements stays the last child; the root goes before it.
-        if (e->doc().get() == this) {
-            pugi::xml_node moved = m_doc.insert_move_before(e->node(), m_limbo);
-            e->rebind(shared_from_this(), moved);
-        } else {
-            pugi::xml_node copied = m_doc.insert_copy_before(e->node(), m_limbo);
-            e->rebind(shared_from_this(), copied);
-        }
+        pugi::xml_node old = m_doc.document_element();
+        if (old == m_limbo)
+            old = pugi::xml_node();
+        if (e->doc().get() == this && e->node() == old)
+            return;
+        // The limbo of detached elements stays the last child; the root goes before it. The new
+        // root leaves its place first (it may lie inside the old root); the old root then joins
+        // the detached elements, so that elements still held from it stay valid.
+        pugi::xml_node placed = e->doc().get() == this ? m_doc.insert_move_before(e->node(), m_limbo)
+                                                       : m_doc.insert_copy_before(e->node(), m_limbo);
+        e->rebind(shared_from_this(), placed);
+        if (old)
+            m_limbo.append_move(old);
     }
 
     QString Xml() const override
@@ -117,16 +126,27 @@ public:
         if (pugi::xml_node root = m_doc.document_element(); root && root != m_limbo)
             copy.append_copy(root);
         copy.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-        return QString::fromStdString(out.str());
+        // A reader turns a bare CR into a line feed; as a character reference it survives.
+        // Attribute values are escaped already, so a CR here stands in a text.
+        std::string text = out.str();
+        std::string escaped;
+        escaped.reserve(text.size());
+        for (char c : text) {
+            if (c == '\r')
+                escaped += "&#13;";
+            else
+                escaped += c;
+        }
+        return QString::fromStdString(escaped);
     }
 
     void Load(const QString& path) override
     {
         QFile f(path);
         if (!f.exists())
-            platform::raise(53, kSource, QStringLiteral("File not found: %1").arg(path));
+            platform::raise(platform::errors::FileNotFound, kSource, QStringLiteral("File not found: %1").arg(path));
         if (!f.open(QIODevice::ReadOnly))
-            platform::raise(75, kSource, QStringLiteral("Path/File access error: %1 (%2)").arg(path, f.errorString()));
+            platform::raise(platform::errors::FileAccess, kSource, QStringLiteral("Path/File access error: %1 (%2)").arg(path, f.errorString()));
         parse(f.readAll(), path);
     }
 
@@ -177,6 +197,7 @@ private:
 
     pugi::xml_document m_doc;
     pugi::xml_node m_limbo;
+    QStringList m_refused;
 };
 
 void Element::SetAttribute(const QString& name, const QVariant& value)
@@ -242,6 +263,8 @@ void Element::SetText(const QString& text)
 
 XmlElementPtr Element::AddTextElement(const QString& name, const QString& text)
 {
+    if (!m_doc->creates(name))
+        return nullptr;
     pugi::xml_node c = m_node.append_child(utf8(name).c_str());
     if (!text.isEmpty())
         c.append_child(pugi::node_pcdata).set_value(utf8(text).c_str());
@@ -271,6 +294,74 @@ int varTypeOf(const QVariant& v)
     }
 }
 
+[[noreturn]] void mismatch(const QString& what, const QString& text)
+{
+    platform::raise(platform::errors::TypeMismatch, kSource, QStringLiteral("Type mismatch: %1 \"%2\" is not valid.").arg(what, text));
+}
+
+[[noreturn]] void overflow(const QString& what, const QString& text)
+{
+    platform::raise(platform::errors::Overflow, kSource, QStringLiteral("Overflow: %1 \"%2\" does not fit its type.").arg(what, text));
+}
+
+// A stored number: blanks around it are allowed, anything else that is no number is not.
+double numberIn(const QString& text, const QString& what)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    if (!ok) {
+        if (std::isinf(d))
+            overflow(what, text);
+        mismatch(what, text);
+    }
+    return d;
+}
+
+// A whole number within [low, high]; a fraction rounds as the run time rounds it.
+int32_t wholeIn(const QString& text, const QString& what, double low, double high)
+{
+    const double d = numberIn(text, what);
+    const double r = std::nearbyint(d);
+    if (!(r >= low && r <= high))
+        overflow(what, text);
+    return int32_t(r);
+}
+
+int32_t longIn(const QString& text, const QString& what)
+{
+    return wholeIn(text, what, -2147483648.0, 2147483647.0);
+}
+
+QVariant valueOf(int varType, const QString& text)
+{
+    const QString what = QStringLiteral("the value");
+    switch (varType) {
+    case vtEmpty:
+    case vtNull:
+        if (!text.isEmpty())
+            mismatch(what, text);
+        return varType == vtEmpty ? QVariant() : QVariant::fromValue(nullptr);
+    case vtInteger: return QVariant::fromValue<short>(short(wholeIn(text, what, -32768.0, 32767.0)));
+    case vtLong: return QVariant::fromValue<int>(longIn(text, what));
+    case vtSingle: {
+        const double d = numberIn(text, what);
+        if (std::isfinite(d) && std::fabs(d) > double(FLT_MAX))
+            overflow(what, text);
+        return QVariant::fromValue<float>(float(d));
+    }
+    case vtDouble: return QVariant::fromValue<double>(numberIn(text, what));
+    case vtBoolean:
+        if (text.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return QVariant(true);
+        if (text.trimmed().compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return QVariant(false);
+        mismatch(what, text);
+    case vtByte: return QVariant::fromValue<uchar>(uchar(wholeIn(text, what, 0.0, 255.0)));
+    case vtString: return text;
+    default: mismatch(QStringLiteral("the value type"), QString::number(varType));
+    }
+}
+
 }  // namespace
 
 namespace HostXml {
@@ -280,11 +371,16 @@ std::shared_ptr<IXmlFile> CreateDocument()
     return std::make_shared<DocImpl>();
 }
 
+std::shared_ptr<IXmlFile> CreateRefusingDocument(const QStringList& refusedNames)
+{
+    return std::make_shared<DocImpl>(refusedNames);
+}
+
 XmlElementPtr WriteValue(const XmlDocumentPtr& document, const QVariant& value, int32_t valueType)
 {
-    if (!document)
+    XmlElementPtr e = document ? document->CreateElement(QStringLiteral("Value")) : nullptr;
+    if (!e)
         return nullptr;
-    XmlElementPtr e = document->CreateElement(QStringLiteral("Value"));
     e->SetAttribute(QStringLiteral("Type"), valueType);
     e->SetAttribute(QStringLiteral("VarType"), varTypeOf(value));
     e->SetText(HostUtils::ToText(value));
@@ -295,30 +391,20 @@ void ReadValue(const XmlElementPtr& element, QVariant& value, int32_t& valueType
 {
     if (!element)
         return;
-    bool ok = false;
-    valueType = element->GetAttribute(QStringLiteral("Type")).toInt(&ok);
-    if (!ok)
-        valueType = 0;
-    const QString text = element->Text();
-    const int vt = element->HasAttribute(QStringLiteral("VarType")) ? element->GetAttribute(QStringLiteral("VarType")).toInt() : vtString;
-    switch (vt) {
-    case vtEmpty: value = QVariant(); break;
-    case vtNull: value = QVariant::fromValue(nullptr); break;
-    case vtInteger: value = QVariant::fromValue<short>(short(text.toInt())); break;
-    case vtLong: value = QVariant::fromValue<int>(text.toInt()); break;
-    case vtSingle: value = QVariant::fromValue<float>(text.toFloat()); break;
-    case vtDouble: value = QVariant::fromValue<double>(text.toDouble()); break;
-    case vtBoolean: value = QVariant(text == QLatin1String("True")); break;
-    case vtByte: value = QVariant::fromValue<uchar>(uchar(text.toUInt())); break;
-    default: value = text; break;
-    }
+    const QString type = element->GetAttribute(QStringLiteral("Type"));
+    const int32_t readType = type.trimmed().isEmpty() ? 0 : longIn(type, QStringLiteral("the value's \"Type\""));
+    int varType = vtString;
+    if (element->HasAttribute(QStringLiteral("VarType")))
+        varType = longIn(element->GetAttribute(QStringLiteral("VarType")), QStringLiteral("the value's \"VarType\""));
+    value = valueOf(varType, element->Text());
+    valueType = readType;
 }
 
 XmlElementPtr WriteStatus(const XmlDocumentPtr& document, int32_t status, const QString& text)
 {
-    if (!document)
+    XmlElementPtr e = document ? document->CreateElement(QStringLiteral("Status")) : nullptr;
+    if (!e)
         return nullptr;
-    XmlElementPtr e = document->CreateElement(QStringLiteral("Status"));
     if (!text.isEmpty())
         e->SetAttribute(QStringLiteral("Text"), text);
     e->SetText(QString::number(status));
@@ -329,7 +415,7 @@ void ReadStatus(const XmlElementPtr& element, int32_t& status, QString& text)
 {
     if (!element)
         return;
-    status = element->Text().trimmed().toInt();
+    status = longIn(element->Text(), QStringLiteral("the status"));
     text = element->GetAttribute(QStringLiteral("Text"));
 }
 

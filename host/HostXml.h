@@ -8,7 +8,12 @@
 //                                                3 Long, 4 Single, 5 Double, 8 String, 11 Boolean)
 //   <Status>2</Status>                           the status as a decimal number
 // Numbers are written locale-independently with "." and the shortest text that reads back to the
-// same number; a text is written as it stands, blanks included.
+// same number; a text is written as it stands, blanks included, a carriage return as "&#13;" so
+// that a reader keeps it. Reading is strict, because a stored reading must not change without a
+// word: a text that is no number of its type raises platform::errors::TypeMismatch, a number
+// that does not fit it platform::errors::Overflow (blanks around a number are allowed and a
+// fraction of a whole-number type rounds half to even); the value and its type are then left as
+// they were. A missing "Type" reads as 0, a missing "VarType" as a text.
 #include "host/HostInterfaces.h"
 
 #include <QStringList>
@@ -37,7 +42,8 @@ public:
     virtual bool HasChildren() const = 0;
     virtual QString Text() const = 0;
     virtual void SetText(const QString& text) = 0;
-    // Appends a child element holding text and returns it.
+    // Appends a child element holding text and returns it; null when the document makes no
+    // element of that name.
     virtual XmlElementPtr AddTextElement(const QString& name, const QString& text) = 0;
     virtual XmlDocumentPtr Document() const = 0;
 };
@@ -51,11 +57,14 @@ public:
 
 class IXmlDocument : public virtual IUnknown {
 public:
-    // A new element of this document, not yet placed anywhere.
+    // A new element of this document, not yet placed anywhere; null when the document cannot
+    // make it.
     virtual XmlElementPtr CreateElement(const QString& name) = 0;
     // The document element, or null for an empty document.
     virtual XmlElementPtr RootElement() const = 0;
-    // Makes element (of this document or copied from another) the document element.
+    // Makes element (of this document or copied from another) the document element; the element
+    // that was the root is detached. Placing the root again changes nothing; an element inside
+    // the root is moved out of it first.
     virtual void SetRootElement(const XmlElementPtr& element) = 0;
     // The whole document as text.
     virtual QString Xml() const = 0;
@@ -63,8 +72,8 @@ public:
 
 class IXmlFile : public virtual IXmlDocument {
 public:
-    // Replaces the document by the file's. A missing file raises the run time's error 53, an
-    // unreadable one 75, a malformed one platform::errors::XmlMalformed (with line and column).
+    // Replaces the document by the file's. A missing file raises platform::errors::FileNotFound,
+    // an unreadable one FileAccess, a malformed one XmlMalformed (with line and column).
     virtual void Load(const QString& path) = 0;
     // Parses text; a malformed text raises platform::errors::XmlMalformed.
     virtual void LoadXml(const QString& text) = 0;
@@ -75,11 +84,16 @@ public:
 namespace HostXml {
 
 std::shared_ptr<IXmlFile> CreateDocument();
+// A document that creates no element of the names given (CreateElement and AddTextElement give
+// null), as a host that cannot make them: the savers' failure paths are tried with it.
+std::shared_ptr<IXmlFile> CreateRefusingDocument(const QStringList& refusedNames);
 
+// Both writers give null when the document makes no element.
 XmlElementPtr WriteValue(const XmlDocumentPtr& document, const QVariant& value, int32_t valueType);
 void ReadValue(const XmlElementPtr& element, QVariant& value, int32_t& valueType);
 XmlElementPtr WriteStatus(const XmlDocumentPtr& document, int32_t status, const QString& text);
-// text receives the status text written beside the number (empty when none was written).
+// text receives the status text written beside the number (empty when none was written). The
+// number must be a whole number, as for a value.
 void ReadStatus(const XmlElementPtr& element, int32_t& status, QString& text);
 
 }  // namespace HostXml

@@ -1,6 +1,7 @@
 #include "host/ItemCollection.h"
 
 #include "host/HostApp.h"
+#include "host/HostErrors.h"
 #include "host/HostRegistryKey.h"
 #include "host/HostXml.h"
 #include "platform/Error.h"
@@ -54,16 +55,23 @@ ItemCollectionItemPtr HostItemCollection::Item(int32_t index, const QString& key
         return index <= Count() ? m_items[std::size_t(index - 1)] : nullptr;
     if (index < 0)
         return nullptr;
-    for (const auto& item : m_items)
-        if (item->Name() == key)
-            return item;
-    return nullptr;
+    const auto at = m_firstByName.find(key);
+    return at == m_firstByName.end() ? nullptr : m_items[at->second];
 }
 
 ItemCollectionItemPtr HostItemCollection::Add(const QString& name, const QString& caption, const QString& value, bool isKey)
 {
     m_items.push_back(std::make_shared<Field>(name, caption, value, isKey));
+    m_firstByName.try_emplace(name, m_items.size() - 1);
     return m_items.back();
+}
+
+void HostItemCollection::replaceItems(std::vector<ItemCollectionItemPtr> items)
+{
+    m_items = std::move(items);
+    m_firstByName.clear();
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        m_firstByName.try_emplace(m_items[i]->Name(), i);
 }
 
 ItemCollectionPtr HostItemCollection::Clone() const
@@ -88,16 +96,21 @@ void HostItemCollection::Load(const XmlElementPtr& element, const LoadContextPtr
         loaded.push_back(std::make_shared<Field>(child->GetAttribute(kName), child->GetAttribute(kCaption), child->Text(),
                                                  child->GetAttribute(kKey) == QLatin1String("True")));
     }
-    m_items = std::move(loaded);
+    replaceItems(std::move(loaded));
 }
 
 XmlElementPtr HostItemCollection::Save(const XmlDocumentPtr& document, const QString& elementName)
 {
     if (!document)
         return nullptr;
-    XmlElementPtr element = document->CreateElement(elementName);
+    const auto made = [](XmlElementPtr e) {
+        if (!e)
+            HostErrors::Raise(QString(), HostErrors::ElementNotCreated, QStringLiteral("HostItemCollection"), 3);
+        return e;
+    };
+    XmlElementPtr element = made(document->CreateElement(elementName));
     for (const auto& item : m_items) {
-        XmlElementPtr child = element->AddTextElement(kItem, item->Value());
+        XmlElementPtr child = made(element->AddTextElement(kItem, item->Value()));
         child->SetAttribute(kName, item->Name());
         child->SetAttribute(kCaption, item->Caption());
         if (item->IsKey())
@@ -137,7 +150,7 @@ void HostItemCollection::LoadFromRegistry(const QString& keyPath, uint32_t rootK
     } catch (const platform::Error& e) {
         platform::raise(HostRegistryKey::errReadFailed, QStringLiteral("HostItemCollection"), e.description());
     }
-    m_items = std::move(loaded);
+    replaceItems(std::move(loaded));
 }
 
 }  // namespace host

@@ -24,6 +24,7 @@
 // field's initial value, "" when missing. A missing key gives no fields.
 #include "host/HostInterfaces.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace host {
@@ -55,6 +56,7 @@ public:
     // Replaces the fields by those stored in element. context is not used by this collection.
     virtual void Load(const XmlElementPtr& element, const LoadContextPtr& context) = 0;
     // A new element named elementName holding the fields, not yet placed; null without document.
+    // A document that makes no element raises HostErrors::ElementNotCreated.
     virtual XmlElementPtr Save(const XmlDocumentPtr& document, const QString& elementName) = 0;
     // Replaces the fields by the definitions under rootKey\keyPath (layout above). A registry
     // that cannot be read raises HostRegistryKey::errReadFailed.
@@ -74,7 +76,12 @@ public:
     void LoadFromRegistry(const QString& keyPath, uint32_t rootKey, const QString& application) override;
 
 private:
+    void replaceItems(std::vector<ItemCollectionItemPtr> items);
+
     std::vector<ItemCollectionItemPtr> m_items;
+    // The position from 0 of the first field of each name: a module's code and its filter
+    // criteria are looked up by name for every module of a run.
+    std::unordered_map<QString, std::size_t> m_firstByName;
 };
 
 }  // namespace host

@@ -114,7 +114,8 @@ public:
     // Replaces the standards by those of element, whatever the element's name. An element that
     // cannot be read raises StandardErrors::InvalidElement and leaves the set as it was.
     virtual void Load(const XmlElementPtr& element, const LoadContextPtr& context) = 0;
-    // A new element "Standards" of document, not yet placed, holding every standard.
+    // A new element "Standards" of document, not yet placed, holding every standard; null without
+    // document. A document that makes no element raises HostErrors::ElementNotCreated.
     virtual XmlElementPtr Save(const XmlDocumentPtr& document) = 0;
     // Prints the limits of the standards beside the caller's key table (a StandardKeyTable; any
     // other value prints the keys themselves). selected: the standards chosen for the run, by

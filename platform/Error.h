@@ -50,7 +50,10 @@ constexpr int32_t XmlFileRead = int32_t(0x8004F011);       // an XML file cannot
 constexpr int32_t XmlFileWrite = int32_t(0x8004F012);      // an XML file cannot be written
 constexpr int32_t XmlInvalidNode = int32_t(0x8004F013);    // an operation on a missing or foreign node
 constexpr int32_t LoopDeadlock = int32_t(0x8004F020);      // a virtual-time wait with nothing left to happen
+constexpr int32_t Overflow = int32_t(0x800A0006);          // the run time's "Overflow" (6)
 constexpr int32_t TypeMismatch = int32_t(0x800A000D);      // the run time's "Type mismatch" (13)
+constexpr int32_t FileNotFound = int32_t(0x800A0035);      // the run time's "File not found" (53)
+constexpr int32_t FileAccess = int32_t(0x800A004B);        // the run time's "Path/File access error" (75)
 constexpr int32_t ObjectRequired = int32_t(0x800A01A8);    // the run time's "Object required" (424)
 constexpr int32_t NoSuchControl = int32_t(0x800A0154);     // the run time's "Control array element doesn't exist" (340)
 }  // namespace errors

@@ -10,6 +10,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
 namespace platform {
 
 namespace {
@@ -42,7 +46,7 @@ struct Loaded {
           QStringLiteral("The registry file %1 cannot be read: %2").arg(Registry::filePath(), why));
 }
 
-Loaded load()
+Loaded readFile()
 {
     Loaded out;
     QFile f(Registry::filePath());
@@ -83,6 +87,54 @@ Loaded load()
     return out;
 }
 
+// What the file was when it was read: a file changed on disk since is read again.
+struct Stamp {
+    QString path;
+    bool exists = false;
+    std::filesystem::file_time_type written{};
+    std::uintmax_t size = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const QString& path)
+{
+    Stamp s;
+    s.path = path;
+    std::error_code ec;
+    const std::filesystem::path p(path.toStdU16String());
+    s.written = std::filesystem::last_write_time(p, ec);
+    if (ec)
+        return s;
+    s.size = std::filesystem::file_size(p, ec);
+    s.exists = !ec;
+    return s;
+}
+
+// The parsed file, kept so that reading a setting costs no parse (a thousand clones of an element
+// each read their settings).
+struct Cache {
+    Stamp stamp;
+    std::shared_ptr<const Loaded> loaded;
+};
+
+Cache& cache()
+{
+    static Cache c;
+    return c;
+}
+
+std::shared_ptr<const Loaded> load()
+{
+    Cache& c = cache();
+    const Stamp now = stampOf(Registry::filePath());
+    if (!c.loaded || !(c.stamp == now)) {
+        c.loaded.reset();
+        c.loaded = std::make_shared<const Loaded>(readFile());
+        c.stamp = now;
+    }
+    return c.loaded;
+}
+
 void save(const Loaded& l)
 {
     QJsonObject keys;
@@ -103,8 +155,18 @@ void save(const Loaded& l)
         raise(errors::RegistryWrite, kSource, QStringLiteral("The registry file %1 cannot be written: %2").arg(path, f.errorString()));
     }
     f.write(QJsonDocument(keys).toJson(QJsonDocument::Indented));
-    if (!f.commit())
-        raise(errors::RegistryWrite, kSource, QStringLiteral("The registry file %1 cannot be written: %2").arg(path, f.errorString()));
+    // A write cut short (a full disk) shows in the flush; committing it anyway would put a
+    // truncated file in place of a good one.
+    const bool written = f.flush();
+    const QString why = f.errorString();
+    if (!written)
+        f.cancelWriting();
+    if (!written || !f.commit()) {
+        cache().loaded.reset();
+        raise(errors::RegistryWrite, kSource,
+              QStringLiteral("The registry file %1 cannot be written: %2").arg(path, written ? f.errorString() : why));
+    }
+    cache() = Cache{stampOf(path), std::make_shared<const Loaded>(l)};
 }
 
 const std::map<QString, RegValue>* findKey(const Loaded& l, const QString& path)
@@ -139,6 +201,11 @@ void addKey(Loaded& l, const QString& path)
 
 }  // namespace
 
+void Registry::reload()
+{
+    cache().loaded.reset();
+}
+
 QString Registry::filePath()
 {
     const QString env = qEnvironmentVariable("ZUR880_REGISTRY");
@@ -163,8 +230,8 @@ QString Registry::keyPath(uint32_t root, const QString& subKey)
 
 bool Registry::keyExists(const QString& path)
 {
-    const Loaded l = load();
-    if (findKey(l, path))
+    const auto l = load();
+    if (findKey(*l, path))
         return true;
     // A root exists whether or not anything is stored under it.
     return !path.contains(QLatin1Char('\\')) && path.startsWith(QLatin1String("HKEY_"), Qt::CaseInsensitive);
@@ -172,8 +239,8 @@ bool Registry::keyExists(const QString& path)
 
 std::optional<RegValue> Registry::value(const QString& path, const QString& name)
 {
-    const Loaded l = load();
-    const auto* vals = findKey(l, path);
+    const auto l = load();
+    const auto* vals = findKey(*l, path);
     if (!vals)
         return std::nullopt;
     auto it = findValue(*vals, name);
@@ -184,17 +251,17 @@ std::optional<RegValue> Registry::value(const QString& path, const QString& name
 
 std::map<QString, RegValue> Registry::values(const QString& path)
 {
-    const Loaded l = load();
-    const auto* vals = findKey(l, path);
+    const auto l = load();
+    const auto* vals = findKey(*l, path);
     return vals ? *vals : std::map<QString, RegValue>{};
 }
 
 QStringList Registry::subKeys(const QString& path)
 {
-    const Loaded l = load();
+    const auto l = load();
     const QString prefix = fold(path) + QLatin1Char('\\');
     QStringList out;
-    for (const auto& [folded, spelled] : l.spelling) {
+    for (const auto& [folded, spelled] : l->spelling) {
         if (folded.startsWith(prefix) && !folded.mid(prefix.size()).contains(QLatin1Char('\\')))
             out << spelled.mid(prefix.size());
     }
@@ -203,14 +270,14 @@ QStringList Registry::subKeys(const QString& path)
 
 void Registry::createKey(const QString& path)
 {
-    Loaded l = load();
+    Loaded l = *load();
     addKey(l, path);
     save(l);
 }
 
 void Registry::setValue(const QString& path, const QString& name, const RegValue& v)
 {
-    Loaded l = load();
+    Loaded l = *load();
     addKey(l, path);
     auto& vals = l.store[fold(path)];
     auto it = findValue(vals, name);
@@ -223,7 +290,7 @@ void Registry::setValue(const QString& path, const QString& name, const RegValue
 
 void Registry::deleteValue(const QString& path, const QString& name)
 {
-    Loaded l = load();
+    Loaded l = *load();
     auto kit = l.store.find(fold(path));
     if (kit == l.store.end())
         return;

@@ -8,6 +8,7 @@
 // names compare without regard to case, as they do on the original platform. The file is named by
 // the environment variable ZUR880_REGISTRY, else it is ~/.config/zur880/registry.json. A missing
 // file is an empty registry; a file that cannot be read as such fails with RegistryCorrupt.
+// The parsed file is kept and read again when the file changes on disk.
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -53,6 +54,10 @@ public:
     // Creates the key if needed and writes the value. Fails with RegistryCorrupt or RegistryWrite.
     static void setValue(const QString& path, const QString& name, const RegValue& v);
     static void deleteValue(const QString& path, const QString& name);
+
+    // Forgets the kept file, for one rewritten behind the store's back within the resolution of
+    // the file system's clock.
+    static void reload();
 };
 
 }  // namespace platform

@@ -78,7 +78,7 @@ int32_t CLng(double value)
 {
     const double r = std::nearbyint(value);  // the default rounding mode rounds halves to even
     if (!(r >= -2147483648.0 && r <= 2147483647.0))
-        raise(6, QStringLiteral("VBRuntime"), QStringLiteral("Overflow"));
+        raise(errors::Overflow, QStringLiteral("VBRuntime"), QStringLiteral("Overflow"));
     return int32_t(r);
 }
 
@@ -86,7 +86,7 @@ int16_t CInt(double value)
 {
     const double r = std::nearbyint(value);
     if (!(r >= -32768.0 && r <= 32767.0))
-        raise(6, QStringLiteral("VBRuntime"), QStringLiteral("Overflow"));
+        raise(errors::Overflow, QStringLiteral("VBRuntime"), QStringLiteral("Overflow"));
     return int16_t(r);
 }
 

@@ -11,7 +11,7 @@ namespace platform {
 double Val(const QString& text);
 
 // Rounds to the nearest whole number, halves to even (2.5 gives 2, 3.5 gives 4). A value outside
-// the 32-bit range raises the run time's overflow error (6).
+// the 32-bit range raises errors::Overflow.
 int32_t CLng(double value);
 // The same for 16 bits.
 int16_t CInt(double value);

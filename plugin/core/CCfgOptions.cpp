@@ -38,6 +38,11 @@ host::XmlElementPtr requiredChild(const host::XmlElementPtr& element, const QStr
     return child;
 }
 
+host::XmlElementPtr CreateOptionElement(const host::XmlDocumentPtr& document, const QString& name, const QString& source)
+{
+    return MXmlUtils::CreateElement(document, name, errCannotCreate, source, kSaveKind);
+}
+
 // A 16-bit field keeps the low 16 bits of the number stored.
 int16_t low16(int32_t value)
 {
@@ -45,17 +50,6 @@ int16_t low16(int32_t value)
 }
 
 }  // namespace
-
-host::XmlElementPtr CreateOptionElement(const host::XmlDocumentPtr& document, const QString& name, const QString& source,
-                                        int32_t kind)
-{
-    if (!document)
-        MErrorTail::RaiseMissingObject(source, QStringLiteral("the document"));
-    host::XmlElementPtr element = document->CreateElement(name);
-    if (!element)
-        host::HostErrors::Raise(QStringLiteral("ZUR880"), errCannotCreate, source, kind);
-    return element;
-}
 
 // --- CCfgTestOptions ---
 
@@ -105,7 +99,7 @@ void CCfgTestOptions::Load(const host::XmlElementPtr& element)
 
 host::XmlElementPtr CCfgTestOptions::Save(const host::XmlDocumentPtr& document) const
 {
-    const auto create = [&](const QString& name) { return CreateOptionElement(document, name, kTestOptions, kSaveKind); };
+    const auto create = [&](const QString& name) { return CreateOptionElement(document, name, kTestOptions); };
     host::XmlElementPtr options = create(QStringLiteral("TestOptions"));
 
     host::XmlElementPtr run = create(QStringLiteral("Run"));
@@ -193,7 +187,7 @@ void CCfgModuleOptions::Load(const host::XmlElementPtr& element, const host::Loa
 
 host::XmlElementPtr CCfgModuleOptions::Save(const host::XmlDocumentPtr& document) const
 {
-    host::XmlElementPtr options = CreateOptionElement(document, QStringLiteral("ModuleOptions"), kModuleOptions, kSaveKind);
+    host::XmlElementPtr options = CreateOptionElement(document, QStringLiteral("ModuleOptions"), kModuleOptions);
     SetBoolAttribute(options, QStringLiteral("Sep"), Sep);
     SetBoolAttribute(options, QStringLiteral("Exp"), Exp);
     SetBoolAttribute(options, QStringLiteral("Stop"), Stop);
@@ -226,7 +220,7 @@ void CCfgButtonOptions::Load(const host::XmlElementPtr& element)
 
 host::XmlElementPtr CCfgButtonOptions::Save(const host::XmlDocumentPtr& document) const
 {
-    host::XmlElementPtr options = CreateOptionElement(document, QStringLiteral("EnableBtn"), kButtonOptions, kSaveKind);
+    host::XmlElementPtr options = CreateOptionElement(document, QStringLiteral("EnableBtn"), kButtonOptions);
     SetBoolAttribute(options, QStringLiteral("Skip"), Skip);
     SetBoolAttribute(options, QStringLiteral("NA"), NA);
     SetBoolAttribute(options, QStringLiteral("Step"), Step);
@@ -248,7 +242,7 @@ void CCfgResistOptions::Load(const host::XmlElementPtr& element)
 
 host::XmlElementPtr CCfgResistOptions::Save(const host::XmlDocumentPtr& document) const
 {
-    host::XmlElementPtr options = CreateOptionElement(document, QStringLiteral("ResOptions"), kResistOptions, kSaveKind);
+    host::XmlElementPtr options = CreateOptionElement(document, QStringLiteral("ResOptions"), kResistOptions);
     SetNumberAttribute(options, QStringLiteral("SkipCalibration"), SkipCalibration ? -1 : 0);
     return options;
 }

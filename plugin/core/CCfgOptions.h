@@ -26,11 +26,6 @@ namespace plugin {
 class CModuleFilter;
 class CModuleSetup;
 
-// A new element of document; a document that makes none raises errCannotCreate through the host
-// with source and kind.
-host::XmlElementPtr CreateOptionElement(const host::XmlDocumentPtr& document, const QString& name, const QString& source,
-                                        int32_t kind);
-
 class CCfgTestOptions : public virtual host::IUnknown {
 public:
     // Optimized run; cleared for a configuration whose owner is not the test with ID 100.

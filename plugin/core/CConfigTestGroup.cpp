@@ -3,6 +3,7 @@
 #include "host/HostErrors.h"
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/MErrorTail.h"
+#include "plugin/core/MXmlUtils.h"
 
 namespace plugin {
 
@@ -76,7 +77,7 @@ void CConfigTestGroup::Load(const host::XmlElementPtr& element, const host::Load
 host::XmlElementPtr CConfigTestGroup::Save(const host::XmlDocumentPtr& document)
 {
     try {
-        host::XmlElementPtr root = CreateOptionElement(document, QStringLiteral("PlugInData"), kSource, 3);
+        host::XmlElementPtr root = MXmlUtils::CreateElement(document, QStringLiteral("PlugInData"), errCannotCreate, kSource, 3);
         root->SetAttribute(QStringLiteral("PlugIn"), QStringLiteral("ZUR880"));
         const host::TestElementPtr owner = m_owner.lock();
         if (owner && owner->TestID() == ResistanceTestID) {
@@ -103,7 +104,7 @@ void CConfigTestGroup::ReadValueFilter(const host::XmlElementPtr& element)
 void CConfigTestGroup::WriteValueFilter(const host::XmlElementPtr& parent) const
 {
     const bool known = m_valueFilter >= 0 && m_valueFilter <= 2;
-    parent->AddTextElement(QStringLiteral("ValueFilter"), kValueFilterTexts[known ? m_valueFilter : 0]);
+    MXmlUtils::AddTextElement(parent, QStringLiteral("ValueFilter"), kValueFilterTexts[known ? m_valueFilter : 0], errCannotCreate, kSource, 3);
 }
 
 }  // namespace plugin

@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "platform/VbRuntime.h"
 #include "plugin/core/MErrorTail.h"
+#include "plugin/core/MXmlUtils.h"
 
 namespace plugin {
 
@@ -170,13 +171,8 @@ void CMeasurement::Load(const host::XmlElementPtr& element, const host::LoadCont
         for (int32_t i = 0; i < children->Count(); ++i) {
             const host::XmlElementPtr c = children->Item(i);
             const QString name = c->Name();
-            if (name == QLatin1String("Description")) {
-                // Lead rows are indented by five blanks. They are saved with their indent, so a
-                // text that has it already keeps it instead of growing with every load.
-                const QString indent = QStringLiteral("     ");
-                const QString text = c->Text();
-                m_description = (m_key.contains(QLatin1Char('#')) && !text.startsWith(indent) ? indent : QString()) + text;
-            }
+            if (name == QLatin1String("Description"))
+                m_description = c->Text();
             else if (name == QLatin1String("Value"))
                 host::HostXml::ReadValue(c, m_value, m_valueType);
             else if (name == QLatin1String("Unit"))
@@ -186,6 +182,13 @@ void CMeasurement::Load(const host::XmlElementPtr& element, const host::LoadCont
                 host::HostXml::ReadStatus(c, m_status, unused);
             }
         }
+        // Lead rows are indented by five blanks. They are saved with their indent, so a text that
+        // has it already keeps it instead of growing with every load, and an empty text stays
+        // empty; a description kept from before (a group's summary) is indented as well: what
+        // loads saves back the same.
+        const QString indent = QStringLiteral("     ");
+        if (m_key.contains(QLatin1Char('#')) && !m_description.isEmpty() && !m_description.startsWith(indent))
+            m_description.prepend(indent);
     } catch (const platform::Error& e) {
         MErrorTail::PassOn(e, {errLoad}, kSource);
     }
@@ -194,20 +197,19 @@ void CMeasurement::Load(const host::XmlElementPtr& element, const host::LoadCont
 host::XmlElementPtr CMeasurement::Save(const host::XmlDocumentPtr& document)
 {
     try {
-        host::XmlElementPtr e = document ? document->CreateElement(QStringLiteral("Measurement")) : nullptr;
-        if (!e)
-            host::HostErrors::Raise(kModule, errNotCreated, kSource, 4);
+        // Every part is checked: a reading saved without its value or status would come back as
+        // another reading.
+        const auto made = [](const host::XmlElementPtr& part) { return MXmlUtils::Required(part, errNotCreated, kSource, 4); };
+        const host::XmlElementPtr e = made(document ? document->CreateElement(QStringLiteral("Measurement")) : nullptr);
         e->SetAttribute(QStringLiteral("Key"), m_key);
         if (!m_flags.isEmpty())
             e->SetAttribute(QStringLiteral("Flags"), m_flags);
-        e->AddTextElement(QStringLiteral("Description"), m_description);
-        if (host::XmlElementPtr v = host::HostXml::WriteValue(document, m_value, m_valueType))
-            e->AppendChild(v);
+        made(e->AddTextElement(QStringLiteral("Description"), m_description));
+        e->AppendChild(made(host::HostXml::WriteValue(document, m_value, m_valueType)));
         if (!m_unit.isEmpty())
-            e->AddTextElement(QStringLiteral("Unit"), m_unit);
-        if (host::XmlElementPtr s = host::HostXml::WriteStatus(document, m_status, QString()))
-            e->AppendChild(s);
-        return e->HasChildren() ? e : nullptr;
+            made(e->AddTextElement(QStringLiteral("Unit"), m_unit));
+        e->AppendChild(made(host::HostXml::WriteStatus(document, m_status, QString())));
+        return e;
     } catch (const platform::Error& err) {
         if (err.number() == errNotCreated || err.number() == errSave)
             host::HostErrors::Raise(kModule, errSave, kSource, 4);

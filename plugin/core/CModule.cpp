@@ -163,9 +163,10 @@ host::XmlElementPtr CModule::Save(const host::XmlDocumentPtr& document)
     try {
         if (!m_moduleInfo)
             MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the module information"));
-        host::XmlElementPtr element = m_moduleInfo->Save(document, kModule);
-        if (!element)
-            return nullptr;
+        if (!document)
+            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the document"));
+        // A module left out would be lost without a word.
+        const host::XmlElementPtr element = MXmlUtils::Required(m_moduleInfo->Save(document, kModule), errCannotCreate, kSource, 1);
         element->SetAttribute(QStringLiteral("ID"), host::HostUtils::ToText(m_id));
         element->SetAttribute(QStringLiteral("Class"), host::HostUtils::ToText(m_classID));
         MXmlUtils::SetNumberAttribute(element, QStringLiteral("Leads"), Leads());

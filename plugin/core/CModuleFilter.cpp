@@ -1,7 +1,8 @@
 #include "plugin/core/CModuleFilter.h"
 
 #include "platform/Error.h"
-#include "plugin/core/MErrorTail.h"
+#include "plugin/core/CModule.h"
+#include "plugin/core/MXmlUtils.h"
 
 namespace plugin {
 
@@ -28,9 +29,8 @@ host::XmlElementPtr CModuleFilterItem::Save(const host::XmlDocumentPtr& document
 {
     if (Name.isEmpty())
         return nullptr;
-    if (!document)
-        MErrorTail::RaiseMissingObject(QStringLiteral("CModuleFilterItem"), QStringLiteral("the document"));
-    host::XmlElementPtr element = document->CreateElement(kFilterItem);
+    // Kind 2, as the option classes that store the criteria report theirs.
+    host::XmlElementPtr element = MXmlUtils::CreateElement(document, kFilterItem, errCannotCreate, QStringLiteral("CModuleFilterItem"), 2);
     element->SetAttribute(QStringLiteral("Name"), Name);
     element->SetText(ValueFilter);
     return element;

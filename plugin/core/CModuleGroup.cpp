@@ -57,11 +57,8 @@ void CModuleGroup::Load(const host::XmlElementPtr& element, const host::LoadCont
 host::XmlElementPtr CModuleGroup::Save(const host::XmlDocumentPtr& document)
 {
     try {
-        if (!document)
-            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the document"));
-        host::XmlElementPtr element = document->CreateElement(QStringLiteral("Module"));
-        if (!element)
-            return nullptr;
+        // A group left out would lose its members without a word.
+        host::XmlElementPtr element = MXmlUtils::CreateElement(document, QStringLiteral("Module"), errCannotCreate, kSource, 1);
         element->SetAttribute(QStringLiteral("ID"), host::HostUtils::ToText(m_id));
         element->SetAttribute(QStringLiteral("Group"), QStringLiteral("True"));
         element->SetAttribute(QStringLiteral("Class"), host::HostUtils::ToText(m_classID));

@@ -11,6 +11,7 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MMiscTools.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/MXmlUtils.h"
 
 namespace plugin {
 
@@ -286,7 +287,11 @@ void CModuleSetup::Load(const host::XmlElementPtr& element, const host::LoadCont
                     // Groups do not nest; its members would be lost.
                     if (member->IsGroup())
                         host::HostErrors::Raise(kZUR880, errWrongElement, kSource, 1);
-                    group->Add(member, member->ID());
+                    // A second member of an ID stays out without an error, as stored files
+                    // expect; the group's other members load. Add refuses it for the editors.
+                    const auto members = group->ModuleCollectionGroup();
+                    if (!members || !members->Contains(keyOf(member->ID())))
+                        group->Add(member, member->ID());
                     RaiseCounter(member->ID());
                 }
                 entry = group;
@@ -302,14 +307,7 @@ void CModuleSetup::Load(const host::XmlElementPtr& element, const host::LoadCont
 host::XmlElementPtr CModuleSetup::Save(const host::XmlDocumentPtr& document)
 {
     try {
-        if (!document)
-            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the document"));
-        const auto create = [&](const QString& name) {
-            host::XmlElementPtr e = document->CreateElement(name);
-            if (!e)
-                host::HostErrors::Raise(kZUR880, errCannotCreate, kSource, 1);
-            return e;
-        };
+        const auto create = [&](const QString& name) { return MXmlUtils::CreateElement(document, name, errCannotCreate, kSource, 1); };
         host::XmlElementPtr root = create(QStringLiteral("PlugInData"));
         root->SetAttribute(QStringLiteral("PlugIn"), kZUR880);
         host::XmlElementPtr setup = create(QStringLiteral("ModuleSetup"));
@@ -320,19 +318,13 @@ host::XmlElementPtr CModuleSetup::Save(const host::XmlDocumentPtr& document)
         root->AppendChild(setup);
         for (const ModulePtr& entry : m_entries.Items()) {
             const auto group = asGroup(entry);
-            host::XmlElementPtr element = entry->Save(document);
-            if (!element) {
-                // The members would have nowhere to go.
-                if (group && group->Count() > 0)
-                    host::HostErrors::Raise(kZUR880, errCannotCreate, kSource, 1);
-                continue;
-            }
+            // Entries raise when they make no element: none is left out.
+            const host::XmlElementPtr element = entry->Save(document);
             setup->AppendChild(element);
             if (!group)
                 continue;
             for (const ModulePtr& member : group->NewEnum())
-                if (host::XmlElementPtr memberElement = member->Save(document))
-                    element->AppendChild(memberElement);
+                element->AppendChild(member->Save(document));
         }
         return root;
     } catch (const platform::Error& e) {

@@ -16,6 +16,11 @@ public:
     // The settings object; null until start-up has made it.
     std::shared_ptr<CPlugInSetup> PlugInSetup() const { return m_plugInSetup; }
 
+    // Set only while a template is being copied for the host: a test group copied then brings its
+    // module setup to the current nomenclature.
+    bool UpdateNomenClature() const { return m_updateNomenClature; }
+    void setUpdateNomenClature(bool value) { m_updateNomenClature = value; }
+
     // The device-under-test module setup made last for the host; results read it when they load.
     std::shared_ptr<CModuleSetup> DUTData() const { return m_dutData; }
     void setDUTData(const std::shared_ptr<CModuleSetup>& data) { m_dutData = data; }
@@ -31,6 +36,7 @@ public:
 protected:
     std::shared_ptr<CPlugInSetup> m_plugInSetup;
     std::shared_ptr<CModuleSetup> m_dutData;
+    bool m_updateNomenClature = false;
 };
 
 }  // namespace plugin

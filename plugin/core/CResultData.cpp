@@ -8,6 +8,7 @@
 #include "plugin/core/CPlugInZUR880.h"
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/MXmlUtils.h"
 
 namespace plugin {
 
@@ -61,13 +62,12 @@ bool ReadCommonChild(const host::XmlElementPtr& child, const host::LoadContextPt
 
 host::XmlElementPtr Create(const host::XmlDocumentPtr& document, const QString& source, int32_t status, const QString& comment)
 {
-    host::XmlElementPtr e = document ? document->CreateElement(QStringLiteral("ResultItem")) : nullptr;
-    if (!e)
-        host::HostErrors::Raise(kModule, errSave, source, 3);
-    if (host::XmlElementPtr s = host::HostXml::WriteStatus(document, status, QString()))
-        e->AppendChild(s);
+    // A result saved without its status or comment would come back as another result.
+    const auto made = [&](const host::XmlElementPtr& part) { return MXmlUtils::Required(part, errSave, source, 3); };
+    const host::XmlElementPtr e = made(document ? document->CreateElement(QStringLiteral("ResultItem")) : nullptr);
+    e->AppendChild(made(host::HostXml::WriteStatus(document, status, QString())));
     if (!comment.isEmpty())
-        e->AddTextElement(QStringLiteral("Comment"), comment);
+        made(e->AddTextElement(QStringLiteral("Comment"), comment));
     return e;
 }
 

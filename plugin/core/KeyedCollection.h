@@ -6,6 +6,7 @@
 #include <QString>
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,10 +38,8 @@ public:
     // The position of the key, 0 when absent.
     int32_t IndexOf(const QString& key) const
     {
-        for (std::size_t i = 0; i < m_entries.size(); ++i)
-            if (m_entries[i].first == key)
-                return int32_t(i + 1);
-        return 0;
+        const auto at = m_positions.find(key);
+        return at == m_positions.end() ? 0 : int32_t(at->second + 1);
     }
     // The position of the object itself, 0 when absent.
     int32_t IndexOf(const Ptr& item) const
@@ -50,7 +49,7 @@ public:
                 return int32_t(i + 1);
         return 0;
     }
-    bool Contains(const QString& key) const { return IndexOf(key) != 0; }
+    bool Contains(const QString& key) const { return m_positions.count(key) != 0; }
 
     // Appends; a used key raises errDuplicateKey and changes nothing.
     void Add(Ptr item, const QString& key) { Insert(Count() + 1, std::move(item), key); }
@@ -61,6 +60,8 @@ public:
             RaiseDuplicateKey();
         const std::size_t at = std::size_t(std::clamp(position, 1, Count() + 1) - 1);
         m_entries.insert(m_entries.begin() + std::ptrdiff_t(at), {key, std::move(item)});
+        m_positions.emplace(key, at);
+        renumberFrom(at + 1);
     }
 
     // Whether there was such an entry.
@@ -68,12 +69,19 @@ public:
     {
         if (position < 1 || position > Count())
             return false;
-        m_entries.erase(m_entries.begin() + (position - 1));
+        const std::size_t at = std::size_t(position - 1);
+        m_positions.erase(m_entries[at].first);
+        m_entries.erase(m_entries.begin() + std::ptrdiff_t(at));
+        renumberFrom(at);
         return true;
     }
     bool Remove(const QString& key) { return Remove(IndexOf(key)); }
 
-    void Clear() { m_entries.clear(); }
+    void Clear()
+    {
+        m_entries.clear();
+        m_positions.clear();
+    }
 
     // The entries in order.
     std::vector<Ptr> Items() const
@@ -86,7 +94,16 @@ public:
     }
 
 private:
+    // Entries from position at on have moved.
+    void renumberFrom(std::size_t at)
+    {
+        for (std::size_t i = at; i < m_entries.size(); ++i)
+            m_positions[m_entries[i].first] = i;
+    }
+
     std::vector<std::pair<QString, Ptr>> m_entries;
+    // Keys find their entries directly, so that loading n entries costs n look-ups, not n * n.
+    std::unordered_map<QString, std::size_t> m_positions;
 };
 
 }  // namespace plugin

@@ -1,8 +1,16 @@
 #include "plugin/core/MModuleUtils.h"
 
 #include "host/HostApp.h"
+#include "plugin/core/CConfigTestGroup.h"
+#include "plugin/core/CModuleFilter.h"
+#include "plugin/core/CModuleGroup.h"
 #include "plugin/core/CPlugInZUR880.h"
+#include "plugin/core/IAutoTest.h"
+#include "plugin/core/IGuideState.h"
+#include "plugin/core/IMultiTest.h"
 #include "plugin/core/MError.h"
+#include "plugin/core/MErrorTail.h"
+#include "plugin/core/MMiscTools.h"
 
 namespace plugin::MModuleUtils {
 
@@ -15,6 +23,39 @@ std::shared_ptr<CPlugInZUR880>& registered()
 
 // The lead names stand in the string table from this entry on, lead 1 first.
 constexpr int kFirstLeadName = 201;
+
+const QString kSource = QStringLiteral("MModuleUtils");
+
+bool within(int32_t id, int32_t low, int32_t high)
+{
+    return id >= low && id <= high;
+}
+
+void require(bool present, const char* what)
+{
+    if (!present)
+        MErrorTail::RaiseMissingObject(kSource, QString::fromLatin1(what));
+}
+
+// Only the test group answers IsGroup among the plug-in's elements.
+bool isTestGroup(const host::TestElementPtr& element)
+{
+    const auto test = host::query<IAutoTest>(element);
+    return test && test->IsGroup();
+}
+
+// The module filter of the element's configuration; null without a test-group configuration.
+std::shared_ptr<CModuleFilter> filterOf(const host::TestElementPtr& element)
+{
+    const auto config = std::dynamic_pointer_cast<CConfigTestGroup>(element->Configuration());
+    return config && config->Modules() ? config->Modules()->Filter() : nullptr;
+}
+
+bool isBodyClass(const CModule& module)
+{
+    const QString c = module.Class();
+    return c == QLatin1String("NI") || c == QLatin1String("B");
+}
 }  // namespace
 
 std::shared_ptr<CPlugInZUR880> PlugIn()
@@ -54,6 +95,121 @@ QString LeadName(int32_t lead)
     if (lead < 1 || lead > 10)
         return {};
     return host::HostApp::Translate(QStringLiteral("ZUR880"), LoadResString(kFirstLeadName + lead - 1));
+}
+
+bool ModuleAllowedInGroups(const host::TestElementPtr& element, const std::shared_ptr<CModule>& module)
+{
+    require(bool(module), "the module");
+    for (host::TestElementPtr current = element; current; current = current->Parent())
+        if (isTestGroup(current) && !module->ApplyFilter(filterOf(current)))
+            return false;
+    return true;
+}
+
+bool TestAppliesToModules(const host::TestElementPtr& element, const std::shared_ptr<CModuleSetup>& modules)
+{
+    const auto test = host::query<IAutoTest>(element);
+    if (!test || !test->RequireModules())
+        return true;
+    const std::shared_ptr<CModuleFilter> filter = filterOf(element);
+    if (!modules)
+        return false;
+    for (const ModulePtr& module : modules->NewEnum())
+        if (module && module->ApplyFilter(filter))
+            return true;
+    return false;
+}
+
+std::shared_ptr<CModule> ModuleByIndex(const std::shared_ptr<CModuleSetup>& setup, int32_t groupIndex, int32_t index)
+{
+    require(bool(setup), "the module setup");
+    const auto group = std::dynamic_pointer_cast<CModuleGroup>(setup->Item(groupIndex, 0));
+    const auto members = group ? group->ModuleCollectionGroup() : nullptr;
+    return members ? members->Item(index) : nullptr;
+}
+
+bool HasModulesOfClass(const host::TestElementPtr& element, const std::shared_ptr<CModuleSetup>& setup)
+{
+    require(bool(element), "the element");
+    if (!within(element->TestID(), 1000, 1099))
+        return true;
+    if (!setup)
+        return false;
+    for (int32_t i = 1; i <= setup->Count(); ++i)
+        if (const ModulePtr module = setup->Item(i, 0); module && !isBodyClass(*module))
+            return true;
+    return false;
+}
+
+int32_t BuildLeadList(const host::TestElementPtr& element)
+{
+    require(bool(element), "the element");
+    const int32_t id = element->TestID();
+    bool floating;
+    if (within(id, 401, 499) || within(id, 1001, 1099))
+        floating = true;
+    else if (within(id, 901, 999) || id == 520 || within(id, 1100, 1199) || id == 1220)
+        floating = false;
+    else
+        return 0;
+
+    const host::TestElementPtr owner = MMiscTools::GetOwnerElement(element);
+    if (!owner)
+        return 0;
+    const auto ownerConfig = std::dynamic_pointer_cast<CConfigTestGroup>(owner->Configuration());
+    const bool allLeads = ownerConfig && ownerConfig->Test() && ownerConfig->Test()->PLConfiguration() == 1 && id != 520 && id != 1220;
+
+    const host::TestElementPtr parent = element->Parent();
+    const std::shared_ptr<CModuleFilter> filter = parent ? filterOf(parent) : nullptr;
+    const bool useFilter = filter && filter->Count() >= 1;
+
+    const std::shared_ptr<IGuideState> guide = GuideState::OpenGuide();
+    const std::shared_ptr<CModuleSetup> setup = guide ? guide->ModuleSetupData() : nullptr;
+    if (!setup)
+        return 0;
+
+    int32_t count = 0;
+    for (int32_t i = 1; i <= setup->Count(); ++i) {
+        const ModulePtr module = setup->Item(i, 0);
+        if (!module || (useFilter && !module->ApplyFilter(filter)) || (floating && isBodyClass(*module)))
+            continue;
+        const int32_t leads = module->Leads();
+        // A group's own member count: its tooltip, split at ";", miscounts when a name holds one.
+        const auto group = module->IsGroup() ? std::dynamic_pointer_cast<CModuleSetup>(module) : nullptr;
+        const int32_t rows = group ? group->Count() : 1;
+        count += rows;
+        if (allLeads && leads > 1)
+            count += leads * rows;
+    }
+    return count;
+}
+
+void ResetLeadValues(const host::TestElementPtr& element)
+{
+    require(bool(element), "the element");
+    const int32_t id = element->TestID();
+    if (!within(id, 901, 1199) && id != 520)
+        return;
+    const auto multi = host::query<IMultiTest>(element);
+    const std::shared_ptr<IGuideState> guide = GuideState::OpenGuide();
+    if (multi && guide && guide->ResetTheLeadValue())
+        multi->setResetTheVariables(true);
+}
+
+bool ContainsLeadTest(const std::shared_ptr<host::ITestContainer>& container)
+{
+    require(bool(container), "the container");
+    for (const host::TestElementPtr& element : container->NewEnum()) {
+        if (!element)
+            continue;
+        if (const auto inner = host::query<host::ITestContainer>(element)) {
+            if (ContainsLeadTest(inner))
+                return true;
+        } else if (const int32_t id = element->TestID(); within(id, 900, 999) || id == 520 || id == 550) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace plugin::MModuleUtils

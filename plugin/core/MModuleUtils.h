@@ -1,5 +1,10 @@
 #pragma once
-// The process-wide plug-in object, applied-part class texts and the names of the patient leads.
+// The process-wide plug-in object, applied-part class texts, the names of the patient leads, and
+// what the run engine asks about modules and test IDs: module filters of the enclosing groups,
+// group members by position, the number of rows a complete multi test gives, the restart of the
+// multi tests' lead progress, and whether a sequence holds a lead test.
+#include "host/HostInterfaces.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -7,6 +12,8 @@
 namespace plugin {
 
 class CPlugInZUR880;
+class CModule;
+class CModuleSetup;
 
 namespace MModuleUtils {
 
@@ -23,6 +30,30 @@ int32_t ModuleClassFromText(const QString& text);
 
 // The displayed name of patient lead 1 to 10 ("R", "N", "L", "F", "C1" to "C6"); "" otherwise.
 QString LeadName(int32_t lead);
+
+// Whether module passes the module filter of every test group of this plug-in from element up to
+// the top; a group without configuration filters nothing.
+bool ModuleAllowedInGroups(const host::TestElementPtr& element, const std::shared_ptr<CModule>& module);
+// Whether element is to run with modules: True for anything that is not a test of this plug-in
+// needing modules; otherwise whether one of modules passes the filter of the element's own
+// configuration (False without modules).
+bool TestAppliesToModules(const host::TestElementPtr& element, const std::shared_ptr<CModuleSetup>& modules);
+// Member index (from 1) of the group at position groupIndex of setup; null when that entry is
+// no group or has no such member.
+std::shared_ptr<CModule> ModuleByIndex(const std::shared_ptr<CModuleSetup>& setup, int32_t groupIndex, int32_t index);
+// For test IDs 1000 to 1099 (isolated-class tests): whether setup holds a module whose class is
+// not B or NI. True for every other test ID.
+bool HasModulesOfClass(const host::TestElementPtr& element, const std::shared_ptr<CModuleSetup>& setup);
+// The number of measurements that a complete run of the multi test element gives with the
+// module setup of the open test guide: one per module (per member of a group) passing the
+// filter of the element's parent, plus one per lead when the owner's options ask for all leads.
+// 0 for test IDs outside the floating-class and all-module sets, without owner, guide or setup.
+int32_t BuildLeadList(const host::TestElementPtr& element);
+// When element is a multi test with lead progress (test IDs 901 to 1199 and 520) and the open
+// guide asks for a reset, the element restarts its progress at its next step.
+void ResetLeadValues(const host::TestElementPtr& element);
+// Whether container holds, at any depth, a lead test (test IDs 900 to 999, 520, 550).
+bool ContainsLeadTest(const std::shared_ptr<host::ITestContainer>& container);
 
 }  // namespace MModuleUtils
 }  // namespace plugin

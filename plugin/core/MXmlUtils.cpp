@@ -1,5 +1,7 @@
 #include "plugin/core/MXmlUtils.h"
 
+#include "host/HostErrors.h"
+#include "plugin/core/MErrorTail.h"
 #include "plugin/core/MMiscTools.h"
 #include "platform/VbRuntime.h"
 
@@ -29,6 +31,27 @@ int32_t GetNumberAttribute(const host::XmlElementPtr& element, const QString& na
     if (text.isEmpty())
         return def;
     return platform::CLng(platform::Val(text));
+}
+
+host::XmlElementPtr Required(const host::XmlElementPtr& element, int32_t number, const QString& source, int32_t kind)
+{
+    if (!element)
+        host::HostErrors::Raise(QStringLiteral("ZUR880"), number, source, kind);
+    return element;
+}
+
+host::XmlElementPtr CreateElement(const host::XmlDocumentPtr& document, const QString& name, int32_t number, const QString& source,
+                                  int32_t kind)
+{
+    if (!document)
+        MErrorTail::RaiseMissingObject(source, QStringLiteral("the document"));
+    return Required(document->CreateElement(name), number, source, kind);
+}
+
+host::XmlElementPtr AddTextElement(const host::XmlElementPtr& parent, const QString& name, const QString& text, int32_t number,
+                                   const QString& source, int32_t kind)
+{
+    return Required(parent->AddTextElement(name, text), number, source, kind);
 }
 
 }  // namespace plugin::MXmlUtils

@@ -1,12 +1,39 @@
 #pragma once
-// The one open test guide window, as the rest of the plug-in reaches it.
-class QWidget;
+// The one test guide of the process: opened by the outermost performing element, reached by
+// everything that runs inside it, closed by the element that opened it.
+#include "plugin/run/ITestGuide.h"
+
+#include <functional>
 
 namespace plugin::MGlobalTestGuide {
 
-// The open test guide window, or null when none is open. Never fails.
-QWidget* TestGuide();
-// The guide registers itself while it is open (null when it closes).
-void SetTestGuide(QWidget* guide);
+// The open guide, or null when none is open. Never fails.
+TestGuidePtr TestGuide();
+// The open guide's window (the owner of the instrument's screens and of the run-time dialogs), or
+// null. Never fails.
+QWidget* TestGuideWindow();
+// When no guide is open: makes one, registers it, initialises it for element and testSetup and
+// returns true (a failing initialisation unloads it again and passes the error on). When one is
+// open: false, nothing else. Raises "Object required" when no maker is installed or it makes none.
+bool OpenTestGuide(const host::TestElementPtr& element, const host::TestSetupPtr& testSetup);
+// Unloads the open guide and forgets it; errors are ignored.
+void CloseTestGuide();
+
+// Makes a new guide window; the run-time UI installs it when the plug-in loads.
+using GuideMaker = std::function<TestGuidePtr()>;
+// Installs maker (an empty one removes it) and returns the one it replaces.
+GuideMaker SetGuideMaker(GuideMaker maker);
+
+// Installs a maker for its own lifetime and puts the previous one back.
+class ScopedGuideMaker {
+public:
+    explicit ScopedGuideMaker(GuideMaker maker) : m_previous(SetGuideMaker(std::move(maker))) {}
+    ~ScopedGuideMaker() { SetGuideMaker(std::move(m_previous)); }
+    ScopedGuideMaker(const ScopedGuideMaker&) = delete;
+    ScopedGuideMaker& operator=(const ScopedGuideMaker&) = delete;
+
+private:
+    GuideMaker m_previous;
+};
 
 }  // namespace plugin::MGlobalTestGuide

@@ -20,7 +20,7 @@ void drop(std::shared_ptr<vti::CZurVti> instrument)
 {
     platform::ignoreErrors([&] {
         if (instrument && instrument->State() != vti::evsClosed)
-            instrument->EndRemote(MGlobalTestGuide::TestGuide());
+            instrument->EndRemote(MGlobalTestGuide::TestGuideWindow());
     });
     if (g_vti == instrument)
         g_vti.reset();

@@ -133,7 +133,7 @@ void FHaltOnFail::Display(int32_t& action)
 {
     if (!m_countdownStopped)
         tmrAutoCont.start();
-    platform::ignoreErrors([this] { platform::showModal(this, MGlobalTestGuide::TestGuide()); });
+    platform::ignoreErrors([this] { platform::showModal(this, MGlobalTestGuide::TestGuideWindow()); });
     tmrAutoCont.stop();
     action = m_action;
 }

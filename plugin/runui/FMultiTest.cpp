@@ -81,7 +81,7 @@ QString FMultiTest::ShowLimitAndDifference(const std::shared_ptr<host::ILimitDat
 
 void FMultiTest::Display(int32_t& result)
 {
-    platform::ignoreErrors([this] { platform::showModal(this, MGlobalTestGuide::TestGuide()); });
+    platform::ignoreErrors([this] { platform::showModal(this, MGlobalTestGuide::TestGuideWindow()); });
     result = m_result;
 }
 

@@ -306,6 +306,21 @@ TEST(HostStandardSet, SavesOurFormat)
     EXPECT_EQ(set->Save(nullptr), nullptr);
 }
 
+TEST(HostStandardSet, ADocumentThatMakesNoElementFailsTheSave)
+{
+    auto set = std::make_shared<HostStandardSet>();
+    set->Add(makeStandard(QStringLiteral("IEC 62353"), QStringLiteral("Direct"), {makeLimit(QStringLiteral("::BF"), QStringLiteral("500"), QString(), QString())}));
+    for (const char* refused : {"Standards", "Standard", "Limit"}) {
+        try {
+            set->Save(HostXml::CreateRefusingDocument({QString::fromLatin1(refused)}));
+            ADD_FAILURE() << refused << ": saved without it";
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(e.number(), int32_t(0x8004A3C3)) << refused;
+            EXPECT_EQ(e.source(), QStringLiteral("HostStandardSet"));
+        }
+    }
+}
+
 TEST(HostStandardSet, LoadsWhatItSavedUnderAnyElementName)
 {
     auto set = std::make_shared<HostStandardSet>();

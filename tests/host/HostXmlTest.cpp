@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace host;
@@ -86,7 +87,7 @@ TEST(HostXml, MalformedTextAndMissingFileFailWithNumbers)
         doc->Load(QStringLiteral("/nonexistent/file.xml"));
         FAIL() << "no error";
     } catch (const platform::Error& e) {
-        EXPECT_EQ(e.number(), 53);
+        EXPECT_EQ(e.number(), platform::errors::FileNotFound);
     }
 }
 
@@ -134,4 +135,145 @@ TEST(HostXml, StatusRoundTrips)
     HostXml::ReadStatus(s, status, text);
     EXPECT_EQ(status, 2);
     EXPECT_EQ(text, QString());
+}
+
+TEST(HostXml, SettingTheRootAgainChangesNothing)
+{
+    auto doc = HostXml::CreateDocument();
+    XmlElementPtr root = doc->CreateElement(QStringLiteral("Root"));
+    root->AddTextElement(QStringLiteral("Child"), QStringLiteral("x"));
+    doc->SetRootElement(root);
+    const QString before = doc->Xml();
+    doc->SetRootElement(root);
+    doc->SetRootElement(doc->RootElement());
+    EXPECT_EQ(doc->Xml(), before);
+    EXPECT_EQ(root->FindChild(QStringLiteral("Child"))->Text(), QStringLiteral("x"));
+}
+
+TEST(HostXml, AChildOfTheRootMovesOutToBecomeTheRoot)
+{
+    auto doc = HostXml::CreateDocument();
+    doc->LoadXml(QStringLiteral("<Root A=\"1\"><Child B=\"2\"><Leaf>t</Leaf></Child><Other/></Root>"));
+    XmlElementPtr oldRoot = doc->RootElement();
+    XmlElementPtr leaf = oldRoot->FindChild(QStringLiteral("Child"))->FindChild(QStringLiteral("Leaf"));
+    doc->SetRootElement(oldRoot->FindChild(QStringLiteral("Child")));
+    EXPECT_EQ(doc->RootElement()->Name(), QStringLiteral("Child"));
+    EXPECT_EQ(doc->Xml(), QStringLiteral("<?xml version=\"1.0\"?>\n<Child B=\"2\">\n  <Leaf>t</Leaf>\n</Child>\n"));
+    // What was held of the old root stays usable.
+    EXPECT_EQ(oldRoot->GetAttribute(QStringLiteral("A")), QStringLiteral("1"));
+    EXPECT_TRUE(oldRoot->FindChild(QStringLiteral("Other")));
+    EXPECT_EQ(leaf->Text(), QStringLiteral("t"));
+    doc->SetRootElement(oldRoot);
+    EXPECT_EQ(doc->Xml(), QStringLiteral("<?xml version=\"1.0\"?>\n<Root A=\"1\">\n  <Other />\n</Root>\n"));
+}
+
+class TextRoundTrip : public testing::TestWithParam<QString> {};
+
+TEST_P(TextRoundTrip, TextsAndAttributesComeBackAsWritten)
+{
+    const QString text = GetParam();
+    auto doc = HostXml::CreateDocument();
+    XmlElementPtr root = doc->CreateElement(QStringLiteral("Root"));
+    doc->SetRootElement(root);
+    root->SetAttribute(QStringLiteral("A"), text);
+    root->AddTextElement(QStringLiteral("T"), text);
+    root->AppendChild(HostXml::WriteValue(doc, text, 5));
+
+    auto again = HostXml::CreateDocument();
+    again->LoadXml(doc->Xml());
+    XmlElementPtr r = again->RootElement();
+    EXPECT_EQ(r->GetAttribute(QStringLiteral("A")), text);
+    EXPECT_EQ(r->FindChild(QStringLiteral("T"))->Text(), text);
+    QVariant value;
+    int32_t type = 0;
+    HostXml::ReadValue(r->FindChild(QStringLiteral("Value")), value, type);
+    EXPECT_EQ(value.toString(), text);
+    EXPECT_EQ(again->Xml(), doc->Xml());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextRoundTrip,
+                         testing::Values(QStringLiteral("a\r\nb"), QStringLiteral("ends in CR\r"), QStringLiteral("\r"), QStringLiteral("a\nb\n"),
+                                         QStringLiteral("\ttab\t"), QStringLiteral("  blanks  "), QStringLiteral(" "), QStringLiteral("\r\n"),
+                                         QStringLiteral("Ωhm µA – größer"), QStringLiteral("<&>\"'"), QStringLiteral("\U0001F50C plug")));
+
+struct BadValueCase {
+    const char* name;
+    const char* xml;
+    int32_t number;
+};
+
+class BadTypedValue : public testing::TestWithParam<BadValueCase> {};
+
+TEST_P(BadTypedValue, IsALoadErrorAndLeavesTheValue)
+{
+    auto doc = HostXml::CreateDocument();
+    doc->LoadXml(QString::fromUtf8(GetParam().xml));
+    QVariant value = QVariant::fromValue<float>(1.5f);
+    int32_t type = 7;
+    int32_t status = 2;
+    QString text = QStringLiteral("t");
+    try {
+        if (doc->RootElement()->Name() == QLatin1String("Status"))
+            HostXml::ReadStatus(doc->RootElement(), status, text);
+        else
+            HostXml::ReadValue(doc->RootElement(), value, type);
+        FAIL() << "no error";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.number(), GetParam().number);
+    }
+    EXPECT_EQ(value, QVariant::fromValue<float>(1.5f));
+    EXPECT_EQ(type, 7);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(text, QStringLiteral("t"));
+}
+
+using platform::errors::Overflow;
+using platform::errors::TypeMismatch;
+INSTANTIATE_TEST_SUITE_P(
+    Values, BadTypedValue,
+    testing::Values(BadValueCase{"SingleNoNumber", "<Value Type=\"1\" VarType=\"4\">abc</Value>", TypeMismatch},
+                    BadValueCase{"SingleTrailingText", "<Value Type=\"1\" VarType=\"4\">1.5 uA</Value>", TypeMismatch},
+                    BadValueCase{"SingleEmpty", "<Value Type=\"1\" VarType=\"4\"/>", TypeMismatch},
+                    BadValueCase{"SingleBeyondRange", "<Value Type=\"1\" VarType=\"4\">1e39</Value>", Overflow},
+                    BadValueCase{"DoubleBeyondRange", "<Value Type=\"1\" VarType=\"5\">1e999</Value>", Overflow},
+                    BadValueCase{"LongBeyond32Bits", "<Value Type=\"1\" VarType=\"3\">3000000000</Value>", Overflow},
+                    BadValueCase{"IntegerBeyond16Bits", "<Value Type=\"1\" VarType=\"2\">40000</Value>", Overflow},
+                    BadValueCase{"ByteNegative", "<Value Type=\"1\" VarType=\"17\">-1</Value>", Overflow},
+                    BadValueCase{"BooleanOtherText", "<Value Type=\"1\" VarType=\"11\">yes</Value>", TypeMismatch},
+                    BadValueCase{"EmptyWithText", "<Value Type=\"1\" VarType=\"0\">5</Value>", TypeMismatch},
+                    BadValueCase{"UnknownVarType", "<Value Type=\"1\" VarType=\"99\">5</Value>", TypeMismatch},
+                    BadValueCase{"VarTypeNoNumber", "<Value Type=\"1\" VarType=\"x\">5</Value>", TypeMismatch},
+                    BadValueCase{"TypeNoNumber", "<Value Type=\"one\" VarType=\"4\">5</Value>", TypeMismatch},
+                    BadValueCase{"StatusNoNumber", "<Status>x</Status>", TypeMismatch},
+                    BadValueCase{"StatusEmpty", "<Status/>", TypeMismatch},
+                    BadValueCase{"StatusBeyond32Bits", "<Status>99999999999</Status>", Overflow}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostXml, StoredNumbersMayCarryBlanksAndWholeNumbersRound)
+{
+    const auto read = [](const char* xml) {
+        auto doc = HostXml::CreateDocument();
+        doc->LoadXml(QString::fromUtf8(xml));
+        QVariant value;
+        int32_t type = 0;
+        HostXml::ReadValue(doc->RootElement(), value, type);
+        return value;
+    };
+    EXPECT_EQ(read("<Value Type=\"1\" VarType=\"4\"> 1.5 </Value>"), QVariant::fromValue<float>(1.5f));
+    EXPECT_EQ(read("<Value Type=\"1\" VarType=\"3\">2.5</Value>"), QVariant(2));
+    EXPECT_EQ(read("<Value Type=\"1\" VarType=\"2\">-32768</Value>"), QVariant::fromValue<short>(-32768));
+    EXPECT_EQ(read("<Value Type=\"1\">12.5</Value>"), QVariant(QStringLiteral("12.5")));
+    EXPECT_TRUE(std::isnan(read("<Value Type=\"1\" VarType=\"4\">nan</Value>").toFloat()));
+}
+
+TEST(HostXml, ARefusingDocumentMakesNoElementOfTheNamesGiven)
+{
+    auto doc = HostXml::CreateRefusingDocument({QStringLiteral("Value"), QStringLiteral("Status"), QStringLiteral("Note")});
+    EXPECT_EQ(doc->CreateElement(QStringLiteral("Value")), nullptr);
+    EXPECT_EQ(HostXml::WriteValue(doc, 1.5, 1), nullptr);
+    EXPECT_EQ(HostXml::WriteStatus(doc, 2, QString()), nullptr);
+    XmlElementPtr root = doc->CreateElement(QStringLiteral("Root"));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->AddTextElement(QStringLiteral("Note"), QStringLiteral("x")), nullptr);
+    EXPECT_FALSE(root->HasChildren());
 }

@@ -52,6 +52,32 @@ TEST(HostItemCollection, FindsFieldsByPositionOrName)
     EXPECT_EQ(c.Item(0, QStringLiteral("serial")), nullptr);
 }
 
+TEST(HostItemCollection, AFieldNameGivenTwiceFindsTheFirst)
+{
+    HostItemCollection c = sample();
+    c.Add(QStringLiteral("Serial"), QString(), QStringLiteral("second"), false);
+    EXPECT_EQ(c.Item(0, QStringLiteral("Serial"))->Value(), QStringLiteral("  A-42 "));
+    auto doc = host::HostXml::CreateDocument();
+    doc->LoadXml(QStringLiteral("<M><Item Name=\"N\">1</Item><Item Name=\"N\">2</Item></M>"));
+    c.Load(doc->RootElement(), nullptr);
+    EXPECT_EQ(c.Item(0, QStringLiteral("N"))->Value(), QStringLiteral("1"));
+    EXPECT_EQ(c.Item(0, QStringLiteral("Serial")), nullptr);
+}
+
+TEST(HostItemCollection, ADocumentThatMakesNoElementFailsTheSave)
+{
+    HostItemCollection c = sample();
+    for (const char* refused : {"Module", "Item"}) {
+        try {
+            c.Save(host::HostXml::CreateRefusingDocument({QString::fromLatin1(refused)}), QStringLiteral("Module"));
+            ADD_FAILURE() << refused << ": saved without it";
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(e.number(), int32_t(0x8004A3C3)) << refused;
+            EXPECT_EQ(e.source(), QStringLiteral("HostItemCollection"));
+        }
+    }
+}
+
 TEST(HostItemCollection, XmlKeepsKeyFlagCaptionAndValue)
 {
     HostItemCollection original = sample();

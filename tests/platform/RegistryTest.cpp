@@ -1,7 +1,11 @@
 #include "platform/Error.h"
 #include "platform/Registry.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempRegistry.h"
 
+#include <QFile>
+#include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -63,3 +67,38 @@ TEST_P(CorruptRegistry, FailsWithAClearNumberedError)
 INSTANTIATE_TEST_SUITE_P(Files, CorruptRegistry,
                          testing::Values("{not json", "[1,2]", R"({"HKEY_LOCAL_MACHINE\\X": 5})", R"({"HKEY_LOCAL_MACHINE\\X": {"v": 1.5}})",
                                          R"({"HKEY_LOCAL_MACHINE\\X": {"v": [1]}})", R"({"HKEY_LOCAL_MACHINE\\X": {"v": 99999999999}})"));
+
+TEST(Registry, TheFileIsReadAgainOnlyWhenItChangesOnDisk)
+{
+    TempRegistry reg;
+    Registry::setValue(kKey, QStringLiteral("Nomenclature"), RegValue::number(1));
+    const std::filesystem::path file(reg.path().toStdString());
+    const auto written = std::filesystem::last_write_time(file);
+
+    // Same size, same time: the kept copy answers and the file is not parsed again.
+    QByteArray bytes = [&] { QFile f(reg.path()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    bytes.replace("1", "2");
+    { QFile f(reg.path()); f.open(QIODevice::WriteOnly | QIODevice::Truncate); f.write(bytes); }
+    std::filesystem::last_write_time(file, written);
+    EXPECT_EQ(Registry::value(kKey, QStringLiteral("Nomenclature")), RegValue::number(1));
+
+    // An edit that the file's stamp shows is seen at once.
+    std::filesystem::last_write_time(file, written + std::chrono::seconds(1));
+    EXPECT_EQ(Registry::value(kKey, QStringLiteral("Nomenclature")), RegValue::number(2));
+}
+
+TEST(Registry, AWriteCutShortFailsAndKeepsTheFileThatWasThere)
+{
+    TempRegistry reg;
+    Registry::setValue(kKey, QStringLiteral("Nomenclature"), RegValue::number(1));
+    try {
+        FileSizeLimit full;
+        Registry::setValue(kKey, QStringLiteral("Overlay"), RegValue::number(1));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), errors::RegistryWrite);
+    }
+    Registry::reload();
+    EXPECT_EQ(Registry::value(kKey, QStringLiteral("Nomenclature")), RegValue::number(1));
+    EXPECT_FALSE(Registry::value(kKey, QStringLiteral("Overlay")).has_value());
+}

@@ -1,6 +1,8 @@
 #include "platform/Error.h"
 #include "platform/VbRuntime.h"
 
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -36,13 +38,18 @@ TEST(CLng, RoundsHalvesToEven)
 
 TEST(CLng, OutOfRangeIsTheOverflowError)
 {
-    EXPECT_THROW(CLng(3e9), Error);
-    EXPECT_THROW(CInt(40000), Error);
-    try {
-        CLng(-3e9);
-    } catch (const Error& e) {
-        EXPECT_EQ(e.number(), 6);
-    }
+    const auto number = [](const std::function<void()>& convert) {
+        try {
+            convert();
+        } catch (const Error& e) {
+            return e.number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(number([] { CLng(3e9); }), errors::Overflow);
+    EXPECT_EQ(number([] { CLng(-3e9); }), errors::Overflow);
+    EXPECT_EQ(number([] { CLng(std::nan("")); }), errors::Overflow);
+    EXPECT_EQ(number([] { CInt(40000); }), errors::Overflow);
 }
 
 struct FormatCase {

@@ -1,5 +1,7 @@
 #pragma once
 // Points the registry store at a fresh file for the life of the object.
+#include "platform/Registry.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +22,8 @@ public:
         QFile f(path());
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(content);
+        f.close();
+        platform::Registry::reload();
     }
 
 private:

@@ -1,5 +1,6 @@
-// One main for every test program: a QApplication on the offscreen platform and a virtual-time
-// message loop, so that waits cost nothing and every run is the same.
+// One main for every test program: a QApplication on the offscreen platform and, for every test,
+// a fresh virtual-time message loop and message-box record, so that waits cost nothing, every run
+// is the same and no test sees another's clock, whatever order the tests run in.
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 
@@ -7,6 +8,31 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class FreshLoopPerTest final : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        m_loop = std::make_unique<platform::VirtualMessageLoop>();
+        m_boxes = std::make_unique<platform::RecordingMessageBoxHandler>();
+        platform::setLoop(m_loop.get());
+        platform::setMessageBoxHandler(m_boxes.get());
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        platform::setMessageBoxHandler(nullptr);
+        platform::setLoop(nullptr);
+        m_boxes.reset();
+        m_loop.reset();
+    }
+
+    std::unique_ptr<platform::VirtualMessageLoop> m_loop;
+    std::unique_ptr<platform::RecordingMessageBoxHandler> m_boxes;
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,12 +47,6 @@ int main(int argc, char** argv)
     });
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    platform::VirtualMessageLoop loop;
-    platform::setLoop(&loop);
-    platform::RecordingMessageBoxHandler boxes;
-    platform::setMessageBoxHandler(&boxes);
-    const int rc = RUN_ALL_TESTS();
-    platform::setMessageBoxHandler(nullptr);
-    platform::setLoop(nullptr);
-    return rc;
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshLoopPerTest);
+    return RUN_ALL_TESTS();
 }

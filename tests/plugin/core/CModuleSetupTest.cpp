@@ -312,15 +312,33 @@ INSTANTIATE_TEST_SUITE_P(
                        "CModule", 0},
         SetupLoadError{"DuplicateID", "<PlugInData PlugIn=\"ZUR880\"><ModuleSetup><Module ID=\"1\"/><Module ID=\"1\"/></ModuleSetup></PlugInData>",
                        0x800A01C9u, "CModuleSetup", 1},
-        SetupLoadError{"DuplicateMember",
-                       "<PlugInData PlugIn=\"ZUR880\"><ModuleSetup><Module ID=\"1\" Group=\"True\"><Module ID=\"2\"/><Module ID=\"2\"/>"
-                       "</Module></ModuleSetup></PlugInData>",
-                       0x800A01C9u, "CModuleSetup", 0},
         SetupLoadError{"NestedGroup",
                        "<PlugInData PlugIn=\"ZUR880\"><ModuleSetup><Module ID=\"1\" Group=\"True\"><Module ID=\"2\" Group=\"True\"/>"
                        "</Module></ModuleSetup></PlugInData>",
                        0x8004A3C2u, "CModuleSetup", 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CModuleSetup, AStoredGroupKeepsASecondMemberOfAnIDOutAndLoadsTheRest)
+{
+    CModuleSetup s;
+    load(s, QStringLiteral("<PlugInData PlugIn=\"ZUR880\"><ModuleSetup><Module ID=\"1\" Group=\"True\" Class=\"2\" Leads=\"1\">"
+                           "<Module ID=\"2\"><Item Name=\"Code\" Key=\"True\">first</Item></Module>"
+                           "<Module ID=\"2\"><Item Name=\"Code\" Key=\"True\">second</Item></Module>"
+                           "<Module ID=\"3\"><Item Name=\"Code\" Key=\"True\">third</Item></Module></Module>"
+                           "<Module ID=\"4\"/></ModuleSetup></PlugInData>"));
+    ASSERT_EQ(s.Count(), 2);
+    const auto group = std::dynamic_pointer_cast<CModuleGroup>(s.Item(1, 0));
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->Count(), 2);
+    EXPECT_EQ(group->Item(1, 0)->Code(), QStringLiteral("first"));
+    EXPECT_EQ(group->Item(2, 0)->Code(), QStringLiteral("third"));
+    EXPECT_EQ(s.Item(0, 4)->ID(), 4);
+    // The editors' Add still refuses the used ID.
+    const auto e = caught([&] { group->Add(std::make_shared<CModule>(), 2); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->number(), errDuplicateKey);
+    EXPECT_EQ(s.NewID(), 5);
+}
 
 TEST_F(SetupWithGroup, CloneIsADeepIndependentCopy)
 {

@@ -218,10 +218,10 @@ INSTANTIATE_TEST_SUITE_P(Elements, ModuleLoadError,
                          testing::Values(LoadErrorCase{"WrongName", false, "<Entry ID=\"1\"/>", 0x8004A3C2u, 1},
                                          LoadErrorCase{"EmptyID", false, "<Module ID=\"\" Class=\"2\"/>", 0x8004A3C4u, 1},
                                          LoadErrorCase{"NoID", false, "<Module Class=\"2\"/>", 0x8004A3C4u, 1},
-                                         LoadErrorCase{"IDBeyond32Bits", false, "<Module ID=\"3000000000\"/>", 6u, 0},
+                                         LoadErrorCase{"IDBeyond32Bits", false, "<Module ID=\"3000000000\"/>", 0x800A0006u, 0},
                                          LoadErrorCase{"GroupWrongName", true, "<Group ID=\"1\"/>", 0x8004A3C2u, 1},
                                          LoadErrorCase{"GroupNoID", true, "<Module Group=\"True\"/>", 0x8004A3C4u, 1},
-                                         LoadErrorCase{"GroupLeadsBeyond16Bits", true, "<Module ID=\"1\" Leads=\"40000\"/>", 6u, 0}),
+                                         LoadErrorCase{"GroupLeadsBeyond16Bits", true, "<Module ID=\"1\" Leads=\"40000\"/>", 0x800A0006u, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CModule, CloneIsIndependentAndCopiesNoMarks)

@@ -4,14 +4,13 @@
 #include "platform/Registry.h"
 #include "plugin/core/CPlugInSetup.h"
 #include "plugin/core/MModuleUtils.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempRegistry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <csignal>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using plugin::CPlugInSetup;
 
@@ -40,27 +39,6 @@ struct LoadCase {
 
 class RegLoad : public testing::TestWithParam<LoadCase> {};
 
-// Makes writing files fail while it lives: the registry file cannot be saved.
-class FileSizeLimit {
-public:
-    FileSizeLimit()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = m_saved;
-        tiny.rlim_cur = 1;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
 }  // namespace
 
 TEST_P(RegLoad, ReadsTheThreeSettings)

@@ -1,6 +1,7 @@
+#include "plugin/core/CModuleGroup.h"
 #include "plugin/core/CPlugInZUR880.h"
 #include "plugin/core/MModuleUtils.h"
-
+#include "support/FakeElement.h"
 
 #include <gtest/gtest.h>
 
@@ -57,4 +58,52 @@ TEST(PlugInRegistry, HoldsTheLastObjectRegistered)
     EXPECT_EQ(MModuleUtils::PlugIn(), second);
     MModuleUtils::SetPlugIn(nullptr);
     EXPECT_EQ(MModuleUtils::PlugIn(), nullptr);
+}
+
+namespace {
+ModulePtr module(int32_t classID, int32_t leads = 1)
+{
+    auto m = std::make_shared<CModule>();
+    m->setClassID(classID);
+    m->setLeads(leads);
+    return m;
+}
+
+std::shared_ptr<FakeElement> test(int32_t testID)
+{
+    return std::make_shared<FakeElement>(QStringLiteral("ZUR880"), testID);
+}
+}  // namespace
+
+TEST(HasModulesOfClass, IsolatedClassTestsNeedAModuleThatIsNotBodyOrNonIsolated)
+{
+    auto setup = std::make_shared<CModuleSetup>();
+    EXPECT_FALSE(MModuleUtils::HasModulesOfClass(test(1050), setup));
+    EXPECT_FALSE(MModuleUtils::HasModulesOfClass(test(1050), nullptr));
+    setup->Add(module(1), 0);
+    setup->Add(module(4), 0);
+    EXPECT_FALSE(MModuleUtils::HasModulesOfClass(test(1050), setup));
+    EXPECT_FALSE(MModuleUtils::HasModulesOfClass(test(1000), setup));
+    EXPECT_TRUE(MModuleUtils::HasModulesOfClass(test(1100), setup));
+    EXPECT_TRUE(MModuleUtils::HasModulesOfClass(test(999), setup));
+    EXPECT_TRUE(MModuleUtils::HasModulesOfClass(test(1100), nullptr));
+    setup->Add(module(2), 0);
+    EXPECT_TRUE(MModuleUtils::HasModulesOfClass(test(1050), setup));
+}
+
+TEST(ModuleByIndex, FindsAGroupMemberByPosition)
+{
+    auto setup = std::make_shared<CModuleSetup>();
+    setup->Add(module(2), 0);
+    auto group = std::make_shared<CModuleGroup>();
+    setup->Add(group, 0);
+    const ModulePtr first = module(3, 2), second = module(3, 2);
+    group->Add(first, setup->NewID());
+    group->Add(second, setup->NewID());
+    EXPECT_EQ(MModuleUtils::ModuleByIndex(setup, 2, 1), first);
+    EXPECT_EQ(MModuleUtils::ModuleByIndex(setup, 2, 2), second);
+    EXPECT_EQ(MModuleUtils::ModuleByIndex(setup, 2, 3), nullptr);
+    EXPECT_EQ(MModuleUtils::ModuleByIndex(setup, 1, 1), nullptr);  // no group
+    EXPECT_EQ(MModuleUtils::ModuleByIndex(setup, 3, 1), nullptr);
+    EXPECT_EQ(MModuleUtils::ModuleByIndex(setup, 2, 0), nullptr);
 }

@@ -192,15 +192,45 @@ TEST(Measurement, SavesAndLoadsItsElement)
     again.Load(parseXml(xmlText(m->Save(doc))), nullptr);
     EXPECT_EQ(again.Description(), QStringLiteral("     R"));
     EXPECT_EQ(xmlText(again.Save(doc)), xmlText(m->Save(doc)));
-    // A lead row written without the indent gets it; other rows keep their text.
-    CMeasurement plain;
-    plain.Load(parseXml(QStringLiteral("<Measurement Key=\"::3::BF#2\"><Description>N</Description></Measurement>")), nullptr);
-    EXPECT_EQ(plain.Description(), QStringLiteral("     N"));
-    plain.Load(parseXml(QStringLiteral("<Measurement Key=\"::ST\"><Description>  x</Description><Value Type=\"1\" VarType=\"4\">0.5</Value></Measurement>")),
-               nullptr);
-    EXPECT_EQ(plain.Description(), QStringLiteral("  x"));
-    EXPECT_EQ(plain.Value(), QVariant::fromValue(0.5f));
 }
+
+struct DescriptionCase {
+    const char* key;
+    const char* stored;
+    const char* loaded;
+    friend std::ostream& operator<<(std::ostream& o, const DescriptionCase& c) { return o << c.key << " \"" << c.stored << '"'; }
+};
+
+class LoadedDescription : public testing::TestWithParam<DescriptionCase> {};
+
+// A lead row is indented by five blanks once; what loads saves back the same.
+TEST_P(LoadedDescription, IndentsALeadRowOnce)
+{
+    CMeasurement m;
+    m.Load(parseXml(QStringLiteral("<Measurement Key=\"%1\"><Description>%2</Description></Measurement>")
+                        .arg(QString::fromLatin1(GetParam().key), QString::fromLatin1(GetParam().stored))),
+           nullptr);
+    EXPECT_EQ(m.Description(), QString::fromLatin1(GetParam().loaded));
+    auto doc = host::HostXml::CreateDocument();
+    CMeasurement again;
+    again.Load(parseXml(xmlText(m.Save(doc))), nullptr);
+    EXPECT_EQ(again.Description(), m.Description());
+}
+
+TEST(Measurement, ADescriptionKeptFromBeforeIsIndentedLikeOneRead)
+{
+    // A group's summary starts with its own description; a stored one without a description
+    // element keeps it.
+    CMeasurement m;
+    m.setDescription(QStringLiteral("Test Group"));
+    m.Load(parseXml(QStringLiteral("<Measurement Key=\"::3::BF#R1\"><Value Type=\"1\" VarType=\"4\">2</Value></Measurement>")), nullptr);
+    EXPECT_EQ(m.Description(), QStringLiteral("     Test Group"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LoadedDescription,
+                         testing::Values(DescriptionCase{"::3::BF#2", "N", "     N"}, DescriptionCase{"::3::BF#1", "     R", "     R"},
+                                         DescriptionCase{"::3::BF#1", "  x", "       x"}, DescriptionCase{"::3::BF#2", "", ""},
+                                         DescriptionCase{"::ST", "  x", "  x"}, DescriptionCase{"::3::BF", "BF", "BF"}));
 
 TEST(Measurement, LoadAndSaveFailures)
 {

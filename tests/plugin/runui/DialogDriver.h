@@ -55,19 +55,11 @@ inline void answerAfter(QWidget* dialog, int afterMs, Way way, const QString& bu
     });
 }
 
-class StubInfo final : public host::ITestInfo {
-public:
-    QString title, name;
-    QString Title() override { return title; }
-    QString Name() override { return name; }
-    QString Description() override { return {}; }
-};
-
 // A test element with a title and limits.
 class InfoElement final : public FakeElement {
 public:
     InfoElement() : FakeElement(QStringLiteral("ZUR880"), 400) {}
-    std::shared_ptr<StubInfo> info = std::make_shared<StubInfo>();
+    std::shared_ptr<host::HostTestInfo> info = std::make_shared<host::HostTestInfo>();
     std::shared_ptr<host::ITestInfo> Info() override { return info; }
 };
 

@@ -4,6 +4,7 @@
 #include "plugin/core/CCfgOptions.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/runui/FHaltOnFail.h"
+#include "support/ScriptedGuide.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -34,7 +35,7 @@ protected:
 
     void SetUp() override
     {
-        test->info->title = QStringLiteral("Protective Earth");
+        test->info->setTitle(QStringLiteral("Protective Earth"));
         dialog.Initialize(test, failed, nullptr);
     }
 
@@ -97,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HaltOnFail, CountsDownNinetySecondsAndGoesOnWithTheSelectedChoice)
 {
     QWidget guide;
-    MGlobalTestGuide::SetTestGuide(&guide);
+    ScopedScriptedGuide scripted;
+    scripted.guide->window = &guide;
+    MGlobalTestGuide::OpenTestGuide(nullptr, nullptr);
     std::map<qint64, QString> seen;
     for (qint64 at : {500, 1500, 60500, 89500})
         platform::loop().singleShot(int(at), [this, at, &seen] { seen[at] = dialog.lblAutoCont->text(); });
@@ -106,7 +109,6 @@ TEST_F(HaltOnFail, CountsDownNinetySecondsAndGoesOnWithTheSelectedChoice)
     // Selected without a click, as only the program can: the countdown keeps running.
     dialog.optSelection[2]->setChecked(true);
     const auto [action, shown] = display();
-    MGlobalTestGuide::SetTestGuide(nullptr);
     EXPECT_EQ(shown, 90000);
     EXPECT_EQ(action, 2);
     EXPECT_FALSE(dialog.UseOnAll());
@@ -187,7 +189,7 @@ TEST_F(HaltOnFail, HeadingNamesTheTestAndTheFailedStandard)
 {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Safety Test Failed"));
     EXPECT_EQ(dialog.lblHeading->text(), QStringLiteral("The Protective Earth test compromised the limit specified in the standard IEC 60601-1."));
-    test->info->name = QStringLiteral("Enclosure");
+    test->info->setName(QStringLiteral("Enclosure"));
     dialog.Initialize(test, failed, nullptr);
     EXPECT_EQ(dialog.lblHeading->text(),
               QStringLiteral("The Protective Earth,Enclosure test compromised the limit specified in the standard IEC 60601-1."));

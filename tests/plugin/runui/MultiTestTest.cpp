@@ -2,6 +2,7 @@
 #include "platform/DigitBox.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/runui/FMultiTest.h"
+#include "support/ScriptedGuide.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,7 +15,9 @@ class RepeatQuestion : public testing::TestWithParam<WayCase> {};
 TEST_P(RepeatQuestion, AnswersOnlyThroughItsResult)
 {
     QWidget guide;
-    MGlobalTestGuide::SetTestGuide(&guide);
+    ScopedScriptedGuide scripted;
+    scripted.guide->window = &guide;
+    MGlobalTestGuide::OpenTestGuide(nullptr, nullptr);
     auto test = testWith({standard("EN 62353", {{"::ST", "0.3", ""}})});
     FMultiTest dialog;
     dialog.Initialize(test, reading(test, 0.123));
@@ -23,7 +26,6 @@ TEST_P(RepeatQuestion, AnswersOnlyThroughItsResult)
     answerAfter(&dialog, 100, GetParam().way, QString::fromLatin1(GetParam().button));
     int32_t result = -1;
     dialog.Display(result);
-    MGlobalTestGuide::SetTestGuide(nullptr);
     EXPECT_EQ(result, GetParam().answer);
     EXPECT_EQ(owner, &guide);
 }

@@ -1,0 +1,38 @@
+#pragma once
+// How the host re-creates stored test elements: each plug-in registers how it makes an element
+// of one of its classes for a test ID; a stored "TestElement" is made that way, then loads itself.
+#include "host/HostInterfaces.h"
+
+#include <functional>
+
+namespace host {
+
+// Host errors of loading and keeping test elements.
+namespace ElementErrors {
+constexpr int32_t LoadFailed = int32_t(0x8004A2C0);        // a stored element names an unknown class or test ID
+constexpr int32_t InvalidChild = int32_t(0x8004A2C1);      // a stored child where the element holds none
+constexpr int32_t NoPlugIn = int32_t(0x8004A2C2);          // no plug-in makes elements of that plug-in ID
+constexpr int32_t CannotAdd = int32_t(0x8004A2C3);         // an element cannot be added to this container
+constexpr int32_t UnexpectedElement = int32_t(0x8004A2C8); // an element name other than "TestElement"
+constexpr int32_t SaveFailed = int32_t(0x8004A2CD);        // the element cannot be written
+constexpr int32_t NotContained = int32_t(0x8004A2F1);      // the element is not in this container
+constexpr int32_t AlreadyContained = int32_t(0x8004A2F2);  // the element is already in this container
+}  // namespace ElementErrors
+
+namespace ElementFactory {
+
+// Makes a new element of className for testID; null when the plug-in has no such class or test.
+using Creator = std::function<TestElementPtr(const QString& className, int32_t testID)>;
+
+// Installs creator for plugInID (an empty one removes it) and returns the one it replaces.
+Creator Register(const QString& plugInID, Creator creator);
+// A new element through the creator of plugInID; null when there is none or it makes none.
+TestElementPtr Create(const QString& plugInID, const QString& className, int32_t testID);
+// A new element for a stored "TestElement" (attributes "PlugIn", "ClassName", "TestID"), given
+// parent before it loads itself from element. Raises UnexpectedElement for another name,
+// NoPlugIn without a creator for its plug-in, LoadFailed for a missing or malformed test ID or
+// a class or test that the plug-in does not make; errors of the element's Load pass unchanged.
+TestElementPtr Load(const XmlElementPtr& element, const LoadContextPtr& context, const TestElementPtr& parent = nullptr);
+
+}  // namespace ElementFactory
+}  // namespace host

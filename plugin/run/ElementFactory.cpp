@@ -1,0 +1,31 @@
+#include "plugin/run/ElementFactory.h"
+
+#include "host/ElementFactory.h"
+#include "plugin/core/CConfigTestGroup.h"
+#include "plugin/run/CTestGroup.h"
+#include "plugin/run/CTestMulti.h"
+
+namespace plugin::ElementFactory {
+
+host::TestElementPtr CreateElement(const QString& className, int32_t testID)
+{
+    if (testID < 0)
+        return nullptr;
+    std::shared_ptr<CTestElement> element;
+    if (className == ElementClass::TestGroup)
+        element = std::make_shared<CTestGroup>();
+    else if (className == ElementClass::TestMulti)
+        element = std::make_shared<CTestMulti>();
+    else
+        return nullptr;
+    const bool configured = testID % 100 == 0 && testID != 200;
+    static_cast<IAutoTest&>(*element).Initialize(testID, testID, configured ? std::make_shared<CConfigTestGroup>() : nullptr);
+    return element;
+}
+
+void Install()
+{
+    host::ElementFactory::Register(QStringLiteral("ZUR880"), CreateElement);
+}
+
+}  // namespace plugin::ElementFactory

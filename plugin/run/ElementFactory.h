@@ -1,0 +1,17 @@
+#pragma once
+// Makes the plug-in's test elements by class name, as templates and stored elements name them.
+// Until the plug-in object makes stored elements from its templates, this is how the host
+// re-creates them before they load.
+#include "host/HostInterfaces.h"
+
+namespace plugin::ElementFactory {
+
+// A new element of className ("olvexZUR880.CTestGroup", "olvexZUR880.CTestSingle" once it
+// exists, "olvexZUR880.CTestMulti"), initialised with testID as test and type ID, with a new
+// test-group configuration when testID is a multiple of 100 other than 200; null for an unknown
+// class or a negative test ID.
+host::TestElementPtr CreateElement(const QString& className, int32_t testID);
+// Makes CreateElement the host's way to re-create stored elements of this plug-in.
+void Install();
+
+}  // namespace plugin::ElementFactory
