@@ -15,12 +15,15 @@ TEST_P(AbortQuestion, AnswersYesOnlyForYesAndEnter)
 {
     QWidget guide;
     FAbortOption dialog;
-    answerAfter(&dialog, 100, GetParam().way, QString::fromLatin1(GetParam().button));
+    AnsweringOperator person(GetParam().way, QString::fromLatin1(GetParam().button), 100);
     const bool yes = GetParam().answer != 0;
     bool answer = !yes;
     dialog.QueryAbortTest(&guide, answer);
     EXPECT_EQ(answer, yes);
     EXPECT_TRUE(dialog.isHidden());
+    ASSERT_EQ(person.shown().size(), 1u);
+    EXPECT_EQ(person.shown()[0].className, QStringLiteral("FAbortOption"));
+    EXPECT_TRUE(person.shown()[0].labels.contains(QStringLiteral("Do you want to end this test and discard all previous test results?")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, AbortQuestion,

@@ -17,7 +17,7 @@ TEST_P(ConnectQuestion, StopTestAndEscCancel)
     FConnectLeads dialog;
     int32_t first = 1;
     dialog.Initialize(modulesWithLeads({2}), first);
-    answerAfter(&dialog, 100, GetParam().way, QString::fromLatin1(GetParam().button));
+    AnsweringOperator person(GetParam().way, QString::fromLatin1(GetParam().button), 100);
     platform::showModal(&dialog, nullptr);
     EXPECT_EQ(dialog.Cancel(), GetParam().answer != 0);
 }

@@ -4,6 +4,8 @@
 #include "host/HostStandards.h"
 #include "host/TestInfo.h"
 #include "platform/MessageLoop.h"
+#include "platform/Modal.h"
+#include "platform/Operator.h"
 #include "plugin/core/CMeasurement.h"
 #include "support/FakeElement.h"
 
@@ -36,24 +38,50 @@ inline void press(QWidget* w, int key)
     QApplication::sendEvent(w, &down);
 }
 
+inline void act(QWidget* dialog, Way way, const QString& button)
+{
+    switch (way) {
+    case Way::Button:
+        if (auto* b = dialog->findChild<QAbstractButton*>(button))
+            b->click();
+        break;
+    case Way::Enter: press(dialog, Qt::Key_Return); break;
+    case Way::Esc: press(dialog, Qt::Key_Escape); break;
+    case Way::CloseBox: dialog->close(); break;
+    }
+}
+
 // Answers dialog afterMs from now in the given way; button names the button for Way::Button.
 inline void answerAfter(QWidget* dialog, int afterMs, Way way, const QString& button = {})
 {
     QPointer<QWidget> guard(dialog);
     platform::loop().singleShot(afterMs, [guard, way, button] {
-        if (!guard || !guard->isVisible())
-            return;
-        switch (way) {
-        case Way::Button:
-            if (auto* b = guard->findChild<QAbstractButton*>(button))
-                b->click();
-            break;
-        case Way::Enter: press(guard, Qt::Key_Return); break;
-        case Way::Esc: press(guard, Qt::Key_Escape); break;
-        case Way::CloseBox: guard->close(); break;
-        }
+        if (guard && guard->isVisible())
+            act(guard, way, button);
     });
 }
+
+// The scripted operator, answering every window shown in one way afterMs after it appears: a
+// button as the operator of the platform clicks it, a key, or the close box.
+class AnsweringOperator {
+public:
+    AnsweringOperator(Way way, const QString& button, int afterMs)
+        : m_operator([way, button, afterMs](const platform::ShownWindow&) -> std::optional<platform::OperatorAnswer> {
+              if (way == Way::Button)
+                  return platform::OperatorAnswer{button, afterMs};
+              platform::loop().singleShot(afterMs, [way] {
+                  if (QWidget* top = platform::topModal())
+                      act(top, way, QString());
+              });
+              return std::nullopt;
+          })
+    {
+    }
+    const std::vector<platform::ShownWindow>& shown() const { return m_operator.shown(); }
+
+private:
+    platform::Operator m_operator;
+};
 
 // A test element with a title and limits.
 class InfoElement final : public FakeElement {

@@ -67,12 +67,14 @@ TEST_P(HaltAnswers, AnswerThroughActionAndUseOnAll)
 {
     if (GetParam().before)
         platform::loop().singleShot(10, [this] { GetParam().before(dialog); });
-    answerAfter(&dialog, 100, GetParam().way, QString::fromLatin1(GetParam().button));
+    AnsweringOperator person(GetParam().way, QString::fromLatin1(GetParam().button), 100);
     const auto [action, shown] = display();
     EXPECT_EQ(action, GetParam().action);
     EXPECT_EQ(dialog.Action(), GetParam().action);
     EXPECT_EQ(dialog.UseOnAll(), GetParam().useOnAll);
     EXPECT_EQ(shown, 100);
+    ASSERT_EQ(person.shown().size(), 1u);
+    EXPECT_EQ(person.shown()[0].title, QStringLiteral("Safety Test Failed"));
 }
 
 const auto tickBox = [](FHaltOnFail& d) { d.chkUseOnAll->click(); };

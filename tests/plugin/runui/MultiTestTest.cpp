@@ -23,7 +23,7 @@ TEST_P(RepeatQuestion, AnswersOnlyThroughItsResult)
     dialog.Initialize(test, reading(test, 0.123));
     QWidget* owner = nullptr;
     platform::loop().singleShot(50, [&] { owner = dialog.parentWidget(); });
-    answerAfter(&dialog, 100, GetParam().way, QString::fromLatin1(GetParam().button));
+    AnsweringOperator person(GetParam().way, QString::fromLatin1(GetParam().button), 100);
     int32_t result = -1;
     dialog.Display(result);
     EXPECT_EQ(result, GetParam().answer);
