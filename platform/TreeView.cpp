@@ -187,8 +187,8 @@ void TreeView::Clear()
 
 TreeNode* TreeView::SelectedItem() const
 {
-    const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? nullptr : nodeOf(selected.front());
+    // The current node: while the view announces a new one, its selection still shows the old.
+    return nodeOf(m_view->selectionModel()->currentIndex());
 }
 
 void TreeView::setSelectedItem(TreeNode* node)
