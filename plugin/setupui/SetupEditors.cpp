@@ -9,7 +9,11 @@ namespace plugin {
 
 namespace {
 
-const QString kModuleSetup = QString::fromLatin1(XModuleSetup::ProgID);
+// Not a static object: the plug-in library registers while its statics are still being made.
+QString moduleSetupID()
+{
+    return QString::fromLatin1(XModuleSetup::ProgID);
+}
 
 std::shared_ptr<IElementSetupForm> newElementSetup()
 {
@@ -31,18 +35,18 @@ struct ScopedSetupEditors::Previous {
 void RegisterSetupEditors()
 {
     MSetupForms::SetElementSetupMaker(newElementSetup);
-    host::ControlFactory::Register(kModuleSetup, newModuleSetup);
+    host::ControlFactory::Register(moduleSetupID(), newModuleSetup);
 }
 
 ScopedSetupEditors::ScopedSetupEditors()
-    : m_previous(new Previous{MSetupForms::SetElementSetupMaker(newElementSetup), host::ControlFactory::Register(kModuleSetup, newModuleSetup)})
+    : m_previous(new Previous{MSetupForms::SetElementSetupMaker(newElementSetup), host::ControlFactory::Register(moduleSetupID(), newModuleSetup)})
 {
 }
 
 ScopedSetupEditors::~ScopedSetupEditors()
 {
     MSetupForms::SetElementSetupMaker(std::move(m_previous->form));
-    host::ControlFactory::Register(kModuleSetup, std::move(m_previous->moduleSetup));
+    host::ControlFactory::Register(moduleSetupID(), std::move(m_previous->moduleSetup));
 }
 
 }  // namespace plugin
