@@ -89,6 +89,7 @@ ModuleSetupEditor::ModuleSetupEditor(QWidget* parent, const QString& pictureName
     tvwModules = new platform::TreeView(this);
     tvwModules->setObjectName(QStringLiteral("tvwModules"));
     tvwModules->setImageList(m_fileIcons.get());
+    tvwModules->setFont(formFont(11));
     connect(tvwModules, &platform::TreeView::NodeClick, this, &ModuleSetupEditor::NodeClick);
 
     tbrList = new platform::Toolbar(this);
@@ -157,6 +158,7 @@ ModuleSetupEditor::ModuleSetupEditor(QWidget* parent, const QString& pictureName
 
     xieModInfo = new host::XItemCollEdit(this);
     xieModInfo->setObjectName(QStringLiteral("xieModInfo"));
+    xieModInfo->setFont(formFont(11));
     connect(xieModInfo, &host::XItemCollEdit::Change, this, &ModuleSetupEditor::xieModInfo_Change);
 
     picture = new XPatLeadSetupV(this);
@@ -621,8 +623,10 @@ void ModuleSetupEditor::chkGroup_Click()
         if (!node)
             return;
         if (!chkGroup->isChecked()) {
-            const int members = node->Children();
-            for (int i = 0; i < members && node->Child(); ++i)
+            // Counted once, from the group itself: each delete takes its first member.
+            const auto group = groupOf(moduleOf(node));
+            const int32_t members = group ? group->Count() : 0;
+            for (int32_t i = 0; i < members && node->Child(); ++i)
                 DeleteModule(node->Child()->Index());
         } else {
             MakeGroup();
