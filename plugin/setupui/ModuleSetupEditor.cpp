@@ -174,6 +174,8 @@ ModuleSetupEditor::ModuleSetupEditor(QWidget* parent, const QString& pictureName
         name->hide();
         xmnModName[std::size_t(i)] = name;
     }
+    // Captioned as it is made; Initialize captions again what a derived editor added.
+    TranslateToolbar();
 }
 
 ModuleSetupEditor::~ModuleSetupEditor() = default;

@@ -1,5 +1,6 @@
 #include "plugin/setupui/XModuleSetup.h"
 
+#include "host/HostApp.h"
 #include "host/ui/XItemCollEdit.h"
 #include "platform/Graphics.h"
 #include "platform/Shape.h"
@@ -57,6 +58,7 @@ XModuleSetup::XModuleSetup(QWidget* parent) : ModuleSetupEditor(parent, QStringL
     lnModInfo->setFrameShape(QFrame::HLine);
     lnModInfo->setFrameShadow(QFrame::Sunken);
 
+    host::HostApp::TranslateControls(QStringLiteral("ZUR880"), this);
     resize(platform::twipsToPixels(7200), platform::twipsToPixels(5400));
     layOut();
 }

@@ -543,3 +543,20 @@ TEST_F(ModuleEditor, ANameTooLongForItsBoxGetsALabelAndALine)
     }
     EXPECT_NE(platform::twipsGeometry(editor.xmnModName[2]).y(), platform::twipsGeometry(editor.xmnModName[3]).y());
 }
+
+TEST(ModuleSetupEditor, IsCaptionedAsItIsMade)
+{
+    XModuleSetup editor;
+    EXPECT_EQ(editor.lblTitle->text(), QStringLiteral("Module Setup"));
+    EXPECT_EQ(editor.lblModCl->text(), QStringLiteral("Module Type"));
+    EXPECT_EQ(editor.chkGroup->toolTip(), QStringLiteral("Start a module group"));
+    EXPECT_EQ(button(editor, "up")->toolTip(), QStringLiteral("Move module up one place"));
+    EXPECT_EQ(editor.xmcClass->lblClass[3]->text(), QStringLiteral("Non-isolated"));
+    editor.setCaption(QString());
+    EXPECT_TRUE(editor.lblTitle->isHidden());
+    // Without a title the content moves up.
+    EXPECT_EQ(platform::twipsGeometry(editor.tbrList).y(), 120);
+    editor.setCaption(QStringLiteral("Modules"));
+    EXPECT_FALSE(editor.lblTitle->isHidden());
+    EXPECT_EQ(platform::twipsGeometry(editor.tbrList).y(), 600);
+}
