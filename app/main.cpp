@@ -1,5 +1,6 @@
 // zur880-host: a small host that drives the ZUR880 from a terminal, in place of the
 // test-automation host.
+#include "app/EditCommand.h"
 #include "host/HostUtils.h"
 #include "instrument/CZurMlcQuery.h"
 #include "instrument/CZurSafetyTest.h"
@@ -26,7 +27,11 @@ const char* const kUsage =
     "  zur880-host probe DEVICE...\n"
     "  zur880-host measure [--device PATH] [OPTIONS] TEST...\n"
     "  zur880-host measure --help\n"
+    "  zur880-host edit FILE modules\n"
     "  zur880-host version\n"
+    "\n"
+    "edit     Opens the module setup of the sequence FILE in its editor, in a window (needs a\n"
+    "         display); when the window closes after a change, writes FILE again.\n"
     "\n"
     "probe    Looks for the analyzer on each serial device and prints one line per device:\n"
     "         device, status (0 nothing recognised, 1 analyzer in local mode, 2 analyzer),\n"
@@ -368,7 +373,7 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 2; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const bool gui = args.contains(QStringLiteral("--gui"));
+    const bool gui = args.contains(QStringLiteral("--gui")) || command == QLatin1String("edit");
     if (!gui) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -392,5 +397,7 @@ int main(int argc, char** argv)
         return probe(args);
     if (command == QLatin1String("measure"))
         return measure(parseMeasure(args));
+    if (command == QLatin1String("edit"))
+        return app::edit(args);
     usageError(QStringLiteral("unknown command \"%1\"").arg(command));
 }

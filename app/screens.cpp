@@ -18,6 +18,11 @@
 #include "plugin/runui/FConnectLeads.h"
 #include "plugin/runui/FHaltOnFail.h"
 #include "plugin/runui/FMultiTest.h"
+#include "platform/TreeView.h"
+#include "plugin/core/CModuleGroup.h"
+#include "plugin/core/CModuleSetup.h"
+#include "plugin/setupui/XModuleSetup.h"
+#include "plugin/setupui/XPLCModuleSetup.h"
 #include "plugin/setupui/XPatLeadSetup.h"
 #include "plugin/setupui/XPatientLead.h"
 #include "sim/SimSerialLine.h"
@@ -32,6 +37,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPixmap>
+#include <QTreeView>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -249,6 +255,51 @@ void multiTest(const QString& name)
     shoot(name, &dialog);
 }
 
+std::shared_ptr<plugin::CModule> module(int32_t classID, int32_t leads, const char* code, const char* serial)
+{
+    auto m = std::make_shared<plugin::CModule>();
+    m->setClassID(classID);
+    m->setLeads(leads);
+    m->ModuleInfo()->Add(QStringLiteral("Code"), QStringLiteral("Code"), QString::fromLatin1(code), true);
+    m->ModuleInfo()->Add(QStringLiteral("Serial"), QStringLiteral("Serial number"), QString::fromLatin1(serial), false);
+    return m;
+}
+
+// Three modules, one of them a group of two, and a name too long for its box.
+std::shared_ptr<plugin::CModuleSetup> setupWithGroup()
+{
+    auto setup = std::make_shared<plugin::CModuleSetup>();
+    setup->Add(module(2, 4, "ECG", "E-1021"), 0);
+    auto group = std::make_shared<plugin::CModuleGroup>();
+    group->Add(module(3, 2, "Catheter A", "C-77"), setup->NewID());
+    group->Add(module(3, 2, "Catheter B", "C-78"), setup->NewID());
+    setup->Add(group, 0);
+    setup->Add(module(2, 1, "Temperature probe", "T-5"), 0);
+    int32_t post = 1;
+    for (const auto& entry : setup->NewEnum()) {
+        entry->setFirstLead(post);
+        post += entry->Leads();
+    }
+    return setup;
+}
+
+void moduleSetup(const QString& name)
+{
+    plugin::XModuleSetup editor;
+    editor.resize(platform::twipsToPixels(7200), platform::twipsToPixels(5400));
+    editor.Initialize(host::objectVariant(setupWithGroup()));
+    // The group's second member selected, as the operator left it.
+    editor.tvwModules->view()->setCurrentIndex(editor.tvwModules->indexOf(editor.tvwModules->Node(3)));
+    shoot(name, &editor);
+}
+
+void plcModuleSetup(const QString& name)
+{
+    plugin::XPLCModuleSetup editor;
+    editor.Initialize(host::objectVariant(setupWithGroup()));
+    shoot(name, &editor);
+}
+
 // Adding a window is one line here.
 const std::vector<std::pair<QString, std::function<void(const QString&)>>> kScreens = {
     {QStringLiteral("XPatientLead"), patientLead},
@@ -258,6 +309,8 @@ const std::vector<std::pair<QString, std::function<void(const QString&)>>> kScre
     {QStringLiteral("FConnectLeads"), connectLeads},
     {QStringLiteral("FHaltOnFail"), haltOnFail},
     {QStringLiteral("FMultiTest"), multiTest},
+    {QStringLiteral("XModuleSetup"), moduleSetup},
+    {QStringLiteral("XPLCModuleSetup"), plcModuleSetup},
 };
 
 }  // namespace

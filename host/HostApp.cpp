@@ -78,4 +78,14 @@ void TranslateControls(const QString& moduleKey, QWidget* root)
     }
 }
 
+void TranslateToolbar(const QString& moduleKey, QWidget* toolbar)
+{
+    if (!toolbar)
+        return;
+    for (QAbstractButton* b : toolbar->findChildren<QAbstractButton*>()) {
+        b->setToolTip(translateIfNumbered(moduleKey, b->toolTip()));
+        b->setText(translateIfNumbered(moduleKey, b->text()));
+    }
+}
+
 }  // namespace host::HostApp

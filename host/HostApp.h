@@ -17,4 +17,7 @@ QString Translate(const QString& moduleKey, const QString& text, const QVariantL
 // window titles, labels, buttons, group boxes, tabs, tool tips.
 void TranslateControls(const QString& moduleKey, QWidget* root);
 
+// Translates the tool tips and texts of a toolbar's buttons.
+void TranslateToolbar(const QString& moduleKey, QWidget* toolbar);
+
 }  // namespace host::HostApp

@@ -56,6 +56,8 @@ constexpr int32_t FileNotFound = int32_t(0x800A0035);      // the run time's "Fi
 constexpr int32_t FileAccess = int32_t(0x800A004B);        // the run time's "Path/File access error" (75)
 constexpr int32_t ObjectRequired = int32_t(0x800A01A8);    // the run time's "Object required" (424)
 constexpr int32_t NoSuchControl = int32_t(0x800A0154);     // the run time's "Control array element doesn't exist" (340)
+constexpr int32_t InvalidCall = int32_t(0x800A0005);       // the run time's "Invalid procedure call or argument" (5)
+constexpr int32_t ElementNotFound = int32_t(0x800A8B11);   // the common controls' "Element not found" (35601)
 }  // namespace errors
 
 // Runs one step whose failure the caller passes over ("errors are ignored and the next step

@@ -3,13 +3,14 @@
 #include "plugin/run/ElementFactory.h"
 #include "plugin/run/IRunDialogs.h"
 #include "plugin/runui/RunDialogs.h"
+#include "plugin/setupui/SetupEditors.h"
 
 namespace {
 
 const bool g_registered = [] {
     plugin::RunDialogs::Install(std::make_shared<plugin::CRunDialogs>());
     plugin::ElementFactory::Install();
+    plugin::RegisterSetupEditors();
     return true;
 }();
-
 }  // namespace

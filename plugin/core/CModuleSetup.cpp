@@ -12,6 +12,9 @@
 #include "plugin/core/MMiscTools.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/MXmlUtils.h"
+#include "plugin/core/MSetupForms.h"
+
+#include <QWidget>
 
 namespace plugin {
 
@@ -254,6 +257,23 @@ std::shared_ptr<host::IConfigData> CModuleSetup::Clone()
     } catch (const platform::Error& e) {
         host::HostErrors::Forward(e, kSource);
     }
+}
+
+host::DialogPtr CModuleSetup::CreateDialog()
+{
+    host::DialogPtr dialog;
+    platform::ignoreErrors([&] {
+        const std::shared_ptr<CModuleSetup> self = weak_from_this().lock();
+        const std::shared_ptr<IElementSetupForm> form = MSetupForms::NewElementSetup();
+        if (!self || !form)
+            return;
+        QWidget* editor = form->CreateSetupCtrl(QStringLiteral("olvexZUR880.XModuleSetup"));
+        form->Initialize(host::objectVariant(self));
+        if (editor)
+            editor->setProperty("Caption", QString());
+        dialog = form;
+    });
+    return dialog;
 }
 
 void CModuleSetup::Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context)

@@ -14,7 +14,7 @@ namespace plugin {
 using ModulePtr = std::shared_ptr<CModule>;
 using ModuleCollection = KeyedCollection<CModule>;
 
-class CModuleSetup : public virtual host::IConfigData {
+class CModuleSetup : public virtual host::IConfigData, public std::enable_shared_from_this<CModuleSetup> {
 public:
     static constexpr int32_t MaxLeadPosts = 10;
 
@@ -60,8 +60,9 @@ public:
 
     bool HasDialog() override { return true; }
     std::shared_ptr<host::IConfigData> Clone() override;
-    // The module setup editor belongs to the setup editors; until they are built there is none.
-    host::DialogPtr CreateDialog() override { return nullptr; }
+    // The element-setup form holding the module setup editor, bound to this setup and without a
+    // title; null when the form cannot be made (or the setup is not held by a shared pointer).
+    host::DialogPtr CreateDialog() override;
     // Reads "PlugInData" (PlugIn "ZUR880") holding "ModuleSetup" with one "Module" per entry.
     void Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context) override;
     // A new "PlugInData" element, unattached.

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Graphics.h"
 #include "platform/Shape.h"
+#include "plugin/core/CModuleSetup.h"
 #include "plugin/core/CPlugInZUR880.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/setupui/Forms.h"
@@ -96,6 +97,20 @@ QWidget* LeadPicture::lowestPost() const
     return post(1);
 }
 
+void LeadPicture::AddModules(const std::shared_ptr<CModuleSetup>& Modules, int32_t FirstLead)
+{
+    if (!Modules)
+        return;
+    int32_t lastPost = FirstLead - 1;
+    for (const ModulePtr& entry : Modules->NewEnum()) {
+        if (!entry || entry->Leads() <= 0)
+            continue;
+        const int32_t firstPost = lastPost + 1;
+        lastPost = firstPost + entry->Leads() - 1;
+        platform::ignoreErrors([&] { AddModule(firstPost, lastPost, entry->ID(), entry->Code(), entry->ToolTipText()); });
+    }
+}
+
 platform::Shape* LeadPicture::shpModule(int Index) const
 {
     return Index >= 0 && std::size_t(Index) < m_shapes.size() ? m_shapes[std::size_t(Index)] : nullptr;
@@ -138,7 +153,7 @@ int32_t LeadPicture::nextPaletteColour()
 void LeadPicture::addBox(int32_t moduleID, int32_t colour, int left, int top, int width, int height, int captionTop,
                          const QString& code, const QString& toolTip)
 {
-    m_boxes.push_back(Box{moduleID, colour, false});
+    m_boxes.push_back(Box{moduleID, colour, false, QRect(left, top, width, height)});
     const platform::Shape* model = m_shapes[0];
     auto* shape = new platform::Shape(model->kind(), this);
     shape->setObjectName(QStringLiteral("shpModule(%1)").arg(m_boxes.size()));
@@ -199,13 +214,11 @@ const LeadPicture::Box& LeadPicture::box(int32_t Index) const
 
 void LeadPicture::DataToDraw(int32_t& Top, int32_t& Width, int32_t& Left, int32_t Index, int32_t& Colour) const
 {
-    box(Index);
-    const platform::Shape* shape = m_shapes[std::size_t(Index)];
-    const QRect g = platform::twipsGeometry(shape);
+    const QRect g = box(Index).twips;
     Top = g.y();
     Width = g.width();
     Left = g.x();
-    Colour = shape->fillColor();
+    Colour = m_shapes[std::size_t(Index)]->fillColor();
 }
 
 void LeadPicture::HideLabels(int32_t Index)

@@ -4,9 +4,11 @@
 // pastel, cross-hatched box over its posts, labelled with its name. A picture decides where its
 // posts stand and where a module's boxes go; this class keeps the boxes, their colours and their
 // highlighting.
+#include <QRect>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QFrame;
@@ -18,6 +20,7 @@ class Shape;
 
 namespace plugin {
 
+class CModuleSetup;
 class XPatientLead;
 
 class LeadPicture : public QWidget {
@@ -74,12 +77,18 @@ protected:
                 const QString& toolTip);
     // The post that the boxes must stay behind.
     virtual QWidget* lowestPost() const;
+    // Draws a box for each entry of Modules that has leads, over its posts, the posts numbered
+    // on from FirstLead in list order; an entry whose box fails is passed over.
+    void AddModules(const std::shared_ptr<CModuleSetup>& Modules, int32_t FirstLead);
+    // The box (or boxes) of one module over posts firstPost to lastPost.
+    virtual void AddModule(int32_t firstPost, int32_t lastPost, int32_t moduleID, const QString& code, const QString& toolTip) = 0;
 
 private:
     struct Box {
         int32_t moduleID = 0;
         int32_t colour = 0;
         bool highlighted = false;
+        QRect twips;  // as placed, before the shape is snapped to whole pixels
     };
     void InitPalette();
     const Box& box(int32_t Index) const;

@@ -86,19 +86,12 @@ void XPatLeadSetup::ColourPostsIEC()
 
 void XPatLeadSetup::Initialize(const std::shared_ptr<CModuleSetup>& Modules, int32_t FirstLead)
 {
-    int32_t lastPost = FirstLead - 1;
     ClearPicture();
     platform::ignoreErrors([&] { lblTitle->setText(translated(kTitle)); });
     platform::ignoreErrors([&] { lblConn->setText(translated(kNoParts)); });
     if (Modules && Modules->Count() > 0) {
         platform::ignoreErrors([&] { lblConn->setText(translated(kConnect)); });
-        for (const ModulePtr& entry : Modules->NewEnum()) {
-            if (!entry || entry->Leads() <= 0)
-                continue;
-            const int32_t firstPost = lastPost + 1;
-            lastPost = firstPost + entry->Leads() - 1;
-            platform::ignoreErrors([&] { AddModule(firstPost, lastPost, entry->ID(), entry->Code(), entry->ToolTipText()); });
-        }
+        AddModules(Modules, FirstLead);
     }
     shpBck->lower();
 }

@@ -33,9 +33,7 @@ public:
 
 protected:
     void ColourPostsIEC() override;
-
-private:
-    void AddModule(int32_t firstPost, int32_t lastPost, int32_t moduleID, const QString& code, const QString& toolTip);
+    void AddModule(int32_t firstPost, int32_t lastPost, int32_t moduleID, const QString& code, const QString& toolTip) override;
 };
 
 }  // namespace plugin

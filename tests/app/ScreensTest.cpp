@@ -40,7 +40,7 @@ TEST(Screens, OnePictureAndOneWidgetTreePerWindow)
     p.start(QStringLiteral(ZUR880_SCREENS_PATH), {dir.path()});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QStringList windows = {"XPatientLead", "XPatLeadSetup", "FAbortOption", "FCalibrate", "FConnectLeads", "FHaltOnFail", "FMultiTest"};
+    const QStringList windows = {"XPatientLead", "XPatLeadSetup", "FAbortOption", "FCalibrate", "FConnectLeads", "FHaltOnFail", "FMultiTest", "XModuleSetup", "XPLCModuleSetup"};
     QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     QStringList expected;
     for (const QString& w : windows)

@@ -1,0 +1,80 @@
+#include "host/SequenceFile.h"
+
+#include "platform/Error.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace host::SequenceFile {
+
+namespace {
+
+const QString kSource = QStringLiteral("SequenceFile");
+const QString kPlugInData = QStringLiteral("PlugInData");
+const QString kPlugIn = QStringLiteral("PlugIn");
+
+std::vector<XmlElementPtr> childrenOf(const XmlElementPtr& element)
+{
+    std::vector<XmlElementPtr> out;
+    const XmlElementsPtr children = element->ChildElements();
+    for (int32_t i = 0; children && i < children->Count(); ++i)
+        out.push_back(children->Item(i));
+    return out;
+}
+
+XmlElementPtr rootOf(const XmlDocumentPtr& document)
+{
+    XmlElementPtr root = document ? document->RootElement() : nullptr;
+    if (!root || root->Name() != QLatin1String("Sequence"))
+        platform::raise(errNotASequence, kSource, QStringLiteral("The file is not a sequence: its root element is not \"Sequence\"."));
+    return root;
+}
+
+bool isDataOf(const XmlElementPtr& element, const QString& plugInID)
+{
+    return element->Name() == kPlugInData && element->GetAttribute(kPlugIn) == plugInID;
+}
+
+}  // namespace
+
+std::shared_ptr<IXmlFile> Load(const QString& path)
+{
+    auto file = HostXml::CreateDocument();
+    file->Load(path);
+    rootOf(file);
+    return file;
+}
+
+XmlElementPtr DeviceData(const XmlDocumentPtr& document, const QString& plugInID)
+{
+    for (const XmlElementPtr& child : childrenOf(rootOf(document)))
+        if (isDataOf(child, plugInID))
+            return child;
+    return nullptr;
+}
+
+void SetDeviceData(const XmlDocumentPtr& document, const XmlElementPtr& data)
+{
+    if (!data)
+        platform::raise(platform::errors::ObjectRequired, kSource, QStringLiteral("There is no device data to write."));
+    const XmlElementPtr root = rootOf(document);
+    const QString plugInID = data->GetAttribute(kPlugIn);
+    const std::vector<XmlElementPtr> children = childrenOf(root);
+    const bool present = std::any_of(children.begin(), children.end(), [&](const XmlElementPtr& c) { return isDataOf(c, plugInID); });
+    // The elements can only be appended: each goes to the end in turn, so the order stays and
+    // the old data is moved out of the document.
+    if (!present)
+        root->AppendChild(data);
+    XmlElementPtr replaced;
+    for (const XmlElementPtr& child : children) {
+        if (present && !replaced && isDataOf(child, plugInID)) {
+            replaced = document->CreateElement(QStringLiteral("Replaced"));
+            replaced->AppendChild(child);
+            root->AppendChild(data);
+        } else {
+            root->AppendChild(child);
+        }
+    }
+}
+
+}  // namespace host::SequenceFile

@@ -1,0 +1,30 @@
+#pragma once
+// The host's sequence file: the device under test and the test elements that run on it.
+//
+//   <Sequence>
+//     <PlugInData PlugIn="ZUR880">       the device's data of one plug-in, as that plug-in
+//       <ModuleSetup ..>..</ModuleSetup>  writes it (for the ZUR880: its module setup); at
+//     </PlugInData>                       most one per plug-in
+//     <TestElement ..>..</TestElement>    the test elements in order, as host/ElementBases
+//     ..                                  describes them
+//   </Sequence>
+//
+// The root must be "Sequence". Elements this host does not know are kept as they stand, in
+// their place, when the file is written again.
+#include "host/HostXml.h"
+
+namespace host::SequenceFile {
+
+// The root of the file is not "Sequence".
+constexpr int32_t errNotASequence = int32_t(0x8004A2E0);
+
+// The file's document. A missing file raises the run time's error 53, an unreadable one 75, a
+// malformed one platform::errors::XmlMalformed, another root errNotASequence.
+std::shared_ptr<IXmlFile> Load(const QString& path);
+// The device data of plug-in plugInID, or null when the file holds none.
+XmlElementPtr DeviceData(const XmlDocumentPtr& document, const QString& plugInID);
+// Puts data (a "PlugInData" element) in place of the device data of its plug-in, or before
+// everything else when there is none yet.
+void SetDeviceData(const XmlDocumentPtr& document, const XmlElementPtr& data);
+
+}  // namespace host::SequenceFile

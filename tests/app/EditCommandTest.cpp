@@ -1,0 +1,156 @@
+// zur880-host edit FILE modules: the module setup editor in a window of its own, driven here in
+// the test's process on virtual time.
+#include "app/EditCommand.h"
+#include "host/SequenceFile.h"
+#include "platform/MessageLoop.h"
+#include "plugin/core/CModuleSetup.h"
+#include "support/TempRegistry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kModuleInfo = R"({
+  "HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880\\Module Info\\1": { "Name": "Code", "Key": 1 }
+})";
+
+const char* const kSequence = R"(<Sequence>
+  <TestElement PlugIn="ZUR880" ClassName="olvexZUR880.CTestGroup" TestID="900" ID="1"/>
+  <PlugInData PlugIn="ZUR880">
+    <ModuleSetup>
+      <Module ID="1" Class="2" Leads="3" FirstLead="1"><Item Name="Code" Caption="Code" Key="True">ECG</Item></Module>
+    </ModuleSetup>
+  </PlugInData>
+  <TestElement PlugIn="ZUR880" ClassName="olvexZUR880.CTestSingle" TestID="201" ID="2"/>
+</Sequence>
+)";
+
+class EditModules : public testing::Test {
+protected:
+    EditModules() { registry.write(kModuleInfo); }
+
+    QString file(const char* text)
+    {
+        const QString path = dir.filePath(QStringLiteral("sequence.xml"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text);
+        return path;
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    // What the operator does in the window once it is shown; then the window is closed.
+    static void operate(std::function<void(QWidget*)> act)
+    {
+        platform::loop().singleShot(50, [act] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("EditWindow") && w->isVisible()) {
+                    act(w);
+                    w->close();
+                }
+        });
+    }
+    static void click(QWidget* window, const char* name)
+    {
+        auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(b) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    static std::shared_ptr<plugin::CModuleSetup> modulesOf(const QString& path)
+    {
+        auto setup = std::make_shared<plugin::CModuleSetup>();
+        setup->Load(host::SequenceFile::DeviceData(host::SequenceFile::Load(path), QStringLiteral("ZUR880")), nullptr);
+        return setup;
+    }
+
+    TempRegistry registry;
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(EditModules, ClosingWithoutAChangeLeavesTheFileAsItWas)
+{
+    const QString path = file(kSequence);
+    operate([](QWidget* window) {
+        auto* editor = window->findChild<QWidget*>(QStringLiteral("isc"));
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->size(), window->size());
+        EXPECT_EQ(editor->property("Caption").toString(), QString());
+    });
+    EXPECT_EQ(app::editModules(path), 0);
+    EXPECT_EQ(read(path), QByteArray(kSequence));
+}
+
+TEST_F(EditModules, DeletingTheOnlyModuleWritesAnEmptySetup)
+{
+    const QString path = file(kSequence);
+    operate([](QWidget* window) { click(window, "delete"); });
+    EXPECT_EQ(app::editModules(path), 0);
+    EXPECT_EQ(modulesOf(path)->Count(), 0);
+}
+
+TEST_F(EditModules, AChangeIsWrittenBackAndTheTestsStayInPlace)
+{
+    const QString path = file(kSequence);
+    operate([](QWidget* window) {
+        click(window, "add");
+        click(window, "chkGroup");
+    });
+    EXPECT_EQ(app::editModules(path), 0);
+    const auto setup = modulesOf(path);
+    ASSERT_EQ(setup->Count(), 2);
+    EXPECT_EQ(setup->Item(1, 0)->Code(), QStringLiteral("ECG"));
+    EXPECT_TRUE(setup->Item(2, 0)->IsGroup());
+    const auto doc = host::SequenceFile::Load(path);
+    const host::XmlElementsPtr children = doc->RootElement()->ChildElements();
+    ASSERT_EQ(children->Count(), 3);
+    EXPECT_EQ(children->Item(0)->GetAttribute(QStringLiteral("TestID")), QStringLiteral("900"));
+    EXPECT_EQ(children->Item(1)->Name(), QStringLiteral("PlugInData"));
+    EXPECT_EQ(children->Item(2)->GetAttribute(QStringLiteral("TestID")), QStringLiteral("201"));
+}
+
+TEST_F(EditModules, AFileWithoutModulesGetsThemFirst)
+{
+    const QString path = file("<Sequence><TestElement ID=\"1\"/></Sequence>");
+    operate([](QWidget* window) { click(window, "add"); });
+    EXPECT_EQ(app::editModules(path), 0);
+    EXPECT_EQ(modulesOf(path)->Count(), 1);
+    const auto doc = host::SequenceFile::Load(path);
+    EXPECT_EQ(doc->RootElement()->ChildElements()->Item(0)->Name(), QStringLiteral("PlugInData"));
+}
+
+TEST_F(EditModules, ABadFileOpensNoWindow)
+{
+    EXPECT_EQ(app::editModules(dir.filePath(QStringLiteral("none.xml"))), 1);
+    const QString other = file("<Other/>");
+    EXPECT_EQ(app::editModules(other), 1);
+    EXPECT_EQ(read(other), QByteArray("<Other/>"));
+    EXPECT_EQ(app::edit({other}), 1);
+    EXPECT_EQ(app::edit({other, QStringLiteral("limits")}), 1);
+}
+
+TEST(HostEditCommand, NamesTheErrorOfAMissingFile)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZUR880_HOST_PATH), {QStringLiteral("edit"), QStringLiteral("/nonexistent/sequence.xml"), QStringLiteral("modules")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("File not found: /nonexistent/sequence.xml"))) << p.readAllStandardError().constData();
+}

@@ -1,0 +1,146 @@
+#pragma once
+// Drives a module setup editor as the operator does (mouse on the tree, the toolbar, the boxes;
+// keys in the leads box) and builds the setups it is shown.
+#include "host/CallBack.h"
+#include "platform/Toolbar.h"
+#include "platform/TreeView.h"
+#include "plugin/core/CModuleGroup.h"
+#include "plugin/setupui/ModuleSetupEditor.h"
+#include "support/TempRegistry.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+#include <initializer_list>
+
+// The information fields of a new module: a key field "Code" and a serial number.
+inline const QByteArray kModuleInfo = R"({
+  "HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880\\Module Info\\1": { "Name": "Code", "Key": 1 },
+  "HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880\\Module Info\\2": { "Name": "Serial", "Caption": "Serial number" }
+})";
+
+inline plugin::ModulePtr module(const char* code, int32_t classID, int32_t leads, const char* serial = "")
+{
+    auto m = std::make_shared<plugin::CModule>();
+    m->setClassID(classID);
+    m->setLeads(leads);
+    m->ModuleInfo()->Add(QStringLiteral("Code"), QStringLiteral("Code"), QString::fromLatin1(code), true);
+    m->ModuleInfo()->Add(QStringLiteral("Serial"), QStringLiteral("Serial number"), QString::fromLatin1(serial), false);
+    return m;
+}
+
+inline std::shared_ptr<plugin::CModuleSetup> setupOf(std::initializer_list<plugin::ModulePtr> entries)
+{
+    auto setup = std::make_shared<plugin::CModuleSetup>();
+    for (const plugin::ModulePtr& m : entries)
+        setup->Add(m, 0);
+    int32_t post = 1;
+    for (const plugin::ModulePtr& m : setup->NewEnum()) {
+        m->setFirstLead(post);
+        post += m->Leads();
+    }
+    return setup;
+}
+
+// A group of members of that class and leads, appended to setup.
+inline std::shared_ptr<plugin::CModuleGroup> addGroup(plugin::CModuleSetup& setup, int32_t classID, int32_t leads,
+                                                      std::initializer_list<const char*> members)
+{
+    auto group = std::make_shared<plugin::CModuleGroup>();
+    for (const char* name : members)
+        group->Add(module(name, classID, leads), setup.NewID());
+    setup.Add(group, 0);
+    return group;
+}
+
+inline QStringList codes(const plugin::CModuleSetup& setup)
+{
+    QStringList out;
+    for (const plugin::ModulePtr& m : setup.NewEnum())
+        out << m->Code();
+    return out;
+}
+
+// The tree as it is shown: one line per node, members indented.
+inline QStringList shownTree(const platform::TreeView& tree)
+{
+    QStringList out;
+    const auto* model = static_cast<const QStandardItemModel*>(tree.view()->model());
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QStandardItem* top = model->item(r);
+        out << top->text();
+        for (int c = 0; c < top->rowCount(); ++c)
+            out << QStringLiteral("  ") + top->child(c)->text();
+    }
+    return out;
+}
+
+inline void clickNode(plugin::ModuleSetupEditor& editor, int index)
+{
+    QTreeView* view = editor.tvwModules->view();
+    const QModelIndex item = editor.tvwModules->indexOf(editor.tvwModules->Node(index));
+    view->scrollTo(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+}
+
+inline QToolButton* button(const plugin::ModuleSetupEditor& editor, const char* key)
+{
+    return editor.tbrList->Buttons(QString::fromLatin1(key));
+}
+
+inline void clickButton(plugin::ModuleSetupEditor& editor, const char* key)
+{
+    QTest::mouseClick(button(editor, key), Qt::LeftButton);
+}
+
+// Whether the toolbar's buttons add, delete, up and down can be pressed.
+inline std::array<bool, 4> buttonStates(const plugin::ModuleSetupEditor& editor)
+{
+    std::array<bool, 4> out{};
+    const char* keys[] = {"add", "delete", "up", "down"};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = button(editor, keys[i])->isEnabled() && editor.tbrList->isEnabled();
+    return out;
+}
+
+// An editor shown in an active window, counting the "Change" reports of its callback.
+template <class Editor>
+class EditorFixture : public testing::Test {
+protected:
+    EditorFixture()
+    {
+        registry.write(kModuleInfo);
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        editor.setCallBack(callBack);
+        QObject::connect(callBack.get(), &host::HostCallBack::ReceivedEvent, [this](const QString& name, const QVariantList& args) {
+            EXPECT_TRUE(args.isEmpty());
+            if (name == QLatin1String("Change"))
+                ++changes;
+        });
+    }
+
+    // Binds setup; the changes counted so far stay.
+    void bind(const std::shared_ptr<plugin::CModuleSetup>& s)
+    {
+        setup = s;
+        editor.Initialize(host::objectVariant(s));
+    }
+
+    // Focus in the leads box, as a click or Tab gives it.
+    void focusLeads()
+    {
+        editor.txtLeads->setFocus();
+        ASSERT_TRUE(editor.txtLeads->hasFocus());
+    }
+
+    TempRegistry registry;
+    Editor editor;
+    std::shared_ptr<plugin::CModuleSetup> setup;
+    std::shared_ptr<host::HostCallBack> callBack = std::make_shared<host::HostCallBack>();
+    int changes = 0;
+};
