@@ -78,13 +78,22 @@ void CTestLeaf::ResetLimits()
             standards->Clear();
 }
 
-void CTestLeaf::CopyLeaf(CTestLeaf& source)
+host::TestElementPtr CTestLeaf::CloneInto(const std::shared_ptr<CTestLeaf>& copy)
 {
-    platform::ignoreErrors([&] {
-        m_requireModules = source.m_requireModules;
-        m_unit = source.m_unit;
-    });
-    platform::ignoreErrors([&] { m_safetyTest->Initialize(source.m_safetyTest->TestCode(), source.m_safetyTest->PowerConfig()); });
+    try {
+        copy->SetBase(base().CloneBase());
+        platform::ignoreErrors([&] {
+            copy->m_requireModules = m_requireModules;
+            copy->m_unit = m_unit;
+        });
+        platform::ignoreErrors([&] { copy->m_safetyTest->Initialize(m_safetyTest->TestCode(), m_safetyTest->PowerConfig()); });
+        bool owner = false;
+        platform::ignoreErrors([&] { owner = copy->OwnsConfiguration(); });
+        copy->BindParts(owner);
+        return copy;
+    } catch (const platform::Error& e) {
+        host::HostErrors::Forward(e, m_typeName);
+    }
 }
 
 void CTestLeaf::PerformLeaf(const host::TestSetupPtr& testSetup, const std::function<void(ITestGuide&)>& afterCommand)
@@ -154,10 +163,12 @@ void CTestLeaf::PostStored(const CAutoRunSetup& setup, const std::function<void(
         testSetup->ElementDone(self());
 }
 
-int32_t CTestLeaf::MeasuringStep(const std::function<int32_t()>& step)
+int32_t CTestLeaf::RunTest(const std::shared_ptr<CAutoRunSetup>& setup)
 {
     try {
-        return step();
+        if (!setup)
+            MErrorTail::RaiseMissingObject(m_typeName, QStringLiteral("the run context"));
+        return Measure(*setup);
     } catch (const platform::Error& e) {
         if (e.number() == STOP_ERROR || e.number() == vti::errVTI_UserAbort)
             RaiseStop();

@@ -32,6 +32,9 @@ public:
     bool IsGroup() override { return false; }
     int32_t ChildCount() override { return 0; }
     std::shared_ptr<vti::CZurSafetyTest> SafetyTest() override { return m_safetyTest; }
+    // The measuring step (Measure); the operator's stop and the instrument's user abort leave as
+    // the stop error with the type name as source, every other error leaves unchanged.
+    int32_t RunTest(const std::shared_ptr<CAutoRunSetup>& setup) final;
     // 2 drops the result; 0 empties it (making it when missing), 1 also marks it status 3.
     void ResetResult(int32_t mode) override;
     void ResetLimits() override;
@@ -45,8 +48,10 @@ protected:
     void CreateResult();
     // The result, made when missing.
     std::shared_ptr<CResultData> ResultData();
-    // Module need, unit and analyzer test of source. Errors ignored.
-    void CopyLeaf(CTestLeaf& source);
+    // copy, made a copy of this element: its base cloned, the module need, unit and analyzer test
+    // copied, its limits (and, when it owns it, its configuration) bound to it. Errors are
+    // forwarded with the type name.
+    host::TestElementPtr CloneInto(const std::shared_ptr<CTestLeaf>& copy);
 
     // The test-guide loop: the guide is shown until it gives a command; not applicable empties
     // and marks the result, end-and-discard and skip drop it, and the guide and the host are told;
@@ -61,9 +66,8 @@ protected:
     // Stores the analyzer's number with the result, posts this element to the guide and tells the
     // host that its result is final.
     void PostStored(const CAutoRunSetup& setup, const std::function<void(ITestGuide&)>& post);
-    // The measuring step around step: the operator's stop and the instrument's user abort leave
-    // as the stop error with the type name as source; every other error leaves unchanged.
-    int32_t MeasuringStep(const std::function<int32_t()>& step);
+    // One measuring step; gives the reading's state.
+    virtual int32_t Measure(CAutoRunSetup& setup) = 0;
     // The stop error with the type name as source.
     [[noreturn]] void RaiseStop() const;
     // Raises the stop error for an aborted reading; whether the reading holds a value (a reading

@@ -1,12 +1,10 @@
 #include "plugin/run/CTestMulti.h"
 
 #include "host/ElementFilter.h"
-#include "host/HostErrors.h"
 #include "platform/VbRuntime.h"
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CModuleGroup.h"
 #include "plugin/core/CResultData.h"
-#include "plugin/core/MErrorTail.h"
 #include "plugin/core/MMiscTools.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/run/CAutoRunSetup.h"
@@ -60,20 +58,7 @@ void CTestMulti::Initialize(int32_t testID, int32_t typeID, const std::shared_pt
 
 host::TestElementPtr CTestMulti::Clone()
 {
-    try {
-        auto copy = std::make_shared<CTestMulti>();
-        copy->SetBase(base().CloneBase());
-        copy->CopyFrom(*this);
-        return copy;
-    } catch (const platform::Error& e) {
-        host::HostErrors::Forward(e, kSource);
-    }
-}
-
-void CTestMulti::CopyFrom(CTestMulti& source)
-{
-    CopyLeaf(source);
-    BindParts(false);
+    return CloneInto(std::make_shared<CTestMulti>());
 }
 
 void CTestMulti::Perform(const host::TestSetupPtr& testSetup)
@@ -121,15 +106,6 @@ bool CTestMulti::AllLeads()
     const auto config = owner ? std::dynamic_pointer_cast<CConfigTestGroup>(owner->Configuration()) : nullptr;
     const int32_t id = TestID();
     return config && config->Test() && config->Test()->PLConfiguration() == vti::eepl_All && id != 520 && id != 1220;
-}
-
-int32_t CTestMulti::RunTest(const std::shared_ptr<CAutoRunSetup>& setup)
-{
-    return MeasuringStep([&] {
-        if (!setup)
-            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the run context"));
-        return Measure(*setup);
-    });
 }
 
 int32_t CTestMulti::Measure(CAutoRunSetup& setup)

@@ -36,13 +36,6 @@ public:
     QVariant GetMeasurementList() override;
 
     // IAutoTest
-    // One measuring step: the analyzer test once, and its reading as one row per selected module
-    // that holds the run's lead number (module mode), or, when the owner's options ask for all
-    // leads, as the rows of the next lead of the module in progress (all-leads mode). A failed
-    // row asks the halt-on-failure question; the accepted rows go into the result, which reads
-    // passed once it holds every row a complete run gives, and failed as soon as a row failed.
-    // Gives the reading's state; the operator's stop leaves as the stop error.
-    int32_t RunTest(const std::shared_ptr<CAutoRunSetup>& setup) override;
     void Initialize(int32_t testID, int32_t typeID, const std::shared_ptr<host::IConfigData>& config) override;
     using CTestElement::Initialize;
 
@@ -57,6 +50,15 @@ public:
     int32_t NextModule() const { return m_progress.nextModule; }
     int32_t GroupPosition() const { return m_progress.groupPosition; }
     int32_t LastGroupID() const { return m_progress.lastGroupID; }
+
+protected:
+    // The measuring step (RunTest): the analyzer test once, and its reading as one row per
+    // selected module that holds the run's lead number (module mode), or, when the owner's options
+    // ask for all leads, as the rows of the next lead of the module in progress (all-leads mode).
+    // A failed row asks the halt-on-failure question, and a repeat measures the same lead again;
+    // the accepted rows go into the result, which reads passed once it holds every row a complete
+    // run gives, and failed as soon as a row failed. Gives the reading's state.
+    int32_t Measure(CAutoRunSetup& setup) override;
 
 private:
     using Measurements = std::vector<std::shared_ptr<CMeasurement>>;
@@ -85,9 +87,7 @@ private:
         QString extra;
     };
 
-    void CopyFrom(CTestMulti& source);
     void RestartProgress();
-    int32_t Measure(CAutoRunSetup& setup);
     bool AllLeads();
     std::shared_ptr<CModuleSetup> OrderedModules(const CAutoRunSetup& setup);
     Measurements WalkAllLeads(const vti::CZurTestResult& reading, CAutoRunSetup& setup, Pass& pass);

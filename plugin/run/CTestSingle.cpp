@@ -1,11 +1,9 @@
 #include "plugin/run/CTestSingle.h"
 
 #include "host/ElementFilter.h"
-#include "host/HostErrors.h"
 #include "host/TestInfo.h"
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CResultData.h"
-#include "plugin/core/MErrorTail.h"
 #include "plugin/run/CAutoRunSetup.h"
 #include "plugin/run/CTestGroup.h"
 #include "plugin/run/IRunDialogs.h"
@@ -36,22 +34,7 @@ bool CTestSingle::OwnsConfiguration()
 
 host::TestElementPtr CTestSingle::Clone()
 {
-    try {
-        auto copy = std::make_shared<CTestSingle>();
-        copy->SetBase(base().CloneBase());
-        copy->CopyFrom(*this);
-        return copy;
-    } catch (const platform::Error& e) {
-        host::HostErrors::Forward(e, kSource);
-    }
-}
-
-void CTestSingle::CopyFrom(CTestSingle& source)
-{
-    CopyLeaf(source);
-    bool owner = false;
-    platform::ignoreErrors([&] { owner = OwnsConfiguration(); });
-    BindParts(owner);
+    return CloneInto(std::make_shared<CTestSingle>());
 }
 
 void CTestSingle::Perform(const host::TestSetupPtr& testSetup)
@@ -76,15 +59,6 @@ QVariant CTestSingle::GetMeasurementList()
             description = info->Description();
     });
     return QVariantList{QVariant(QStringList{Key, description})};
-}
-
-int32_t CTestSingle::RunTest(const std::shared_ptr<CAutoRunSetup>& setup)
-{
-    return MeasuringStep([&] {
-        if (!setup)
-            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the run context"));
-        return Measure(*setup);
-    });
 }
 
 int32_t CTestSingle::Measure(CAutoRunSetup& setup)

@@ -29,21 +29,19 @@ public:
     QVariant GetMeasurementList() override;
 
     // IAutoTest
-    // One measurement on the analyzer, with the calibration of the protective-earth test lead
-    // when the element's configuration asks for it, and repeated while the operator asks for it
-    // (a failed value at the halt-on-failure question, a protective-earth value at the
-    // multiple-test-points question). A value the operator keeps is stored and posted. Gives the
-    // last reading's state; the operator's stop leaves as the stop error.
-    int32_t RunTest(const std::shared_ptr<CAutoRunSetup>& setup) override;
     void Initialize(int32_t testID, int32_t typeID, const std::shared_ptr<host::IConfigData>& config) override;
 
 protected:
+    // The measuring step (RunTest): one measurement on the analyzer, after the calibration of the
+    // protective-earth test lead when the element's configuration asks for it, repeated while the
+    // operator asks for it (a failed value at the halt-on-failure question, a protective-earth
+    // value at the multiple-test-points question). A value the operator keeps is stored and
+    // posted. Gives the last reading's state.
+    int32_t Measure(CAutoRunSetup& setup) override;
     // The protective-earth element (test ID 400) owns its configuration.
     bool OwnsConfiguration() override;
 
 private:
-    void CopyFrom(CTestSingle& source);
-    int32_t Measure(CAutoRunSetup& setup);
     // The multiple-test-points question of the first enclosing group that asks it: 0 Continue,
     // 2 Repeat, 3 Stop Test; 0 without such a group.
     int32_t AskRepeat(const std::shared_ptr<CMeasurement>& measurement);

@@ -191,16 +191,28 @@ TEST_F(RunContext, WhatApplies)
     EXPECT_TRUE(run->IsApplicable(bare, nullptr));
 }
 
-TEST_F(RunContext, ASiblingThatNarrowedTheSelectionHidesNoModulesFromTheNext)
-{
-    auto top = newGroup(900);
-    auto ecgGroup = addTo(top, newGroup(900));
-    auto spo2Group = addTo(top, newGroup(900));
-    filterTo(ecgGroup, QStringLiteral("ECG"));
-    filterTo(spo2Group, QStringLiteral("SpO2"));
-    auto ecgTest = needingModules(ecgGroup, 910);
-    auto spo2Test = needingModules(spo2Group, 910);
+namespace {
+// Group 900 holding a group whose filter lets only the ECG through, with an insulation test of the
+// applied parts, and one for the SpO2 only, with a patient-leakage test.
+class SiblingGroups : public RunContext {
+protected:
+    std::shared_ptr<CTestGroup> top = newGroup(900);
+    std::shared_ptr<CTestGroup> ecgGroup = addTo(top, newGroup(900));
+    std::shared_ptr<CTestGroup> spo2Group = addTo(top, newGroup(900));
+    std::shared_ptr<CTestMulti> ecgTest = needingModules(ecgGroup, 910, vti::etcIRAppl);
+    std::shared_ptr<CTestMulti> spo2Test = needingModules(spo2Group, 910, vti::etcPatLeak);
 
+    void SetUp() override
+    {
+        RunContext::SetUp();
+        filterTo(ecgGroup, QStringLiteral("ECG"));
+        filterTo(spo2Group, QStringLiteral("SpO2"));
+    }
+};
+}  // namespace
+
+TEST_F(SiblingGroups, ASiblingThatNarrowedTheSelectionHidesNoModulesFromTheNext)
+{
     EXPECT_TRUE(run->IsApplicable(top, nullptr));
     EXPECT_TRUE(run->IsApplicable(ecgGroup, nullptr));
     EXPECT_EQ(idsOf(run->SelectedModules()), (QList<int32_t>{5}));
@@ -216,15 +228,8 @@ TEST_F(RunContext, ASiblingThatNarrowedTheSelectionHidesNoModulesFromTheNext)
     EXPECT_EQ(idsOf(run->SelectedModules()), (QList<int32_t>{5}));
 }
 
-TEST_F(RunContext, HasTestsLooksForTheCodesInTheTreeWithoutHidingModulesFromSiblings)
+TEST_F(SiblingGroups, HasTestsLooksForTheCodesInTheTreeWithoutHidingModulesFromSiblings)
 {
-    auto top = newGroup(900);
-    auto ecgGroup = addTo(top, newGroup(900));
-    auto spo2Group = addTo(top, newGroup(900));
-    filterTo(ecgGroup, QStringLiteral("ECG"));
-    filterTo(spo2Group, QStringLiteral("SpO2"));
-    needingModules(ecgGroup, 910, vti::etcIRAppl);
-    needingModules(spo2Group, 910, vti::etcPatLeak);
     addTo(top, newSingle(401))->SafetyTest()->Initialize(vti::etcMains, vti::epcOff);
 
     EXPECT_TRUE(run->HasTests(top, nullptr, std::nullopt));

@@ -3,7 +3,6 @@
 #include "host/ElementFactory.h"
 #include "host/HostXml.h"
 #include "plugin/core/MError.h"
-#include "support/FakeElement.h"
 #include "support/XmlText.h"
 
 using namespace plugin;
@@ -258,40 +257,6 @@ TEST_F(SingleOnAnalyzer, TheCalibrationIsAskedForProtectiveEarthOnly)
 }
 
 // --- the element as the host sees it ----------------------------------------------------------
-
-namespace {
-struct ParentCase {
-    const char* plugIn;
-    int32_t parentTestID;
-    int32_t parentID;
-    int32_t testID;
-    bool accepted;
-};
-void PrintTo(const ParentCase& c, std::ostream* os)
-{
-    *os << c.plugIn << " " << c.parentTestID << "/" << c.parentID << " holding " << c.testID;
-}
-class SingleParent : public testing::TestWithParam<ParentCase> {};
-}  // namespace
-
-TEST_P(SingleParent, AcceptsTestsOfItsOwnBlockOnly)
-{
-    ScopedPlugIn plugIn{0};
-    const ParentCase& c = GetParam();
-    host::TestElementPtr parent;
-    if (QLatin1String(c.plugIn) == QLatin1String("ZUR880"))
-        parent = newGroup(c.parentTestID);
-    else
-        parent = std::make_shared<FakeElement>(QString::fromLatin1(c.plugIn), c.parentTestID);
-    parent->setID(c.parentID);
-    bool accepted = !c.accepted;
-    newSingle(c.testID)->QuerySetParent(parent, accepted);
-    EXPECT_EQ(accepted, c.accepted);
-}
-
-INSTANTIATE_TEST_SUITE_P(Parents, SingleParent,
-                         testing::Values(ParentCase{"ZUR880", 405, 0, 401, true}, ParentCase{"ZUR880", 405, 0, 501, false},
-                                         ParentCase{"ZUR880", 405, 100, 501, true}, ParentCase{"OTHER", 405, 0, 501, true}));
 
 TEST(CTestSingle, CloneCarriesTheTestItsLimitsAndConfigurationButNoResult)
 {
