@@ -4,6 +4,7 @@
 #include "instrument/CZurMlcQuery.h"
 #include "instrument/CZurSafetyTest.h"
 #include "instrument/CZurVti.h"
+#include "instrument/MError.h"
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
@@ -24,6 +25,7 @@ const char* const kUsage =
     "Usage:\n"
     "  zur880-host probe DEVICE...\n"
     "  zur880-host measure [--device PATH] [OPTIONS] TEST...\n"
+    "  zur880-host measure --help\n"
     "  zur880-host version\n"
     "\n"
     "probe    Looks for the analyzer on each serial device and prints one line per device:\n"
@@ -40,7 +42,8 @@ const char* const kUsage =
     "                 (alternative), 12 differential current\n"
     "           PC    1 off, 2 open neutral, 3 normal, 4 open earth, 5 to 7 the same three reversed\n"
     "           LEAD  0 all, 1 to 10 one lead (RA, RL, LA, LL, V1 to V6); the test's default when left out\n"
-    "         Without --device the simulated analyzer runs in this process (real time).\n"
+    "         Without --device, measure drives a simulated analyzer inside this program (in real\n"
+    "         time): its readings are invented, not measured, and the first line of output says so.\n"
     "\n"
     "Options of measure:\n"
     "  --device PATH               the analyzer's serial device\n"
@@ -51,7 +54,9 @@ const char* const kUsage =
     "  --on SECONDS                settling time after the outlet switches on (default 2)\n"
     "  --off SECONDS               settling time after it switches off (default 0)\n"
     "  --power-off-screen before|after   when the power-off screen comes (default after)\n"
-    "  --map-polarity normal|reverse     polarity of the mains on applied part (default normal)\n"
+    "  --map-polarity normal|reverse     the run option MAPPolarity (default normal); no test's\n"
+    "                              command uses it: the mains on applied part (test 9) follows PC,\n"
+    "                              reversed under 5 to 7\n"
     "  --operator continue|stop    continue at every stop screen and let countdowns run out\n"
     "                              (default), or choose Stop Test on the first screen\n"
     "  --abort-after MS            the operator's Stop, MS milliseconds after the first test starts\n"
@@ -59,7 +64,10 @@ const char* const kUsage =
     "  --transcript FILE           with the simulated analyzer: write what it received to FILE\n"
     "\n"
     "Exit status: 0 every test ran, 2 the operator stopped, 1 any other failure (the numbered\n"
-    "error on standard error). Without --gui, messages for the operator go to standard error.\n";
+    "error on standard error, once, with the number of the failure itself). Without --gui,\n"
+    "messages for the operator go to standard error.\n";
+
+const char* const kSimulatedNotice = "simulated analyzer (no --device): the readings below are invented, not measured";
 
 [[noreturn]] void usageError(const QString& why)
 {
@@ -73,10 +81,39 @@ void printError(const platform::Error& e)
                  qPrintable(e.description()));
 }
 
+// A text the analyzer sent, as it may be printed: no control character reaches the terminal.
 QString field(const QString& s)
 {
-    return s.isEmpty() ? QStringLiteral("-") : s;
+    return s.isEmpty() ? QStringLiteral("-") : vti::MError::QuoteReply(s);
 }
+
+// Without --gui the library's messages go to standard error, each once. The message that reports
+// the failure ending the command is held back: the command prints that failure itself, with its
+// own number.
+class HeldMessages final : public platform::MessageBoxHandler {
+public:
+    int show(const platform::MessageBoxRequest& request) override
+    {
+        m_held.push_back(request);
+        return platform::defaultAnswer(request.buttons);
+    }
+    // Prints what is held, except the message with the text of the failure being printed.
+    void print(const QString& failure = QString())
+    {
+        bool skipped = failure.isEmpty();
+        for (const platform::MessageBoxRequest& r : m_held) {
+            if (!skipped && r.text == failure)
+                skipped = true;
+            else
+                m_console.show(r);
+        }
+        m_held.clear();
+    }
+
+private:
+    std::vector<platform::MessageBoxRequest> m_held;
+    platform::ConsoleMessageBoxHandler m_console;
+};
 
 int probe(const QStringList& devices)
 {
@@ -139,6 +176,9 @@ std::shared_ptr<vti::CZurSafetyTest> parseTest(const QString& text)
     auto t = std::make_shared<vti::CZurSafetyTest>();
     try {
         t->Initialize(code, pc);
+        // No test takes a lead beyond 16 bits; cut down to them, it could pass for another lead.
+        if (lead != int16_t(lead))
+            vti::MError::RaiseVtiError(vti::errVTI_InvalidTest, QStringLiteral("CZurSafetyTest"), QString(), QVariantList{code, pc, lead});
         if (parts.size() == 3)
             t->setLeadNo(int16_t(lead));
     } catch (const platform::Error& e) {
@@ -158,7 +198,10 @@ MeasureOptions parseMeasure(const QStringList& args)
                 usageError(QStringLiteral("%1 needs a value").arg(a));
             return args[++i];
         };
-        if (a == QLatin1String("--device"))
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (a == QLatin1String("--device"))
             o.device = value();
         else if (a == QLatin1String("--calibrate"))
             o.calibrate = true;
@@ -214,11 +257,24 @@ void printReading(const char* what, const vti::CZurTestResult& r, const QString&
     std::fflush(stdout);
 }
 
+// The failure that ended the command, printed once: the instrument reports each of its failures
+// as errVTI_Error after its message, and knows the number of the failure itself.
+void printFailure(const platform::Error& e, const vti::CZurVti& instrument)
+{
+    const platform::ErrorInfo& cause = instrument.LastFailure();
+    if (e.number() == vti::errVTI_Error && cause.number != 0)
+        printError(platform::Error(cause.number, cause.source, e.description()));
+    else
+        printError(e);
+}
+
 int measure(const MeasureOptions& o)
 {
     constexpr int kPort = 1;
     std::unique_ptr<sim::InProcessAnalyzer> simulated;
     if (o.device.isEmpty()) {
+        std::printf("%s\n", kSimulatedNotice);
+        std::fflush(stdout);
         simulated = std::make_unique<sim::InProcessAnalyzer>(std::set<int>{kPort});
         simulated->analyzer().lineTiming = true;
     } else {
@@ -227,7 +283,10 @@ int measure(const MeasureOptions& o)
 
     // Without a person at the screen, an operator who continues (or stops) answers it.
     std::unique_ptr<platform::Operator> person;
+    HeldMessages held;
+    std::optional<platform::ScopedMessageBoxHandler> heldScope;
     if (!o.gui) {
+        heldScope.emplace(held);
         const bool stops = o.operatorStops;
         person = std::make_unique<platform::Operator>([stops](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
             if (stops)
@@ -254,9 +313,14 @@ int measure(const MeasureOptions& o)
             }
             printReading("calibrate", *instrument->TestResult(), QStringLiteral("Ohm"));
         }
-        platform::TimerId stopTimer = 0;
+        // The operator's Stop belongs to the tests: on every way out it is called off, so that
+        // it cannot cut the disconnection short.
+        struct StopTimer {
+            platform::TimerId id = 0;
+            ~StopTimer() { platform::loop().stopTimer(id); }
+        } stop;
         if (o.abortAfterMs >= 0)
-            stopTimer = platform::loop().singleShot(o.abortAfterMs, [instrument] { instrument->Abort(); });
+            stop.id = platform::loop().singleShot(o.abortAfterMs, [instrument] { instrument->Abort(); });
         for (const auto& t : o.tests) {
             const QString head = QStringLiteral("code=%1 pc=%2 lead=%3").arg(t->TestCode()).arg(t->PowerConfig()).arg(t->LeadNo());
             try {
@@ -266,18 +330,20 @@ int measure(const MeasureOptions& o)
                 throw;
             }
             printReading(qPrintable(head), *instrument->TestResult(), t->Unit().toString());
+            held.print();
         }
-        platform::loop().stopTimer(stopTimer);
     } catch (const platform::Error& e) {
+        held.print(e.description());
         if (e.number() == vti::errVTI_UserAbort) {
             std::fprintf(stderr, "zur880-host: stopped by the operator\n");
             rc = 2;
         } else {
-            printError(e);
+            printFailure(e, *instrument);
             rc = 1;
         }
     }
     instrument->EndRemote(nullptr);
+    held.print();
 
     if (simulated && !o.transcript.isEmpty()) {
         QFile f(o.transcript);

@@ -2,7 +2,7 @@
 // once. Reports the median round trip of an exchange and the CPU share of a 2 s wait.
 #include "sim/SimProcess.h"
 #include "instrument/CChannel.h"
-#include "CpuTime.h"
+#include "support/CpuTime.h"
 #include "platform/MessageLoop.h"
 #include "platform/SerialLine.h"
 

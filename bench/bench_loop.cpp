@@ -1,6 +1,6 @@
 // How much the message loop costs: timers on virtual time, and the process's CPU share while the
 // Qt loop waits.
-#include "CpuTime.h"
+#include "support/CpuTime.h"
 #include "platform/MessageLoop.h"
 
 #include <QApplication>

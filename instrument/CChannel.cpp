@@ -8,6 +8,11 @@ namespace vti {
 namespace {
 const QString kSource = QStringLiteral("CChannel");
 const QString kLineSettings = QStringLiteral("9600,N,8,1");
+
+QString nameOf(int32_t port, const QString& device)
+{
+    return device.isEmpty() ? QString::number(port) : QStringLiteral("%1 (%2)").arg(port).arg(device);
+}
 }  // namespace
 
 CChannel::~CChannel()
@@ -20,6 +25,26 @@ FPort& CChannel::port()
     if (!mfrmPort)
         MError::RaiseVtiError(errVTI_NotOpen, kSource, QString(), m_port);
     return *mfrmPort;
+}
+
+QString CChannel::PortName() const
+{
+    return nameOf(m_port, m_device);
+}
+
+bool CChannel::lineLost() const
+{
+    return mfrmPort && !mfrmPort->Comm().failure().isEmpty();
+}
+
+// After a lost line: closes the channel and raises errVTI_PortLost naming the device.
+void CChannel::CheckLine()
+{
+    if (!lineLost())
+        return;
+    const QString why = mfrmPort->Comm().failure();
+    ClosePort();
+    MError::RaiseVtiError(errVTI_PortLost, kSource, QString(), QVariantList{PortName(), why});
 }
 
 void CChannel::ResetFlags()
@@ -37,6 +62,7 @@ void CChannel::mfrmPort_TimeOut()
 
 void CChannel::OpenPort(int32_t iPort)
 {
+    QString name = QString::number(iPort);
     try {
         if (m_state == StateOpen)
             MError::RaiseVtiError(errVTI_AlreadyOpen, kSource, QString(), m_port);
@@ -46,17 +72,23 @@ void CChannel::OpenPort(int32_t iPort)
         mfrmPort = std::make_unique<FPort>();
         mfrmPort->TimeOut = [this] { mfrmPort_TimeOut(); };
         platform::SerialLine& comm = mfrmPort->Comm();
+        comm.onFailure = [this] {
+            if (LineLost)
+                LineLost();
+        };
         if (comm.isOpen())
             comm.close();
         comm.open(iPort, kLineSettings);
+        name = nameOf(iPort, comm.device());
         MError::CheckPortStatus(comm.status());
         comm.discardInput();
         m_port = int16_t(iPort);
+        m_device = comm.device();
         m_state = StateOpen;
         ResetFlags();
     } catch (const platform::Error&) {
         ClosePort();
-        MError::RaiseVtiError(errVTI_NotOpen, kSource, QString(), iPort);
+        MError::RaiseVtiError(errVTI_NotOpen, kSource, QString(), name);
     }
 }
 
@@ -76,9 +108,10 @@ void CChannel::ClosePort()
 QString CChannel::Transmit(const QString& sTxData, const QString& sAck)
 {
     if (m_state == StateClosed)
-        MError::RaiseVtiError(errVTI_NotOpen, kSource, QString(), m_port);
+        MError::RaiseVtiError(errVTI_NotOpen, kSource, QString(), PortName());
     if (m_state == StateBusy)
         MError::RaiseVtiError(errVTI_Busy, kSource, QString());
+    CheckLine();  // it may have gone while nothing was being said
     m_state = StateBusy;
     ResetFlags();
     try {
@@ -88,7 +121,8 @@ QString CChannel::Transmit(const QString& sTxData, const QString& sAck)
             if (!text.endsWith(QLatin1String("\r\n")))
                 text += QLatin1String("\r\n");
             port().Comm().write(text.toLatin1());
-            platform::loop().waitUntil([this] { return port().Comm().bytesToWrite() <= 0 || m_abort; });
+            platform::loop().waitUntil([this] { return port().Comm().bytesToWrite() <= 0 || m_abort || lineLost(); });
+            CheckLine();
         }
         QString received;
         bool matched = false;
@@ -101,15 +135,16 @@ QString CChannel::Transmit(const QString& sTxData, const QString& sAck)
                     received += QString::fromLatin1(comm.readAll());
                     matched = received.endsWith(sAck);
                 }
-                return matched || m_timeOut || m_abort;
+                return matched || m_timeOut || m_abort || lineLost();
             });
             port().StopTimer();
+            CheckLine();
         }
         QString result;
         if (matched)
             result = received;
         else if (!m_abort && !sAck.isEmpty())
-            MError::RaiseVtiError(errVTI_NoReply, kSource, QString(), m_port);
+            MError::RaiseVtiError(errVTI_NoReply, kSource, QString(), PortName());
         m_state = StateOpen;
         return result;
     } catch (const platform::Error& e) {
@@ -126,15 +161,17 @@ void CChannel::Wait(int16_t iTmOut)
         MError::RaiseVtiError(errVTI_Busy, kSource, QString());
     if (m_state == StateClosed)
         MError::RaiseVtiError(errVTI_NotOpen, kSource, QString());
+    CheckLine();
     m_state = StateBusy;
     ResetFlags();
     platform::ignoreErrors([&] {
         port().StartTimer(iTmOut);
-        platform::loop().waitUntil([this] { return m_timeOut || m_abort || !mfrmPort; });
+        platform::loop().waitUntil([this] { return m_timeOut || m_abort || !mfrmPort || lineLost(); });
         port().StopTimer();
     });
     if (m_state == StateBusy)
         m_state = mfrmPort ? StateOpen : StateClosed;
+    CheckLine();
 }
 
 }  // namespace vti

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace vti {
@@ -24,6 +25,9 @@ public:
     int32_t State() const { return m_state; }
     bool TimeOut() const { return m_timeOut; }
     int16_t Port() const { return m_port; }
+    // The port as messages name it: its number, and the device it stands for where the line
+    // names one ("1 (/dev/ttyUSB0)").
+    QString PortName() const;
     // Ends the running exchange or wait; nothing else.
     void Abort() { m_abort = true; }
     void OpenPort(int32_t iPort);
@@ -34,6 +38,11 @@ public:
     // without an acknowledgement or after an abort.
     QString Transmit(const QString& sTxData, const QString& sAck = QString());
     void Wait(int16_t iTmOut);
+    // A line that failed or whose device went away ends the running exchange or wait at once
+    // with errVTI_PortLost, and the channel is closed. CheckLine does the same between them.
+    void CheckLine();
+    // Told when the line fails, also while nothing is being said (an operator's screen is up).
+    std::function<void()> LineLost;
 
     bool TestAbortFlag() const { return m_testAbortFlag; }
     void setTestAbortFlag(bool v) { m_testAbortFlag = v; }
@@ -45,9 +54,11 @@ private:
     void mfrmPort_TimeOut();
     // The port form, or errVTI_NotOpen when it went away (closed while this call waited).
     FPort& port();
+    bool lineLost() const;
 
     int32_t m_state = StateClosed;
     int16_t m_port = 0;
+    QString m_device;
     bool m_abort = false;
     bool m_timeOut = false;
     bool m_testAbortFlag = false;

@@ -62,7 +62,7 @@ QString CZurMlcQuery::TransmitReceive(const QString& text, const QString& ack, i
             received += QString::fromLatin1(comm.readAll());
             matched = received.endsWith(ack);
         }
-        return matched || m_timeOut;
+        return matched || m_timeOut || !comm.failure().isEmpty();
     });
     mfrmPort->StopTimer();
     return matched ? received : QString();

@@ -1,20 +1,49 @@
 #include "instrument/CZurTestResult.h"
 
-#include "platform/VbRuntime.h"
+#include <QRegularExpression>
+#include <cmath>
 
 namespace vti {
 
-void CZurTestResult::SetValueText(const QString& text)
+namespace {
+
+QString withoutBlanks(const QString& text)
 {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && (text[begin] == QLatin1Char(' ') || text[begin] == QLatin1Char('\t')))
+        ++begin;
+    while (end > begin && (text[end - 1] == QLatin1Char(' ') || text[end - 1] == QLatin1Char('\t')))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+}  // namespace
+
+bool CZurTestResult::IsNoReadingYet(const QString& text)
+{
+    return withoutBlanks(text) == QLatin1String("....");
+}
+
+bool CZurTestResult::SetValueText(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     m_state = etsNotPerformed;
-    if (text.isEmpty() || text == QLatin1String("...."))
-        return;
-    if (text == QLatin1String("OL")) {
+    const QString t = withoutBlanks(text);
+    if (text.isEmpty() || t == QLatin1String("...."))
+        return true;
+    if (t == QLatin1String("OL")) {
         m_state = etsOverflow;
-        return;
+        return true;
     }
-    m_value = float(platform::Val(text));
+    if (!number.match(t).hasMatch())
+        return false;
+    // Only the C locale's "." counts, whatever the system's locale says.
+    const float value = float(t.toDouble());
+    if (!std::isfinite(value))
+        return false;
+    m_value = value;
     m_state = etsCompleted;
+    return true;
 }
 
 }  // namespace vti

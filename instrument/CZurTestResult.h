@@ -13,8 +13,11 @@ public:
     int32_t State() const { return m_state; }
 
     // The analyzer's reading text: a number (read with "." whatever the locale), "OL" over
-    // range, "...." or nothing for no reading.
-    void SetValueText(const QString& text);
+    // range, "...." or nothing for no reading; blanks around them do not matter. Any other text
+    // is no reading text: false, and the result is not performed with its value kept.
+    bool SetValueText(const QString& text);
+    // "....": the analyzer has no reading yet.
+    static bool IsNoReadingYet(const QString& text);
     void SetState(int32_t state) { m_state = state; }
 
 private:

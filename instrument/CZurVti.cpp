@@ -1,10 +1,14 @@
 #include "instrument/CZurVti.h"
 
+#include "host/HostApp.h"
 #include "instrument/MError.h"
 #include "instrument/PowerScreens.h"
 #include "platform/Error.h"
+#include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/VbRuntime.h"
+
+#include <QDialog>
 
 #include <utility>
 
@@ -45,6 +49,19 @@ bool isReversed(int32_t epc)
     return epc == epcONRM || epc == epcNCRM || epc == epcOERM;
 }
 
+bool isSwitchOff(const QString& instruction)
+{
+    return instruction == QLatin1String("500v=off") || instruction == QLatin1String("ohms=off") || instruction == QLatin1String("map=off");
+}
+
+[[noreturn]] void raiseInvalidReply(const QString& reply)
+{
+    MError::RaiseVtiError(errVTI_InvalidReply, kSource, QString(), MError::QuoteReply(reply));
+}
+
+// Pause before a disconnecting command is sent once more.
+constexpr int16_t kResendPauseMs = 500;
+
 }  // namespace
 
 CZurVti::CZurVti()
@@ -52,12 +69,19 @@ CZurVti::CZurVti()
       m_testOptions(std::make_shared<CZurTestOptions>()),
       m_testResult(std::make_shared<CZurTestResult>())
 {
+    // A screen has nothing left to wait for once the analyzer is gone; the test then fails at
+    // its next step.
+    m_channel->LineLost = [this] {
+        if (m_screen)
+            m_screen->hide();
+    };
 }
 
 CZurVti::~CZurVti() = default;
 
 void CZurVti::ReportError(int32_t number, const QString& source, const QString& description)
 {
+    m_lastFailure = platform::ErrorInfo{number, source, description, {}, 0, 0};
     MError::ReportError(number, source, description);
 }
 
@@ -80,6 +104,7 @@ void CZurVti::Abort()
 
 void CZurVti::InitRemote(int16_t iPort)
 {
+    m_lastFailure = {};
     m_stopFlagForAPScreen = false;
     m_channel->setTestAbortFlag(false);
     // Thrown between the steps of a connection that EndRemote asked to stop.
@@ -90,7 +115,7 @@ void CZurVti::InitRemote(int16_t iPort)
     };
     try {
         if (m_state != evsClosed)
-            MError::RaiseVtiError(errVTI_AlreadyOpen, kSource, QString(), m_channel->Port());
+            MError::RaiseVtiError(errVTI_AlreadyOpen, kSource, QString(), m_channel->PortName());
         m_state = evsConnecting;
         m_abort = false;
         m_endRequested = false;
@@ -112,7 +137,7 @@ void CZurVti::InitRemote(int16_t iPort)
         const QString reply = m_channel->Transmit(QStringLiteral("remote"), kOk);
         stopIfEnded();
         if (!reply.startsWith(QLatin1String("remote"), Qt::CaseInsensitive))
-            MError::RaiseVtiError(errVTI_InvalidReply, kSource, QString(), reply);
+            raiseInvalidReply(reply);
         ReadIdentification();
         stopIfEnded();
         SendLoad();
@@ -141,7 +166,7 @@ void CZurVti::ReadIdentification()
 {
     const QString reply = m_channel->Transmit(QStringLiteral("ident"), kOk);
     if (!reply.startsWith(QLatin1String("ZUR880")))
-        MError::RaiseVtiError(errVTI_InvalidReply, kSource, QString(), reply);
+        raiseInvalidReply(reply);
     const QString line = firstLine(reply);
     const qsizetype colon = line.indexOf(QLatin1Char(':'));
     if (colon < 0)  // what the run time says of a negative length
@@ -181,16 +206,39 @@ void CZurVti::EndRemote(QWidget* frmTestGuide)
         m_channel->Abort();
         return;
     }
+    bool confirmed = true;
     if (m_state != evsClosed) {
         if (m_testOptions->PowerOFFScreen == eepo_before)
             platform::ignoreErrors([&] { ExecStop(QStringLiteral("#stop=bpc"), epcOff, frmTestGuide, true); });
-        platform::ignoreErrors([this] { m_channel->Transmit(QStringLiteral("funct=off"), kOk); });
+        confirmed = SendConfirmed(QStringLiteral("funct=off"), kOk);
         platform::ignoreErrors([this] { m_channel->Wait(150); });
-        platform::ignoreErrors([this] { m_channel->Transmit(QStringLiteral("local"), kCrLf); });
+        confirmed = SendConfirmed(QStringLiteral("local"), kCrLf) && confirmed;
     }
     m_channel->ClosePort();
     m_state = evsClosed;
     m_powerConfig.Current = epcOff;
+    // Nobody else will switch it off: the operator must know that it may still be energised.
+    if (!confirmed)
+        platform::ignoreErrors([] {
+            platform::msgBox(host::HostApp::Translate(QStringLiteral("ZUR880"), LoadResString(950)), platform::MsgIcon::Exclamation,
+                             platform::vbOKOnly);
+        });
+}
+
+bool CZurVti::SendConfirmed(const QString& command, const QString& ack)
+{
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        if (attempt == 2) {
+            if (m_channel->State() == CChannel::StateClosed)
+                return false;  // the line is gone: nothing to try again on
+            platform::ignoreErrors([this] { m_channel->Wait(kResendPauseMs); });
+        }
+        QString reply;
+        if (platform::ignoreErrors([&] { reply = m_channel->Transmit(command, ack); }) && !reply.isEmpty()
+            && !reply.startsWith(QLatin1String("ERR")))
+            return true;
+    }
+    return false;
 }
 
 // --- test execution ------------------------------------------------------------------------
@@ -199,21 +247,40 @@ QString CZurVti::SendChecked(const QString& command)
 {
     const QString reply = m_channel->Transmit(command, kOk);
     if (reply.startsWith(QLatin1String("ERR")))
-        MError::RaiseVtiError(errVTI_InvalidReply, kSource, QString(), reply);
+        raiseInvalidReply(reply);
     return reply;
 }
 
-void CZurVti::EndAborted(const CMicroSequence& seq, int32_t last)
+QString CZurVti::ResetCommands(const CMicroSequence& seq, int32_t last, bool lastDone)
 {
-    const QString reset = seq.GetResetInstructions(last);
+    const QString instruction = seq.Instruction(last);
+    if (lastDone || !isSwitchOff(instruction))
+        return seq.GetResetInstructions(last);
+    // The switch-off may not have happened: what was on before it is still on.
+    QString reset = seq.GetResetInstructions(last - 1);
+    if (!reset.contains(instruction + kCrLf))
+        reset += instruction + kCrLf;
+    return reset;
+}
+
+void CZurVti::EndAborted(const CMicroSequence& seq, int32_t last, bool lastDone)
+{
+    const QString reset = ResetCommands(seq, last, lastDone);
     if (!reset.isEmpty())
         m_channel->Transmit(reset, kOk);
     m_testResult->SetState(etsAborted);
     MError::RaiseVtiError(errVTI_UserAbort, kSource, QString());
 }
 
+void CZurVti::MarkFailed()
+{
+    if (m_testResult->State() == etsCompleted || m_testResult->State() == etsOverflow)
+        m_testResult->SetState(etsNotPerformed);
+}
+
 void CZurVti::RunSafetyTest(const std::shared_ptr<CZurSafetyTest>& cetTest, QWidget* frmTestGuide)
 {
+    m_lastFailure = {};
     try {
         if (m_state == evsClosed)
             MError::RaiseVtiError(errVTI_NotOpen, kSource, QString());
@@ -238,6 +305,7 @@ void CZurVti::RunSafetyTest(const std::shared_ptr<CZurSafetyTest>& cetTest, QWid
         for (at = 0; at < seq->Count(); ++at) {
             const QString instruction = seq->Instruction(at);
             const QString head = instruction.left(5);
+            bool done = true;  // an exchange cut short by an abort may not have been carried out
             if (head == QLatin1String("#stop"))
                 ExecStop(instruction, epc, frmTestGuide, false);
             else if (head == QLatin1String("#wait"))
@@ -253,17 +321,20 @@ void CZurVti::RunSafetyTest(const std::shared_ptr<CZurSafetyTest>& cetTest, QWid
                 if (code != etcMAP || m_testOptions->PowerOFFScreen == eepo_before)
                     ExecPolarity(instruction, epc, frmTestGuide);
             } else {
-                SendChecked(instruction);
+                done = !SendChecked(instruction).isEmpty();
             }
             if (code >= etcMains && code <= etcIRAppl)
                 m_lastPolarity.clear();
             if (m_abort)
-                EndAborted(*seq, at);
+                EndAborted(*seq, at, done);
         }
         m_state = evsIdle;
     } catch (const platform::Error& e) {
-        if (e.number() != errVTI_UserAbort && seq)
-            ResetAfterFailure(*seq, at);
+        if (e.number() != errVTI_UserAbort) {
+            if (seq)
+                ResetAfterFailure(*seq, at);
+            MarkFailed();
+        }
         m_state = evsIdle;
         ReportError(e.number(), e.source(), e.description());
     }
@@ -272,14 +343,16 @@ void CZurVti::RunSafetyTest(const std::shared_ptr<CZurSafetyTest>& cetTest, QWid
 void CZurVti::ResetAfterFailure(const CMicroSequence& seq, int32_t last)
 {
     // The test voltage or the mains on the applied parts must not stay on while the operator
-    // reads the failure. The reset's own failure adds nothing to the one being reported.
-    const QString reset = seq.GetResetInstructions(last);
+    // reads the failure; a switch-off that failed is sent again. The reset's own failure adds
+    // nothing to the one being reported.
+    const QString reset = ResetCommands(seq, last, false);
     if (!reset.isEmpty())
         platform::ignoreErrors([&] { m_channel->Transmit(reset, kOk); });
 }
 
 void CZurVti::Calibrate()
 {
+    m_lastFailure = {};
     try {
         if (m_state == evsClosed)
             MError::RaiseVtiError(errVTI_NotOpen, kSource, QString());
@@ -299,6 +372,7 @@ void CZurVti::Calibrate()
         for (at = 0; at < seq.Count(); ++at) {
             const QString instruction = seq.Instruction(at);
             const QString head = instruction.left(5);
+            bool done = true;
             if (head == QLatin1String("#wait"))
                 ExecWait(instruction);
             else if (head == QLatin1String("#read"))
@@ -306,19 +380,33 @@ void CZurVti::Calibrate()
             else if (instruction.startsWith(QLatin1Char('#')))
                 ;
             else if (instruction.compare(QLatin1String("ohms=res"), Qt::CaseInsensitive) == 0)
-                SendChecked(QStringLiteral("ohms=null"));  // zero the lead instead of measuring
+                done = !SendChecked(QStringLiteral("ohms=null")).isEmpty();  // zero the lead instead of measuring
             else
-                SendChecked(instruction);
+                done = !SendChecked(instruction).isEmpty();
             if (m_abort)
-                EndAborted(seq, at);
+                EndAborted(seq, at, done);
         }
         m_state = evsIdle;
     } catch (const platform::Error& e) {
-        if (e.number() != errVTI_UserAbort)
+        if (e.number() != errVTI_UserAbort) {
             ResetAfterFailure(seq, at);
+            MarkFailed();
+        }
         m_state = evsIdle;
         ReportError(e.number(), e.source(), e.description());
     }
+}
+
+template <class Screen, class Show>
+bool CZurVti::ShowScreen(Screen& screen, const Show& show)
+{
+    m_channel->CheckLine();
+    struct Shown {
+        QDialog*& current;
+        ~Shown() { current = nullptr; }
+    } shown{m_screen = &screen};
+    show();
+    return screen.Cancel();
 }
 
 void CZurVti::ExecStop(const QString& instruction, int32_t epcNew, QWidget* owner, bool forced)
@@ -330,8 +418,7 @@ void CZurVti::ExecStop(const QString& instruction, int32_t epcNew, QWidget* owne
     if (arg == QLatin1String("bpc")) {
         if (m_testOptions->StopBeforeNewPC && (on || off)) {
             FStopOnPC screen;
-            screen.ShowStopBefore(on, off, owner);
-            if (screen.Cancel())
+            if (ShowScreen(screen, [&] { screen.ShowStopBefore(on, off, owner); }))
                 m_abort = true;
         } else if (forced && off) {
             WaitPowerChange(on, off, owner, before);
@@ -341,8 +428,7 @@ void CZurVti::ExecStop(const QString& instruction, int32_t epcNew, QWidget* owne
         if (on || off) {
             if (m_testOptions->StopAfterNewPC) {
                 FStopOnPC screen;
-                screen.ShowStopAfter(on, off, owner);
-                if (screen.Cancel())
+                if (ShowScreen(screen, [&] { screen.ShowStopAfter(on, off, owner); }))
                     m_abort = true;
             } else {
                 // A polarity change alone counts as a switch-off.
@@ -357,11 +443,13 @@ void CZurVti::ExecStop(const QString& instruction, int32_t epcNew, QWidget* owne
 void CZurVti::WaitPowerChange(bool on, bool off, QWidget* owner, bool before)
 {
     FWaitOnPC screen;
-    if (on && m_testOptions->DelayTimePowerOn >= 1)
-        screen.WaitOnPC(QStringLiteral("21017::ON"), m_testOptions->DelayTimePowerOn, owner);
-    else if (off && m_testOptions->DelayTimePowerOff >= 1)
-        screen.WaitOnPC(QStringLiteral("21018::OFF"), m_testOptions->DelayTimePowerOff, owner, before);
-    if (screen.Cancel())
+    const bool cancel = ShowScreen(screen, [&] {
+        if (on && m_testOptions->DelayTimePowerOn >= 1)
+            screen.WaitOnPC(QStringLiteral("21017::ON"), m_testOptions->DelayTimePowerOn, owner);
+        else if (off && m_testOptions->DelayTimePowerOff >= 1)
+            screen.WaitOnPC(QStringLiteral("21018::OFF"), m_testOptions->DelayTimePowerOff, owner, before);
+    });
+    if (cancel)
         m_abort = true;
 }
 
@@ -372,21 +460,24 @@ void CZurVti::ExecWait(const QString& instruction)
 
 void CZurVti::ExecRead()
 {
-    QString line;
+    QString reply, line;
     for (int asked = 1; asked <= 10; ++asked) {
-        const QString reply = m_channel->Transmit(QStringLiteral("read_meter"), kOk);
+        reply = m_channel->Transmit(QStringLiteral("read_meter"), kOk);
         if (m_abort)
             return;  // an exchange cut short leaves no reading
         line = firstLine(reply);
         if (line.startsWith(QLatin1String("ERR")) || line.isEmpty())
-            MError::RaiseVtiError(errVTI_InvalidReply, kSource, QString(), reply);
-        if (line != QLatin1String("....") || asked == 10)
+            raiseInvalidReply(reply);
+        if (!CZurTestResult::IsNoReadingYet(line) || asked == 10)
             break;
         m_channel->Wait(500);
         if (m_abort)
             return;
     }
-    m_testResult->SetValueText(line);
+    // Anything but a number, "OL" or "...." is no reading: taken as one, garbage could pass a
+    // limit.
+    if (!m_testResult->SetValueText(line))
+        raiseInvalidReply(reply);
 }
 
 void CZurVti::ExecNeutral(const QString& instruction, int32_t epcNew, QWidget* owner)
@@ -409,6 +500,9 @@ void CZurVti::SendWithOneRetry(const QString& command)
 void CZurVti::ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* owner)
 {
     const QString pol = QString(firstLetterOfValue(instruction));
+    // What the library knew of the outlet before this step, should the step fail.
+    const QString polarityBefore = m_lastPolarity;
+    const bool willOffBefore = m_lastWillOff;
     m_channel->Wait(500);
 
     const bool fB = m_testOptions->PowerOFFScreen == eepo_before;
@@ -440,19 +534,29 @@ void CZurVti::ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* 
         m_lastWillOff = wOff;
         openNeutral = true;
     }
-    bool neutralOpened = false;
-    if (openNeutral || (changes && !fB && !SB && X)) {
-        SendWithOneRetry(QStringLiteral("neut=open"));
-        neutralOpened = true;
+    bool neutralOpened = false;  // also when the analyzer did not confirm it
+    try {
+        if (openNeutral || (changes && !fB && !SB && X)) {
+            neutralOpened = true;
+            SendWithOneRetry(QStringLiteral("neut=open"));
+        }
+        if (changes && !fB && !SB && X) {
+            ExecStop(QStringLiteral("#pol"), epcNew, owner, false);
+            m_lastPolarity = pol;
+            m_lastWillOff = wOff;
+        }
+        m_channel->Wait(500);
+        SendWithOneRetry(instruction);
+        m_channel->Wait(300);
+    } catch (const platform::Error&) {
+        // The outlet goes back to the neutral it had before the failure is reported, and the
+        // polarity is still the one from before.
+        if (neutralOpened)
+            platform::ignoreErrors([this] { SendWithOneRetry(QStringLiteral("neut=closed")); });
+        m_lastPolarity = polarityBefore;
+        m_lastWillOff = willOffBefore;
+        throw;
     }
-    if (changes && !fB && !SB && X) {
-        ExecStop(QStringLiteral("#pol"), epcNew, owner, false);
-        m_lastPolarity = pol;
-        m_lastWillOff = wOff;
-    }
-    m_channel->Wait(500);
-    SendWithOneRetry(instruction);
-    m_channel->Wait(300);
     m_lastPolarity = pol;
     if (neutralOpened)
         SendWithOneRetry(QStringLiteral("neut=closed"));

@@ -10,10 +10,12 @@
 #include "instrument/CZurSafetyTest.h"
 #include "instrument/CZurTestOptions.h"
 #include "instrument/CZurTestResult.h"
+#include "platform/Error.h"
 
 #include <QString>
 #include <memory>
 
+class QDialog;
 class QWidget;
 
 namespace vti {
@@ -43,6 +45,9 @@ public:
     void RunSafetyTest(const std::shared_ptr<CZurSafetyTest>& cetTest, QWidget* frmTestGuide);
     bool FlagAbort() const;
     void setStopFlagForAPScreen(bool value) { m_stopFlagForAPScreen = value; }
+    // The failure that ended the last InitRemote, Calibrate or RunSafetyTest as it was before
+    // being reported as errVTI_Error (its own number, source and text); number 0 after success.
+    const platform::ErrorInfo& LastFailure() const { return m_lastFailure; }
 
 private:
     [[noreturn]] void ReportError(int32_t number, const QString& source, const QString& description);
@@ -51,10 +56,23 @@ private:
     // Sends a command and waits for "OK"; an "ERR" reply fails with errVTI_InvalidReply.
     QString SendChecked(const QString& command);
     // Undoes what instructions 0 to last switched on, marks the reading aborted and raises.
-    [[noreturn]] void EndAborted(const CMicroSequence& seq, int32_t last);
+    // lastDone: whether the instruction at last was carried out (its exchange not cut short).
+    [[noreturn]] void EndAborted(const CMicroSequence& seq, int32_t last, bool lastDone);
     // Switches off what instructions 0 to last switched on, before a failure is reported.
     void ResetAfterFailure(const CMicroSequence& seq, int32_t last);
+    // The reset commands after instructions 0 to last; a switch-off at last that was not carried
+    // out is sent again.
+    static QString ResetCommands(const CMicroSequence& seq, int32_t last, bool lastDone);
+    // A test that failed reports no reading as completed; the value stays.
+    void MarkFailed();
+    // Sends a command of the disconnection, once more after a short pause when the analyzer did
+    // not acknowledge it. Whether it was acknowledged in the end.
+    bool SendConfirmed(const QString& command, const QString& ack);
 
+    // Shows an operator's screen through show(); whether the operator chose Stop Test. A screen
+    // is not shown on a lost line, and closes when the line goes while it is up.
+    template <class Screen, class Show>
+    bool ShowScreen(Screen& screen, const Show& show);
     void ExecStop(const QString& instruction, int32_t epcNew, QWidget* owner, bool forced);
     void WaitPowerChange(bool on, bool off, QWidget* owner, bool before);
     void ExecWait(const QString& instruction);
@@ -79,6 +97,8 @@ private:
     bool m_inEndRemote = false;
     // EndRemote came while connecting: the connection stops at its next step and ends closed.
     bool m_endRequested = false;
+    platform::ErrorInfo m_lastFailure;
+    QDialog* m_screen = nullptr;  // the operator's screen on show
 };
 
 }  // namespace vti

@@ -82,9 +82,12 @@ enum EZurVtiErrors : int32_t {
     errVTI_InvalidReply,
     errVTI_UserAbort,
     errVTI_InvalidPort,
+    // The serial line failed or its device went away while the channel was open.
+    errVTI_PortLost,
 };
 static_assert(errVTI_UserAbort == int32_t(0x8004A46B));
 static_assert(errVTI_InvalidPort == int32_t(0x8004A46C));
+static_assert(errVTI_PortLost == int32_t(0x8004A46D));
 
 // The numbers this library counts as its own when it reports a failure.
 constexpr int32_t VtiErrorRangeSize = 30;

@@ -33,6 +33,31 @@ void RaiseVtiError(int32_t number, const QString& source, const QString& descrip
     platform::raise(number, source, text);
 }
 
+QString QuoteReply(const QString& reply)
+{
+    QString out;
+    for (const QChar c : reply) {
+        const ushort u = c.unicode();
+        QString piece;
+        if (u == '\r')
+            piece = QStringLiteral("\\r");
+        else if (u == '\n')
+            piece = QStringLiteral("\\n");
+        else if (u == '\t')
+            piece = QStringLiteral("\\t");
+        else if (u == '\\')
+            piece = QStringLiteral("\\\\");
+        else if (u < 0x20 || u >= 0x7F)  // control characters, and the 8-bit ones a terminal may take as such
+            piece = QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            piece = c;
+        if (out.size() + piece.size() > QuoteLength)
+            return out + QStringLiteral("...");
+        out += piece;
+    }
+    return out;
+}
+
 void CheckPortStatus(const QString& status)
 {
     if (status == QLatin1String("Connected"))

@@ -17,6 +17,12 @@ namespace MError {
 [[noreturn]] void RaiseVtiError(int32_t number, const QString& source, const QString& description,
                                 const QVariant& args = QVariant());
 
+// A reply of the analyzer as a message quotes it: line ends and other control characters written
+// as escapes ("\r\n", "\x1B"), never passed raw to a screen or terminal, and cut after
+// QuoteLength characters ("..." then follows).
+constexpr qsizetype QuoteLength = 80;
+QString QuoteReply(const QString& reply);
+
 // Returns for "Connected"; raises the library's error for any other status of a serial port.
 void CheckPortStatus(const QString& status);
 

@@ -55,6 +55,7 @@ constexpr int32_t TypeMismatch = int32_t(0x800A000D);      // the run time's "Ty
 constexpr int32_t FileNotFound = int32_t(0x800A0035);      // the run time's "File not found" (53)
 constexpr int32_t FileAccess = int32_t(0x800A004B);        // the run time's "Path/File access error" (75)
 constexpr int32_t ObjectRequired = int32_t(0x800A01A8);    // the run time's "Object required" (424)
+constexpr int32_t NoSuchControl = int32_t(0x800A0154);     // the run time's "Control array element doesn't exist" (340)
 }  // namespace errors
 
 // Runs one step whose failure the caller passes over ("errors are ignored and the next step

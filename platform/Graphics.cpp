@@ -16,6 +16,18 @@ int pixelsToTwips(int pixels)
     return pixels * TwipsPerPixel;
 }
 
+void moveTwips(QWidget* w, int left, int top, int width, int height)
+{
+    if (w)
+        w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+QRect twipsGeometry(const QWidget* w)
+{
+    const QRect g = w->geometry();
+    return {pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()), pixelsToTwips(g.height())};
+}
+
 namespace {
 // The classic system colours (indexes 0 to 30) as &H00BBGGRR.
 constexpr std::array<int32_t, 31> kSystemColors = {

@@ -1,6 +1,7 @@
 #pragma once
 // Twips, OLE colours and window placement as the original forms run time knew them.
 #include <QColor>
+#include <QRect>
 #include <cstdint>
 
 class QWidget;
@@ -11,6 +12,10 @@ namespace platform {
 constexpr int TwipsPerPixel = 15;
 int twipsToPixels(int twips);
 int pixelsToTwips(int pixels);
+// Places w at a position and size in twips from its container's top-left corner.
+void moveTwips(QWidget* w, int left, int top, int width, int height);
+// A widget's position and size in twips.
+QRect twipsGeometry(const QWidget* w);
 
 // An OLE colour is &H00BBGGRR for a plain colour and &H800000nn for system colour nn.
 constexpr int32_t SystemColorFlag = int32_t(0x80000000);

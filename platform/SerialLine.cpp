@@ -5,7 +5,14 @@
 
 #include <QFileInfo>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <map>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -19,18 +26,38 @@ std::map<int, QString>& portDevices()
     return m;
 }
 
+// Errors after which the device cannot be used any more (unplugged, gone, failing).
+bool endsTheLine(QSerialPort::SerialPortError e)
+{
+    return e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError
+           || e == QSerialPort::UnknownError;
+}
+
 class QtSerialLine final : public SerialLine {
 public:
+    QtSerialLine()
+    {
+        QObject::connect(&m_port, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
+            if (m_port.isOpen() && endsTheLine(e))
+                fail(hungUp() ? QStringLiteral("the device hung up") : m_port.errorString());
+        });
+    }
+    ~QtSerialLine() override { stopWatching(); }
+    QtSerialLine(const QtSerialLine&) = delete;
+    QtSerialLine& operator=(const QtSerialLine&) = delete;
+
     void open(int port, const QString& settings) override
     {
         close();
         m_status.clear();
+        m_failure.clear();
         const std::optional<LineSettings> s = parseLineSettings(settings);
         if (!s) {
             m_status = QStringLiteral("Invalid settings");
             return;
         }
         const QString path = devicePathForPort(port);
+        m_device = path;
         if (!QFileInfo::exists(path)) {
             m_status = QStringLiteral("Port not found");
             return;
@@ -54,23 +81,28 @@ public:
             return;
         }
         m_status = QStringLiteral("Connected");
+        watchForHangUp();
     }
 
     void close() override
     {
+        stopWatching();
         if (m_port.isOpen())
             m_port.close();
     }
 
     bool isOpen() const override { return m_port.isOpen(); }
     QString status() const override { return m_status; }
+    QString failure() const override { return m_failure; }
+    QString device() const override { return m_device; }
 
     void discardInput() override
     {
         if (!m_port.isOpen())
             return;
         m_port.clear(QSerialPort::Input);
-        m_port.readAll();  // what Qt has buffered already
+        if (m_port.isOpen())
+            m_port.readAll();  // what Qt has buffered already
     }
 
     void write(const QByteArray& data) override
@@ -91,6 +123,58 @@ public:
     QByteArray readAll() override { return m_port.isOpen() ? m_port.readAll() : QByteArray(); }
 
 private:
+    // A device that hangs up (an unplugged adapter, the program behind a pseudo-terminal gone)
+    // reads as endless end-of-file without an error of the port, so Qt's own notifier would fire
+    // again and again. A notifier of ours sees the hang-up and ends the line. It watches a
+    // duplicate of the descriptor: one descriptor takes only one notifier of a kind.
+    void watchForHangUp()
+    {
+#ifdef Q_OS_UNIX
+        const int fd = int(m_port.handle());
+        m_watchFd = fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (m_watchFd < 0)
+            return;
+        m_hangUp = std::make_unique<QSocketNotifier>(m_watchFd, QSocketNotifier::Read);
+        QObject::connect(m_hangUp.get(), &QSocketNotifier::activated, [this] {
+            if (hungUp())
+                fail(QStringLiteral("the device hung up"));
+        });
+#endif
+    }
+
+    bool hungUp() const
+    {
+#ifdef Q_OS_UNIX
+        pollfd p{m_watchFd, 0, 0};
+        return m_watchFd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+#else
+        return false;
+#endif
+    }
+
+    void stopWatching()
+    {
+        m_hangUp.reset();
+#ifdef Q_OS_UNIX
+        if (m_watchFd >= 0)
+            ::close(m_watchFd);
+#endif
+        m_watchFd = -1;
+    }
+
+    void fail(const QString& why)
+    {
+        if (!m_failure.isEmpty())
+            return;
+        m_failure = why;
+        if (m_hangUp)
+            m_hangUp->setEnabled(false);
+        // Closed from the loop, not from inside the port's own notification that told us.
+        QMetaObject::invokeMethod(&m_port, [this] { close(); }, Qt::QueuedConnection);
+        if (onFailure)
+            onFailure();
+    }
+
     static QSerialPort::Parity parity(char p)
     {
         switch (p) {
@@ -108,6 +192,10 @@ private:
 
     QSerialPort m_port;
     QString m_status;
+    QString m_failure;
+    QString m_device;
+    std::unique_ptr<QSocketNotifier> m_hangUp;
+    int m_watchFd = -1;
 };
 
 SerialLineFactory& factory()

@@ -31,6 +31,15 @@ public:
     virtual qint64 bytesAvailable() const = 0;
     // Returns the waiting received characters and removes them.
     virtual QByteArray readAll() = 0;
+
+    // Empty while the line works. Once the device has hung up, gone or failed, why (a text of
+    // the system); the line has then closed itself, so that nothing waits or spins on it.
+    virtual QString failure() const { return {}; }
+    // The device the opened port stands for (a path), or empty where there is nothing to name.
+    virtual QString device() const { return {}; }
+    // Told once when the line fails, also while nothing is being said; failure() then says why.
+    // The line must not be destroyed from inside.
+    std::function<void()> onFailure;
 };
 
 using SerialLineFactory = std::function<std::unique_ptr<SerialLine>()>;

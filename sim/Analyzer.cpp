@@ -3,6 +3,7 @@
 #include "platform/MessageLoop.h"
 
 #include <cmath>
+#include <utility>
 
 namespace sim {
 
@@ -20,6 +21,9 @@ namespace sim {
 //   current function is selected and the neutral is closed; the other functions measure with the
 //   outlet off.
 // - Default readings are plausible values of a healthy device.
+// - Misbehaviours are told to it per arrival of a command. A dropped or refused command changes
+//   nothing; a garbled reply belongs to a command that was carried out. Every arrival, also one
+//   that is dropped, stands in the transcript; after vanishing, nothing does.
 namespace {
 
 const QByteArray kCrLf = "\r\n";
@@ -71,6 +75,8 @@ Analyzer::Analyzer()
 
 void Analyzer::receive(const QByteArray& data)
 {
+    if (m_vanished)
+        return;
     m_pending += data;
     for (;;) {
         const qsizetype end = m_pending.indexOf(kCrLf);
@@ -79,14 +85,92 @@ void Analyzer::receive(const QByteArray& data)
         const QString line = QString::fromLatin1(m_pending.left(end));
         m_pending.remove(0, end + 2);
         answer(line);
+        if (m_vanished)
+            return;
     }
+}
+
+void Analyzer::drop(const QString& command, int occurrence)
+{
+    misbehaviours.push_back(Misbehaviour{Fault::Drop, command, occurrence, {}, 0, 0});
+}
+
+void Analyzer::refuse(const QString& command, int occurrence, const QString& errorLine)
+{
+    misbehaviours.push_back(Misbehaviour{Fault::Refuse, command, occurrence, errorLine.toLatin1(), 0, 0});
+}
+
+void Analyzer::garble(const QString& command, int occurrence, const QByteArray& text)
+{
+    misbehaviours.push_back(Misbehaviour{Fault::Garble, command, occurrence, text, 0, 0});
+}
+
+void Analyzer::vanishOn(const QString& command, int occurrence, int afterMs)
+{
+    misbehaviours.push_back(Misbehaviour{Fault::Vanish, command, occurrence, {}, afterMs, 0});
+}
+
+void Analyzer::vanish()
+{
+    if (m_vanished)
+        return;
+    m_vanished = true;
+    m_pending.clear();
+    m_alive = std::make_shared<bool>(true);  // what was on its way is lost
+    // The listener may let go of its own callback while it is told.
+    if (std::function<void()> tell = std::exchange(onVanish, nullptr))
+        tell();
+}
+
+Misbehaviour* Analyzer::dueMisbehaviour(const QString& line)
+{
+    Misbehaviour* due = nullptr;
+    for (Misbehaviour& m : misbehaviours) {
+        if (m.command.isEmpty() || (m.command != line && m.command != commandName(line)))
+            continue;
+        if (++m.seen == m.occurrence && !due)
+            due = &m;
+    }
+    return due;
 }
 
 void Analyzer::answer(const QString& line)
 {
-    const QByteArray r = reply(line);
+    if (m_vanished)
+        return;
+    const Misbehaviour* m = dueMisbehaviour(line);
+    QByteArray r;
+    bool vanishNow = false;
+    if (!m) {
+        r = reply(line);
+    } else {
+        switch (m->fault) {
+        case Fault::Drop:
+            break;
+        case Fault::Refuse:
+            r = m->text + kCrLf + kOk;
+            break;
+        case Fault::Garble:
+            reply(line);
+            r = m->text + kCrLf + kOk;
+            break;
+        case Fault::Vanish:
+            if (m->afterMs <= 0) {
+                vanishNow = true;
+                break;
+            }
+            r = reply(line);
+            platform::loop().singleShot(m->afterMs, [this, alive = std::weak_ptr<bool>(m_alive)] {
+                if (alive.lock())
+                    vanish();
+            });
+            break;
+        }
+    }
     m_transcript.push_back(TranscriptLine{platform::loop().now(), line, m_state.outletPowered(), m_state.polarity == QLatin1String("rev")});
-    if (!r.isEmpty())
+    if (vanishNow)
+        vanish();
+    else if (!r.isEmpty())
         transmit(r);
 }
 

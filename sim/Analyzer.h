@@ -38,6 +38,23 @@ struct AnalyzerState {
     bool outletPowered() const;
 };
 
+// What the analyzer does wrong on one arrival of a command.
+enum class Fault {
+    Drop,     // the line is lost: no reply, no effect
+    Refuse,   // answered with an error line, no effect
+    Garble,   // carried out, but the reply lines are replaced (the final "OK" stays)
+    Vanish,   // the analyzer goes away (unplugged, switched off, its program ended)
+};
+
+struct Misbehaviour {
+    Fault fault = Fault::Drop;
+    QString command;     // the whole line ("500v=off") or its name before "=" ("read_meter")
+    int occurrence = 1;  // which arrival, counted from 1 since the misbehaviour was set
+    QByteArray text;     // Refuse: the error line; Garble: what replaces the reply lines
+    int afterMs = 0;     // Vanish: how long after the arrival; 0: at once, the line unanswered
+    int seen = 0;        // arrivals so far
+};
+
 class Analyzer {
 public:
     Analyzer();
@@ -61,6 +78,17 @@ public:
     std::map<QString, QString> errorCommands;
     // Time between a complete command line and the start of its reply.
     int replyDelayMs = 0;
+    // Misbehaviours on given arrivals of commands; see the helpers below.
+    std::vector<Misbehaviour> misbehaviours;
+    void drop(const QString& command, int occurrence = 1);
+    void refuse(const QString& command, int occurrence = 1, const QString& errorLine = QStringLiteral("ERR=07, NOT EXECUTED"));
+    void garble(const QString& command, int occurrence, const QByteArray& text);
+    void vanishOn(const QString& command, int occurrence = 1, int afterMs = 0);
+    // Gone for good: it takes and answers nothing, and replies on their way are lost.
+    void vanish();
+    bool vanished() const { return m_vanished; }
+    // Told once when the analyzer vanishes (the line to the computer, or the simulator program).
+    std::function<void()> onVanish;
     // Characters take 1.04 ms each (9600 baud, 8N1) in both directions.
     bool lineTiming = false;
     // Replies go out in pieces of this many characters (0: a reply line at a time).
@@ -80,6 +108,8 @@ public:
 
 private:
     void answer(const QString& line);
+    // Counts the arrival for every misbehaviour of this line; the first that is due, or null.
+    Misbehaviour* dueMisbehaviour(const QString& line);
     QByteArray reply(const QString& line);
     QString readMeter();
     void transmit(const QByteArray& reply);
@@ -90,6 +120,7 @@ private:
     QByteArray m_pending;
     std::vector<TranscriptLine> m_transcript;
     int m_dotsGiven = 0;
+    bool m_vanished = false;
     qint64 m_lineFreeAt = 0;  // when the line back to the computer is free again
 };
 

@@ -35,6 +35,8 @@ public:
     bool started() const { return !m_device.isEmpty(); }
     QString error() const { return m_error; }
     QString devicePath() const { return m_device; }
+    // Waits until the simulator has ended by itself (it vanished); false after ms.
+    bool waitForExit(int ms) { return m_process.waitForFinished(ms); }
 
     // The received lines (time stripped), after the simulator has ended.
     QStringList stopAndReadTranscript()

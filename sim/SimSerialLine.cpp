@@ -17,11 +17,13 @@ SimSerialLine::~SimSerialLine()
 void SimSerialLine::open(int port, const QString& settings)
 {
     close();
+    m_failure.clear();
     if (!platform::parseLineSettings(settings)) {
         m_status = QStringLiteral("Invalid settings");
         return;
     }
-    if (!m_ports->present.count(port)) {
+    // A vanished analyzer takes its port with it, as an unplugged adapter does.
+    if (!m_ports->present.count(port) || m_analyzer->vanished()) {
         m_status = QStringLiteral("Port not found");
         return;
     }
@@ -39,6 +41,14 @@ void SimSerialLine::open(int port, const QString& settings)
         if (alive.lock() && m_open)
             m_received += piece;
     };
+    m_analyzer->onVanish = [this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (!alive.lock() || !m_open)
+            return;
+        m_failure = QStringLiteral("the device has gone");
+        close();
+        if (onFailure)
+            onFailure();
+    };
 }
 
 void SimSerialLine::close()
@@ -48,6 +58,7 @@ void SimSerialLine::close()
     m_open = false;
     m_ports->open.erase(m_port);
     m_analyzer->send = nullptr;
+    m_analyzer->onVanish = nullptr;
     // Characters still on the line are lost with it.
     m_alive = std::make_shared<bool>(true);
 }

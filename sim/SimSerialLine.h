@@ -29,6 +29,7 @@ public:
     qint64 bytesToWrite() const override { return m_open ? m_toWrite : 0; }
     qint64 bytesAvailable() const override { return m_received.size(); }
     QByteArray readAll() override;
+    QString failure() const override { return m_failure; }
 
 private:
     std::shared_ptr<Analyzer> m_analyzer;
@@ -37,6 +38,7 @@ private:
     bool m_open = false;
     int m_port = 0;
     QString m_status;
+    QString m_failure;
     qint64 m_toWrite = 0;
     QByteArray m_received;
 };

@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -33,6 +34,70 @@ bool parsePair(const QString& text, QString& key, QString& value)
     return true;
 }
 
+// "\r", "\n", "\t", "\\" and "\xHH" in a text given on the command line.
+QByteArray unescape(const QString& text)
+{
+    const QByteArray in = text.toLatin1();
+    QByteArray out;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] != '\\' || i + 1 >= in.size()) {
+            out += in[i];
+            continue;
+        }
+        const char c = in[++i];
+        bool hex = false;
+        const int v = c == 'x' ? in.mid(i + 1, 2).toInt(&hex, 16) : 0;
+        if (c == 'r')
+            out += '\r';
+        else if (c == 'n')
+            out += '\n';
+        else if (c == 't')
+            out += '\t';
+        else if (hex && i + 2 < in.size()) {
+            out += char(v);
+            i += 2;
+        } else
+            out += c == 'x' ? QByteArray("\\x") : QByteArray(1, c);
+    }
+    return out;
+}
+
+// CMD[@N][+MS][=TEXT]: a command (the whole line or its name), its N-th arrival (from 1), a delay
+// and a text.
+struct FaultSpec {
+    QString command;
+    int occurrence = 1;
+    std::optional<int> afterMs;
+    std::optional<QByteArray> text;
+};
+
+std::optional<FaultSpec> parseFault(const QString& spec)
+{
+    FaultSpec f;
+    const qsizetype at = spec.indexOf(QLatin1Char('@'));
+    f.command = at < 0 ? spec : spec.left(at);
+    if (f.command.isEmpty())
+        return std::nullopt;
+    if (at < 0)
+        return f;
+    QString rest = spec.mid(at + 1);
+    if (const qsizetype eq = rest.indexOf(QLatin1Char('=')); eq >= 0) {
+        f.text = unescape(rest.mid(eq + 1));
+        rest = rest.left(eq);
+    }
+    bool ok = true;
+    if (const qsizetype plus = rest.indexOf(QLatin1Char('+')); plus >= 0) {
+        f.afterMs = rest.mid(plus + 1).toInt(&ok);
+        if (!ok || *f.afterMs < 0)
+            return std::nullopt;
+        rest = rest.left(plus);
+    }
+    f.occurrence = rest.toInt(&ok);
+    if (!ok || f.occurrence < 1)
+        return std::nullopt;
+    return f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -55,7 +120,11 @@ int main(int argc, char** argv)
     QCommandLineOption remote(QStringLiteral("remote"), QStringLiteral("Start in remote mode."));
     QCommandLineOption ident(QStringLiteral("ident"), QStringLiteral("Identification line."), QStringLiteral("TEXT"));
     QCommandLineOption sern(QStringLiteral("serial"), QStringLiteral("Serial number."), QStringLiteral("TEXT"));
-    parser.addOptions({transcript, reading, dots, silent, error, delay, timing, remote, ident, sern});
+    QCommandLineOption drop(QStringLiteral("drop"), QStringLiteral("Lose the N-th arrival (default the first) of a command, the whole line or its name before \"=\": no reply, no effect (repeatable)."), QStringLiteral("CMD[@N]"));
+    QCommandLineOption refuse(QStringLiteral("refuse"), QStringLiteral("Answer the N-th arrival of a command with an error line (default \"ERR=07, NOT EXECUTED\") instead of carrying it out (repeatable)."), QStringLiteral("CMD[@N[=LINE]]"));
+    QCommandLineOption garble(QStringLiteral("garble"), QStringLiteral("Carry out the N-th arrival of a command but send TEXT in place of its reply lines; \\r, \\n, \\t, \\\\ and \\xHH are escapes (repeatable)."), QStringLiteral("CMD@N=TEXT"));
+    QCommandLineOption vanish(QStringLiteral("vanish"), QStringLiteral("Vanish MS ms after the N-th arrival of a command (at once, leaving it unanswered, without +MS): the program ends and the pseudo-terminal hangs up."), QStringLiteral("CMD[@N[+MS]]"));
+    parser.addOptions({transcript, reading, dots, silent, error, delay, timing, remote, ident, sern, drop, refuse, garble, vanish});
     parser.process(app);
 
     sim::Analyzer analyzer;
@@ -77,6 +146,31 @@ int main(int argc, char** argv)
     }
     for (const QString& s : parser.values(silent))
         analyzer.silentCommands.insert(s);
+    // Each misbehaviour option with the parts of CMD@N+MS=TEXT it takes.
+    const auto misbehaviours = [&](const QCommandLineOption& option, bool delay, bool text, bool textNeeded,
+                                   const std::function<void(const FaultSpec&)>& tell) {
+        for (const QString& v : parser.values(option)) {
+            const std::optional<FaultSpec> f = parseFault(v);
+            if (!f || (f->afterMs && !delay) || (f->text && !text) || (textNeeded && !f->text)) {
+                std::fprintf(stderr, "zur880-sim: --%s needs %s, not \"%s\"\n", qPrintable(option.names().constFirst()),
+                             qPrintable(option.valueName()), qPrintable(v));
+                return false;
+            }
+            tell(*f);
+        }
+        return true;
+    };
+    if (!misbehaviours(drop, false, false, false, [&](const FaultSpec& f) { analyzer.drop(f.command, f.occurrence); })
+        || !misbehaviours(refuse, false, true, false, [&](const FaultSpec& f) {
+               if (f.text)
+                   analyzer.refuse(f.command, f.occurrence, QString::fromLatin1(*f.text));
+               else
+                   analyzer.refuse(f.command, f.occurrence);
+           })
+        || !misbehaviours(garble, false, true, true, [&](const FaultSpec& f) { analyzer.garble(f.command, f.occurrence, *f.text); })
+        || !misbehaviours(vanish, true, false, false,
+                          [&](const FaultSpec& f) { analyzer.vanishOn(f.command, f.occurrence, f.afterMs.value_or(0)); }))
+        return 2;
     analyzer.dotsBeforeValue = parser.value(dots).toInt();
     analyzer.replyDelayMs = parser.value(delay).toInt();
     analyzer.lineTiming = parser.isSet(timing);
@@ -86,7 +180,7 @@ int main(int argc, char** argv)
     if (parser.isSet(sern))
         analyzer.serialNumber = parser.value(sern);
 
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
         std::perror("zur880-sim: pseudo-terminal");
         return 1;
@@ -94,7 +188,7 @@ int main(int argc, char** argv)
     const char* slaveName = ::ptsname(master);
     // Holding the other end open keeps reads from failing while no program has the port open;
     // the line is raw so that CR LF pass unchanged.
-    const int slave = ::open(slaveName, O_RDWR | O_NOCTTY);
+    int slave = ::open(slaveName, O_RDWR | O_NOCTTY);
     termios tio{};
     if (slave < 0 || ::tcgetattr(slave, &tio) != 0) {
         std::perror("zur880-sim: pseudo-terminal");
@@ -113,7 +207,7 @@ int main(int argc, char** argv)
         }
     }
 
-    analyzer.send = [master](const QByteArray& piece) {
+    analyzer.send = [&master](const QByteArray& piece) {
         qsizetype done = 0;
         while (done < piece.size()) {
             const ssize_t n = ::write(master, piece.constData() + done, size_t(piece.size() - done));
@@ -141,6 +235,16 @@ int main(int argc, char** argv)
         }
     });
 
+    // Vanishing closes both ends at once, so the program on the other side sees the hang-up now,
+    // as when the adapter is pulled out.
+    analyzer.onVanish = [&] {
+        notifier.setEnabled(false);
+        ::close(slave);
+        ::close(master);
+        slave = master = -1;
+        app.quit();
+    };
+
     // End cleanly on SIGINT and SIGTERM so that the transcript is complete.
     if (::pipe(g_signalPipe) == 0) {
         std::signal(SIGINT, onSignal);
@@ -153,7 +257,9 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     platform::loop();  // the replies' timers run on the Qt loop
     const int rc = app.exec();
-    ::close(slave);
-    ::close(master);
+    if (master >= 0) {
+        ::close(slave);
+        ::close(master);
+    }
     return rc;
 }

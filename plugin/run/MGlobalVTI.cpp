@@ -37,25 +37,29 @@ std::shared_ptr<vti::CZurVti> GetVTI()
 
 std::shared_ptr<vti::CZurVti> CreateVTI(const host::TestSetupPtr& setup, const host::TestElementPtr& element)
 {
+    // Held here for every call made on it: a release while it connects (the guide's close, the
+    // calibration dialog) drops only the shared reference.
+    std::shared_ptr<vti::CZurVti> instrument = g_vti;
     try {
-        if (!g_vti) {
-            g_vti = std::make_shared<vti::CZurVti>();
+        if (!instrument) {
+            instrument = std::make_shared<vti::CZurVti>();
+            g_vti = instrument;
             if (element)
-                copyGroupOptions(*g_vti->TestOptions(), element);
+                copyGroupOptions(*instrument->TestOptions(), element);
             if (setup)
                 if (const auto modules = std::dynamic_pointer_cast<CModuleSetup>(setup->PlugInData(QStringLiteral("ZUR880"))))
-                    g_vti->TestOptions()->TestLoad = modules->Nomenclature() != 0 ? vti::etlAAMI : vti::etlIEC;
-            g_vti->InitRemote(0);
-            if (g_vti->State() != vti::evsIdle)
+                    instrument->TestOptions()->TestLoad = modules->Nomenclature() != 0 ? vti::etlAAMI : vti::etlIEC;
+            instrument->InitRemote(0);
+            if (instrument->State() != vti::evsIdle || g_vti != instrument)
                 host::HostErrors::Raise(QStringLiteral("ZUR880"), vti::errVTI_Error, QStringLiteral("olvexZUR880"), 1);
         }
         if (setup)
-            RegisterMti(g_vti->MtiData(), setup->MtiCollection());
-        return g_vti;
+            RegisterMti(instrument->MtiData(), setup->MtiCollection());
+        return instrument;
     } catch (const platform::Error& e) {
         CErrorBuffer buffer;
         buffer.Initialize(e);
-        drop(g_vti);
+        drop(instrument);
         if (buffer.Number == vti::errVTI_Error || buffer.Number == vti::errVTI_UserAbort)
             buffer.Raise();
         host::HostErrors::Forward(buffer.ErrObj(), kSource);

@@ -2,9 +2,11 @@
 // simulated analyzer in its own process, in real time.
 #include "sim/SimProcess.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -51,7 +53,9 @@ TEST(HostCommands, MeasureAgainstTheAnalyzerInItsOwnProcess)
     HostRun r = host({QStringLiteral("measure"), QStringLiteral("--transcript"), transcript, QStringLiteral("--operator"), QStringLiteral("stop"),
                   QStringLiteral("--stop-before"), QStringLiteral("7:3"), QStringLiteral("2:1")});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, QStringLiteral("code=7 pc=3 lead=0 state=aborted value=0 unit=uA\n"));
+    // Invented readings say so first.
+    EXPECT_EQ(r.out, QStringLiteral("simulated analyzer (no --device): the readings below are invented, not measured\n"
+                                    "code=7 pc=3 lead=0 state=aborted value=0 unit=uA\n"));
     EXPECT_TRUE(r.err.contains(QStringLiteral("stopped by the operator"))) << qPrintable(r.err);
     QFile f(transcript);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -70,4 +74,67 @@ TEST(HostCommands, BadTestsAndUsage)
     r = host({QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.contains(QStringLiteral("zur880-host measure")));
+    r = host({QStringLiteral("measure"), QStringLiteral("--help")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("simulated analyzer"))) << qPrintable(r.out);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("no test's\n                              command uses it"))) << qPrintable(r.out);
+    // A lead beyond 16 bits is refused as given, not as what is left of it.
+    r = host({QStringLiteral("measure"), QStringLiteral("7:3:65537")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Lead No = 65537)"))) << qPrintable(r.err);
+}
+
+namespace {
+double childCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+}  // namespace
+
+TEST(HostCommands, AnalyzerThatVanishesMidTestEndsTheRunAtOnceKeepingTheReadingsTaken)
+{
+    // Gone while the patient leakage test prepares the outlet.
+    SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript(), QStringLiteral("--vanish"), QStringLiteral("funct=pat_leak@1+700")});
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+    const double cpuBefore = childCpuSeconds();
+    QProcess p;
+    p.start(QStringLiteral(ZUR880_HOST_PATH), {QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("2:1"),
+                                               QStringLiteral("7:3"), QStringLiteral("3:1")});
+    ASSERT_TRUE(sim.waitForExit(60000));
+    QElapsedTimer sinceVanished;
+    sinceVanished.start();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_LT(sinceVanished.elapsed(), 1000);
+    EXPECT_LT(childCpuSeconds() - cpuBefore, 0.5);
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(out, QStringLiteral("code=2 pc=1 lead=-1 state=completed value=0.112 unit=Ohm\n"
+                                  "code=7 pc=3 lead=0 state=not-performed value=0 unit=uA\n"));
+    // Once, with its own number, naming the device; then the plain warning.
+    EXPECT_EQ(err, QStringLiteral("zur880-host: error 0x8004A46D (CChannel): The connection to the ZUR880 on port 1 (%1) was lost (the device hung up).\n"
+                                  "[warning] The ZUR880 did not confirm that it switched its test function off and returned to local mode. "
+                                  "Its outlet or test voltage may still be energised: switch the ZUR880 off at its panel before touching the "
+                                  "device under test.\n")
+                       .arg(sim.devicePath()));
+}
+
+TEST(HostCommands, FailureIsPrintedOnceWithItsNumberAndTheOperatorsStopSparesTheDisconnect)
+{
+    // The reading comes back garbled with a terminal escape; replies take 600 ms. The test fails
+    // at about 3.2 s after the tests start (1 + 2 s settling, 0.6 s reading); the operator's Stop
+    // would come at 3.5 s, while the disconnection's "funct=off" awaits its reply.
+    SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript(), QStringLiteral("--delay"), QStringLiteral("600"),
+                    QStringLiteral("--garble"), QStringLiteral("read_meter@1=\\x1b]0;owned\\x07  12.5")});
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+    const HostRun r = host({QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--abort-after"),
+                            QStringLiteral("3500"), QStringLiteral("1:1")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, QStringLiteral("code=1 pc=1 lead=-1 state=not-performed value=0 unit=V\n"));
+    EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004A46A (CZurVti): The reply from the ZUR880 is not valid "
+                                    "(Rx: \\x1B]0;owned\\x07  12.5\\r\\nOK\\r\\n).\n"));
+    const QStringList lines = sim.stopAndReadTranscript();
+    EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("read_meter"))), (QStringList{"read_meter", "funct=off", "local"}));
 }

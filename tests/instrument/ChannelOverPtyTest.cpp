@@ -4,11 +4,16 @@
 #include "platform/Error.h"
 #include "platform/MessageLoop.h"
 #include "platform/SerialLine.h"
+#include "VtiFixture.h"
+#include "support/CpuTime.h"
 #include "sim/SimProcess.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace vti;
+
+using vtitest::errorOf;
 
 TEST(ChannelOverPty, ExchangesWithTheSimulatorInRealTime)
 {
@@ -44,3 +49,44 @@ TEST(ChannelOverPty, AMissingDeviceIsNotOpen)
     }
     platform::clearPortDevices();
 }
+
+// The simulator ends its program: the pseudo-terminal hangs up under the open port, as a serial
+// adapter does when it is pulled out.
+class VanishingDevice : public testing::TestWithParam<bool> {};
+
+TEST_P(VanishingDevice, EndsTheWaitOrExchangeAtOnceWithoutSpinningAndNamesTheDevice)
+{
+    const bool duringExchange = GetParam();
+    platform::QtMessageLoop realTime;
+    platform::ScopedLoop scope(realTime);
+    SimProcess sim({QStringLiteral("--remote"), QStringLiteral("--vanish"),
+                    duringExchange ? QStringLiteral("read_meter") : QStringLiteral("funct=pat_leak@1+300")});
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+    platform::setPortDevice(5, sim.devicePath());
+    CChannel channel;
+    channel.OpenPort(5);
+    ASSERT_EQ(channel.Transmit(QStringLiteral("funct=pat_leak"), QStringLiteral("OK\r\n")), QStringLiteral("OK\r\n"));
+    const double cpu = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QString text;
+    const int32_t error = errorOf(
+        [&] {
+            if (duringExchange)
+                channel.Transmit(QStringLiteral("read_meter"), QStringLiteral("OK\r\n"));
+            else
+                channel.Wait(5000);
+        },
+        &text);
+    EXPECT_EQ(error, errVTI_PortLost);
+    EXPECT_LT(wall.elapsed(), 1300);  // gone at once or after 300 ms, not after 4 or 5 s
+    EXPECT_LT(cpuSeconds() - cpu, 0.1);
+    EXPECT_EQ(text, QStringLiteral("The connection to the ZUR880 on port 5 (%1) was lost (the device hung up).").arg(sim.devicePath()));
+    EXPECT_EQ(channel.State(), CChannel::StateClosed);
+    EXPECT_EQ(errorOf([&] { channel.Transmit(QStringLiteral("local"), QStringLiteral("\r\n")); }, &text), errVTI_NotOpen);
+    EXPECT_EQ(text, QStringLiteral("Can not open port 5 (%1)").arg(sim.devicePath()));
+    platform::clearPortDevices();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, VanishingDevice, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "DuringAnExchange" : "DuringAWait"; });

@@ -108,3 +108,33 @@ TEST(ReportError, UserAbortAndAnErrorAlreadyReportedAreNotShown)
     EXPECT_EQ(boxes.handler.shown[0].text, QStringLiteral("d"));
     EXPECT_TRUE(boxes.handler.shown[1].text.startsWith(QStringLiteral("Unknown error number")));
 }
+
+struct QuoteCase {
+    const char* what;
+    QString reply;
+    QString quoted;
+    friend std::ostream& operator<<(std::ostream& o, const QuoteCase& c) { return o << c.what; }
+};
+
+class QuoteReply : public testing::TestWithParam<QuoteCase> {};
+
+TEST_P(QuoteReply, ShowsControlCharactersAsEscapesAndCutsLongReplies)
+{
+    EXPECT_EQ(MError::QuoteReply(GetParam().reply), GetParam().quoted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, QuoteReply,
+    testing::Values(QuoteCase{"line ends", QStringLiteral("ERR=07, OVERLOAD\r\nOK\r\n"), QStringLiteral("ERR=07, OVERLOAD\\r\\nOK\\r\\n")},
+                    QuoteCase{"terminal escape", QStringLiteral("\x1b]0;owned\x07\x1b[2J"), QStringLiteral("\\x1B]0;owned\\x07\\x1B[2J")},
+                    QuoteCase{"eight bit control and NUL", QString::fromLatin1("\x9b" "31m\xe9", 5) + QChar(0),
+                              QStringLiteral("\\x9B31m\\xE9\\x00")},
+                    QuoteCase{"backslash stays readable", QStringLiteral("a\\nb"), QStringLiteral("a\\\\nb")},
+                    QuoteCase{"long reply", QString(100000, QLatin1Char('A')), QString(MError::QuoteLength, QLatin1Char('A')) + QStringLiteral("...")},
+                    QuoteCase{"escape not split at the cut", QString(MError::QuoteLength - 2, QLatin1Char('A')) + QStringLiteral("\r\n"),
+                              QString(MError::QuoteLength - 2, QLatin1Char('A')) + QStringLiteral("\\r...")}),
+    [](const testing::TestParamInfo<QuoteCase>& i) {
+        std::string n = i.param.what;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    });

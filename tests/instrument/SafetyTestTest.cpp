@@ -175,9 +175,42 @@ TEST(TestResult, ReadingTexts)
     EXPECT_EQ(r.State(), etsNotPerformed);
     r.SetValueText(QString());
     EXPECT_EQ(r.State(), etsNotPerformed);
-    r.SetValueText(QStringLiteral("0.112 Ohm"));
+    r.SetValueText(QStringLiteral("0.112"));
     EXPECT_FLOAT_EQ(r.Value(), 0.112f);
     r.SetState(etsAborted);
     EXPECT_EQ(r.State(), etsAborted);
     QLocale::setDefault(QLocale::c());
 }
+
+struct ReadingCase {
+    const char* text;
+    bool isReading;
+    int32_t state;
+    float value;  // after a first reading of 7
+    friend std::ostream& operator<<(std::ostream& o, const ReadingCase& c) { return o << '"' << c.text << '"'; }
+};
+
+class ReadingText : public testing::TestWithParam<ReadingCase> {};
+
+TEST_P(ReadingText, IsANumberOLOrDotsWithBlanksAroundAndNothingElse)
+{
+    CZurTestResult r;
+    ASSERT_TRUE(r.SetValueText(QStringLiteral("7")));
+    EXPECT_EQ(r.SetValueText(QString::fromLatin1(GetParam().text)), GetParam().isReading);
+    EXPECT_EQ(r.State(), GetParam().state);
+    EXPECT_FLOAT_EQ(r.Value(), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadingText,
+    testing::Values(ReadingCase{"  12.5", true, etsCompleted, 12.5f}, ReadingCase{"12.5  ", true, etsCompleted, 12.5f},
+                    ReadingCase{"-0.25", true, etsCompleted, -0.25f}, ReadingCase{".5", true, etsCompleted, 0.5f},
+                    ReadingCase{"230.", true, etsCompleted, 230.0f}, ReadingCase{"1.5E3", true, etsCompleted, 1500.0f},
+                    ReadingCase{" OL ", true, etsOverflow, 7.0f}, ReadingCase{"  ....", true, etsNotPerformed, 7.0f},
+                    ReadingCase{"", true, etsNotPerformed, 7.0f},
+                    // Garbage is no reading: the value is kept, nothing is completed.
+                    ReadingCase{"12.5abc", false, etsNotPerformed, 7.0f}, ReadingCase{"0.112 Ohm", false, etsNotPerformed, 7.0f},
+                    ReadingCase{"OK", false, etsNotPerformed, 7.0f}, ReadingCase{"12,5", false, etsNotPerformed, 7.0f},
+                    ReadingCase{"   ", false, etsNotPerformed, 7.0f}, ReadingCase{"...", false, etsNotPerformed, 7.0f},
+                    ReadingCase{"-", false, etsNotPerformed, 7.0f}, ReadingCase{"1e999", false, etsNotPerformed, 7.0f},
+                    ReadingCase{"\x1b[2J", false, etsNotPerformed, 7.0f}, ReadingCase{"O L", false, etsNotPerformed, 7.0f}));

@@ -64,7 +64,7 @@ TEST_F(VtiOnSim, RemoteReplyInAnyCaseIsAccepted)
     analyzer().errorCommands[QStringLiteral("remote")] = QStringLiteral("ERR=05, BUSY");
     QString text;
     EXPECT_EQ(errorOf([&] { vti->InitRemote(1); }, &text), errVTI_Error);
-    EXPECT_EQ(text, QStringLiteral("The reply from the ZUR880 is not valid (Rx: ERR=05, BUSY\r\nOK\r\n)."));
+    EXPECT_EQ(text, QStringLiteral("The reply from the ZUR880 is not valid (Rx: ERR=05, BUSY\\r\\nOK\\r\\n)."));
     EXPECT_EQ(vti->State(), evsClosed);
     EXPECT_EQ(lines().back(), QStringLiteral("local"));
 }

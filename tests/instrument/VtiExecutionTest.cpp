@@ -165,9 +165,9 @@ TEST_P(ErrorReply, FailsTheTestAfterOneMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ErrorReply,
-                         testing::Values(ErrCase{"funct", "The reply from the ZUR880 is not valid (Rx: ERR=07, OVERLOAD\r\nOK\r\n)."},
-                                         ErrCase{"neut", "The reply from the ZUR880 is not valid (Rx: ERR=07, OVERLOAD\r\nOK\r\n)."},
-                                         ErrCase{"read_meter", "The reply from the ZUR880 is not valid (Rx: ERR=07, OVERLOAD\r\nOK\r\n)."}));
+                         testing::Values(ErrCase{"funct", "The reply from the ZUR880 is not valid (Rx: ERR=07, OVERLOAD\\r\\nOK\\r\\n)."},
+                                         ErrCase{"neut", "The reply from the ZUR880 is not valid (Rx: ERR=07, OVERLOAD\\r\\nOK\\r\\n)."},
+                                         ErrCase{"read_meter", "The reply from the ZUR880 is not valid (Rx: ERR=07, OVERLOAD\\r\\nOK\\r\\n)."}));
 
 TEST_F(VtiOnSim, FailureSwitchesTheTestVoltageOffBeforeTheMessage)
 {

@@ -1,5 +1,6 @@
 #include "platform/MessageLoop.h"
 #include "sim/Analyzer.h"
+#include "sim/SimSerialLine.h"
 
 #include <gtest/gtest.h>
 
@@ -95,4 +96,69 @@ TEST(Analyzer, RepliesTakeTheDelayAndTheLineTime)
     a.receive("remote\r\n");
     platform::loop().delay(1000);
     EXPECT_EQ(arrivals.size(), std::size_t(QByteArray("REMOTE\r\nOK\r\n").size()));
+}
+
+TEST(Analyzer, MisbehavesOnTheGivenArrivalOfACommandOnly)
+{
+    Analyzer a;
+    a.setRemote(true);
+    a.drop(QStringLiteral("500v=on"), 2);
+    a.refuse(QStringLiteral("ohms"), 1);
+    a.garble(QStringLiteral("read_meter"), 1, "12.5abc");
+    ask(a, QStringLiteral("funct=mains_ins"));
+    EXPECT_EQ(ask(a, QStringLiteral("500v=on")), QStringLiteral("OK\r\n"));
+    ask(a, QStringLiteral("500v=off"));
+    EXPECT_EQ(ask(a, QStringLiteral("500v=on")), QString());  // the second arrival is lost...
+    EXPECT_EQ(a.state().voltage500, QStringLiteral("off"));   // ... and does nothing
+    EXPECT_EQ(ask(a, QStringLiteral("500v=on")), QStringLiteral("OK\r\n"));
+    EXPECT_EQ(ask(a, QStringLiteral("ohms=res")), QStringLiteral("ERR=07, NOT EXECUTED\r\nOK\r\n"));
+    EXPECT_EQ(a.state().resistance, QStringLiteral("off"));
+    EXPECT_EQ(ask(a, QStringLiteral("ohms=res")), QStringLiteral("OK\r\n"));
+    EXPECT_EQ(ask(a, QStringLiteral("read_meter")), QStringLiteral("12.5abc\r\nOK\r\n"));
+    EXPECT_EQ(ask(a, QStringLiteral("read_meter")), QStringLiteral("52.3\r\nOK\r\n"));
+    EXPECT_EQ(a.lines().count(QStringLiteral("500v=on")), 3);  // what was lost still arrived
+}
+
+TEST(Analyzer, VanishesAtOnceOrLaterAndThenTakesNothing)
+{
+    Analyzer a;
+    a.setRemote(true);
+    int told = 0;
+    a.onVanish = [&told] { ++told; };
+    a.vanishOn(QStringLiteral("funct"), 2);
+    EXPECT_EQ(ask(a, QStringLiteral("funct=mains")), QStringLiteral("OK\r\n"));
+    EXPECT_EQ(ask(a, QStringLiteral("funct=pat_leak")), QString());  // gone before it answered
+    EXPECT_TRUE(a.vanished());
+    EXPECT_EQ(a.state().function, QStringLiteral("mains"));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(ask(a, QStringLiteral("ident")), QString());
+    EXPECT_EQ(a.lines(), (QStringList{"funct=mains", "funct=pat_leak"}));
+
+    // Later: the command is answered, and what is still on its way when it goes is lost.
+    Analyzer b;
+    b.setRemote(true);
+    b.replyDelayMs = 500;
+    b.vanishOn(QStringLiteral("ident"), 1, 200);
+    QByteArray got;
+    b.send = [&got](const QByteArray& piece) { got += piece; };
+    b.receive("ident\r\n");
+    platform::loop().delay(1000);
+    EXPECT_TRUE(b.vanished());
+    EXPECT_TRUE(got.isEmpty());
+}
+
+TEST(SimSerialLine, LineToAVanishedAnalyzerFailsClosesAndCannotBeOpenedAgain)
+{
+    sim::InProcessAnalyzer sim{{1}};
+    auto line = platform::createSerialLine();
+    line->open(1, QStringLiteral("9600,N,8,1"));
+    ASSERT_TRUE(line->isOpen());
+    EXPECT_TRUE(line->failure().isEmpty());
+    sim.analyzer().vanish();
+    EXPECT_FALSE(line->isOpen());
+    EXPECT_EQ(line->failure(), QStringLiteral("the device has gone"));
+    EXPECT_TRUE(sim.ports().open.empty());
+    line->open(1, QStringLiteral("9600,N,8,1"));
+    EXPECT_EQ(line->status(), QStringLiteral("Port not found"));
+    EXPECT_TRUE(line->failure().isEmpty());
 }

@@ -67,7 +67,9 @@ public:
     {
         calls << QStringLiteral("LeadPicture %1").arg(firstLead);
     }
-    QWidget* Window() override { return nullptr; }
+    // The guide's window, owner of the dialogs and screens shown during its runs.
+    QWidget* window = nullptr;
+    QWidget* Window() override { return window; }
 
 private:
     [[noreturn]] static void fail() { platform::raise(int32_t(0x80040005), QStringLiteral("ScriptedGuide"), QStringLiteral("The guide failed.")); }

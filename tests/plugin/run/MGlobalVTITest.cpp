@@ -6,6 +6,7 @@
 #include "plugin/core/CModuleSetup.h"
 #include "support/FakeElement.h"
 #include "plugin/run/MGlobalVTI.h"
+#include "platform/MessageLoop.h"
 #include "sim/SimSerialLine.h"
 #include "support/Caught.h"
 
@@ -143,6 +144,22 @@ TEST_F(SharedInstrument, ReleaseDisconnectsOnlyWhatIsConnected)
     EXPECT_EQ(MGlobalVTI::GetVTI(), nullptr);
     EXPECT_EQ(sim.analyzer().lines(), (QStringList{"funct=off", "local"}));
     EXPECT_EQ(vti->State(), vti::evsClosed);
+}
+
+TEST_F(SharedInstrument, ReleaseWhileConnectingEndsTheConnectionOnTheObjectStillHeld)
+{
+    // The guide's close or the calibration dialog can release during the 5 s wake-up.
+    platform::loop().singleShot(1000, [] { MGlobalVTI::ReleaseVTI(); });
+    const auto e = caught([&] { MGlobalVTI::CreateVTI(setup, nullptr); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(uint32_t(e->number()), 0x8004A462u);
+    EXPECT_EQ(MGlobalVTI::GetVTI(), nullptr);
+    EXPECT_TRUE(sim.ports().open.empty());
+    EXPECT_EQ(sim.analyzer().lines(), (QStringList{"", "", "local"}));
+    EXPECT_TRUE(boxes.shown.empty());  // ended on request, not failed
+    EXPECT_EQ(setup->MtiCollection()->Count(), 0);
+    // The next run connects afresh.
+    EXPECT_EQ(MGlobalVTI::CreateVTI(setup, nullptr)->State(), vti::evsIdle);
 }
 
 TEST_F(SharedInstrument, CreateCopiesTheElementsGroupOptionsOnlyWhenItCreates)

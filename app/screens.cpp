@@ -1,0 +1,306 @@
+// zur880-screens DIR [NAME...]: draws the plug-in's windows offscreen, each in a representative
+// state, into DIR: NAME.png and NAME.json (the widget tree with positions and sizes in twips),
+// so that a layout can be checked without a display. Without names it draws every window.
+// Children are listed back to front, as they are stacked.
+#include "host/HostStandards.h"
+#include "host/Instruments.h"
+#include "host/TestInfo.h"
+#include "platform/Graphics.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageLoop.h"
+#include "platform/Modal.h"
+#include "plugin/core/CCfgOptions.h"
+#include "plugin/core/CMeasurement.h"
+#include "plugin/core/CModuleSetup.h"
+#include "plugin/run/MGlobalVTI.h"
+#include "plugin/runui/FAbortOption.h"
+#include "plugin/runui/FCalibrate.h"
+#include "plugin/runui/FConnectLeads.h"
+#include "plugin/runui/FHaltOnFail.h"
+#include "plugin/runui/FMultiTest.h"
+#include "plugin/setupui/XPatLeadSetup.h"
+#include "plugin/setupui/XPatientLead.h"
+#include "sim/SimSerialLine.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPixmap>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString g_dir;
+
+QString textOf(const QWidget* w)
+{
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        return l->text();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text();
+    if (w->isWindow())
+        return w->windowTitle();
+    const QVariant text = w->property("text");
+    return text.isValid() ? text.toString() : QString();
+}
+
+QJsonObject treeOf(const QWidget* w)
+{
+    const QRect g = platform::twipsGeometry(w);
+    QJsonObject o{
+        {QStringLiteral("objectName"), w->objectName()},
+        {QStringLiteral("class"), QString::fromLatin1(w->metaObject()->className())},
+        {QStringLiteral("left"), w->isWindow() ? 0 : g.x()},
+        {QStringLiteral("top"), w->isWindow() ? 0 : g.y()},
+        {QStringLiteral("width"), g.width()},
+        {QStringLiteral("height"), g.height()},
+        {QStringLiteral("text"), textOf(w)},
+        {QStringLiteral("visible"), !w->isHidden()},
+        {QStringLiteral("enabled"), !w->testAttribute(Qt::WA_Disabled)},
+    };
+    QJsonArray children;
+    for (const QObject* c : w->children())
+        if (const auto* cw = qobject_cast<const QWidget*>(c))
+            children.append(treeOf(cw));
+    if (!children.isEmpty())
+        o.insert(QStringLiteral("children"), children);
+    return o;
+}
+
+// Writes the window as it stands: NAME.png and NAME.json.
+void shoot(const QString& name, QWidget* w)
+{
+    if (!w->isVisible())
+        w->show();
+    platform::loop().processEvents();
+    w->grab().save(QDir(g_dir).filePath(name + QStringLiteral(".png")));
+    QFile json(QDir(g_dir).filePath(name + QStringLiteral(".json")));
+    if (json.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        json.write(QJsonDocument(treeOf(w)).toJson());
+    std::printf("%s\n", qPrintable(json.fileName()));
+}
+
+std::shared_ptr<plugin::CModuleSetup> deviceModules()
+{
+    auto setup = std::make_shared<plugin::CModuleSetup>();
+    const auto add = [&](int32_t classID, int32_t leads, const char* code) {
+        auto m = std::make_shared<plugin::CModule>();
+        m->setClassID(classID);
+        m->setLeads(leads);
+        m->ModuleInfo()->Add(QStringLiteral("Code"), QStringLiteral("Code"), QString::fromLatin1(code), true);
+        setup->Add(m, 0);
+    };
+    add(2, 4, "ECG");
+    add(3, 3, "Catheter");
+    return setup;
+}
+
+// Limits of one standard with one upper limit; a reading fails the standard whose limit it fails.
+class SampleLimits final : public host::ILimitData {
+public:
+    SampleLimits(const char* key, const char* upper)
+    {
+        auto limit = std::make_shared<host::HostStandardLimit>();
+        limit->Init(QString::fromLatin1(key), QString(), QString::fromLatin1(upper), QString());
+        auto standard = std::make_shared<host::HostStandard>();
+        standard->Init(QStringLiteral("IEC"), QStringLiteral("IEC 60601-1"), 1);
+        standard->AddLimit(limit);
+        m_standards->Add(standard);
+    }
+    QString Description() override { return {}; }
+    void setDescription(const QString&) override {}
+    bool HasDialog() override { return false; }
+    host::StandardSetPtr Standards() override { return m_standards; }
+    host::TestElementPtr Owner() override { return nullptr; }
+    std::shared_ptr<host::ILimitData> Clone() override { return nullptr; }
+    host::DialogPtr CreateDialog() override { return nullptr; }
+    host::StandardPtr CreateStandard(const QString&, const QString&) override { return nullptr; }
+    void Load(const host::XmlElementPtr&, const host::LoadContextPtr&) override {}
+    host::XmlElementPtr Save(const host::XmlDocumentPtr&) override { return nullptr; }
+    void PrintReport(const host::ReportPtr&, const host::TestSetupPtr&) override {}
+    void UpdateLimits(const QVariant&) override {}
+    host::StandardSetPtr FindFailedStandards(const std::shared_ptr<host::IMeasurement>& m, const host::StandardSetPtr&) override
+    {
+        auto failed = std::make_shared<host::HostStandardSet>();
+        for (int32_t i = 1; i <= m_standards->Count(); ++i)
+            if (m_standards->Item(i)->Evaluate(m->LimitKey(), m->Value().toDouble(), false) == host::StandardFailed)
+                failed->Add(m_standards->Item(i));
+        return failed;
+    }
+
+private:
+    host::StandardSetPtr m_standards = std::make_shared<host::HostStandardSet>();
+};
+
+// A test element as the dialogs read it: a title and its limits.
+class SampleTest final : public host::ITestElement {
+public:
+    SampleTest(const char* title, const char* key, const char* upper) : m_limits(std::make_shared<SampleLimits>(key, upper))
+    {
+        m_info->setTitle(QString::fromLatin1(title));
+    }
+    // A reading of this test: its value evaluated against the limits.
+    std::shared_ptr<plugin::CMeasurement> reading(const char* key, double value, int32_t testCode, const char* unit)
+    {
+        auto m = std::make_shared<plugin::CMeasurement>();
+        m->Init(QString::fromLatin1(key), m_info->Title(), testCode, nullptr, false);
+        m->setValue(value);
+        m->setUnit(QString::fromLatin1(unit));
+        m->EvaluateLimits(m_limits, m_limits->Standards());
+        return m;
+    }
+
+    // host::ITestElement
+    QString PlugInID() override { return QStringLiteral("ZUR880"); }
+    int32_t TestID() override { return 0; }
+    int32_t ID() override { return 1; }
+    void setID(int32_t) override {}
+    host::TestElementPtr Parent() override { return nullptr; }
+    void setParent(const host::TestElementPtr&) override {}
+    std::shared_ptr<host::ITestInfo> Info() override { return m_info; }
+    std::shared_ptr<host::IElementFilter> Filter() override { return nullptr; }
+    std::shared_ptr<host::IResultData> Result() override { return nullptr; }
+    std::shared_ptr<host::ILimitData> Limits() override { return m_limits; }
+    std::shared_ptr<host::IConfigData> Configuration() override { return nullptr; }
+    void Initialize(const QString&, int32_t, int32_t) override {}
+    host::TestElementPtr Clone() override { return nullptr; }
+    void Perform(const host::TestSetupPtr&) override {}
+    void Load(const host::XmlElementPtr&, const host::LoadContextPtr&) override {}
+    host::XmlElementPtr Save(const host::XmlElementPtr&, int32_t) override { return nullptr; }
+    void PrintReport(const host::ReportPtr&, const host::TestSetupPtr&) override {}
+    void QuerySetParent(const host::TestElementPtr&, bool& accepted) override { accepted = false; }
+    void Terminate() override {}
+    void UpdateReferences() override {}
+    QVariant GetMeasurementList() override { return {}; }
+
+private:
+    std::shared_ptr<host::HostTestInfo> m_info = std::make_shared<host::HostTestInfo>();
+    std::shared_ptr<SampleLimits> m_limits;
+};
+
+// --- the windows, each in its representative state ----------------------------------------
+
+void patientLead(const QString& name)
+{
+    plugin::XPatientLead post;
+    post.Initialize(1, 0xFFFFFF, 0x0000FF);
+    shoot(name, &post);
+}
+
+void patLeadSetup(const QString& name)
+{
+    plugin::XPatLeadSetup picture;
+    picture.Initialize(deviceModules());
+    shoot(name, &picture);
+}
+
+void abortOption(const QString& name)
+{
+    plugin::FAbortOption dialog;
+    shoot(name, &dialog);
+}
+
+// Calibration step 2, against the simulated analyzer: the lead is being zeroed.
+void calibrate(const QString& name)
+{
+    sim::InProcessAnalyzer sim{{1}};
+    host::HostMlcConfig::setPort(QStringLiteral("ZUR880"), 1);
+    plugin::FCalibrate dialog;
+    dialog.Initialize();
+    platform::loop().singleShot(100, [&] { dialog.cmdCalibrate->click(); });
+    platform::loop().singleShot(6600, [&] { shoot(name, &dialog); });
+    platform::loop().singleShot(20000, [&] { dialog.cmdContinue->click(); });
+    platform::showModal(&dialog, nullptr);
+    plugin::MGlobalVTI::ReleaseVTI();
+    host::HostMlcConfig::clearPorts();
+}
+
+void connectLeads(const QString& name)
+{
+    plugin::FConnectLeads dialog;
+    int32_t first = 1;
+    dialog.Initialize(deviceModules(), first);
+    shoot(name, &dialog);
+}
+
+// A patient leakage of 123 uA on the BF part, against 100 uA.
+void haltOnFail(const QString& name)
+{
+    const auto test = std::make_shared<SampleTest>("Patient Leakage", "::BF", "100");
+    plugin::FHaltOnFail dialog;
+    dialog.Initialize(test, test->reading("::1::BF#1", 123, 7, "uA"), std::make_shared<plugin::CCfgButtonOptions>());
+    shoot(name, &dialog);
+}
+
+// A protective-earth resistance of 0.112 Ohm under its limit of 0.2 Ohm.
+void multiTest(const QString& name)
+{
+    const auto test = std::make_shared<SampleTest>("Protective Earth Resistance", "::ST", "0.2");
+    plugin::FMultiTest dialog;
+    dialog.Initialize(test, test->reading("::ST", 0.112, 2, "Ohm"));
+    shoot(name, &dialog);
+}
+
+// Adding a window is one line here.
+const std::vector<std::pair<QString, std::function<void(const QString&)>>> kScreens = {
+    {QStringLiteral("XPatientLead"), patientLead},
+    {QStringLiteral("XPatLeadSetup"), patLeadSetup},
+    {QStringLiteral("FAbortOption"), abortOption},
+    {QStringLiteral("FCalibrate"), calibrate},
+    {QStringLiteral("FConnectLeads"), connectLeads},
+    {QStringLiteral("FHaltOnFail"), haltOnFail},
+    {QStringLiteral("FMultiTest"), multiTest},
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen windows have nothing to say that matters here.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.front().startsWith(QLatin1Char('-'))) {
+        std::fprintf(stderr, "Usage: zur880-screens DIR [NAME...]\nWindows:");
+        for (const auto& s : kScreens)
+            std::fprintf(stderr, " %s", qPrintable(s.first));
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    g_dir = args.front();
+    if (!QDir().mkpath(g_dir)) {
+        std::fprintf(stderr, "zur880-screens: cannot make %s\n", qPrintable(g_dir));
+        return 1;
+    }
+    // Virtual time: countdowns and the simulated analyzer take no real time.
+    platform::VirtualMessageLoop loop;
+    platform::setLoop(&loop);
+    platform::RecordingMessageBoxHandler boxes;
+    platform::setMessageBoxHandler(&boxes);
+    const QStringList wanted = args.mid(1);
+    int rc = 0;
+    for (const QString& name : wanted) {
+        if (std::none_of(kScreens.begin(), kScreens.end(), [&](const auto& s) { return s.first == name; })) {
+            std::fprintf(stderr, "zur880-screens: no window %s\n", qPrintable(name));
+            rc = 1;
+        }
+    }
+    for (const auto& [name, draw] : kScreens)
+        if (wanted.isEmpty() || wanted.contains(name))
+            draw(name);
+    platform::setMessageBoxHandler(nullptr);
+    platform::setLoop(nullptr);
+    return rc;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// After a protective-earth measurement that passed, when the test group asks for several test
+// points: shows the last reading against its limit; the operator moves the lead and repeats, or
+// continues, or stops the run.
+#include "plugin/runui/ReadingDialog.h"
+
+#include "host/HostInterfaces.h"
+
+#include <memory>
+
+namespace plugin {
+
+class FMultiTest final : public ReadingDialog {
+    Q_OBJECT
+public:
+    FMultiTest();
+
+    // Shows the measurement of test: its reading, its limit and the relation between them.
+    void Initialize(const host::TestElementPtr& test, const std::shared_ptr<CMeasurement>& measurement);
+    // Shows the dialog owned by the test guide; result: 0 Continue, 2 Repeat, 3 Stop Test, and 0
+    // when closed without a button.
+    void Display(int32_t& result);
+    int32_t Result() const { return m_result; }
+
+    QLabel* imgIcon;
+    QLabel* lblHeading;
+    QLabel* lblHelpText;
+    QPushButton* cmdRepeat;
+    QPushButton* cmdContinue;
+    QPushButton* cmdStopTest;
+
+private:
+    QString ShowLimitAndDifference(const std::shared_ptr<host::ILimitData>& limits, CMeasurement& measurement);
+    int32_t m_result = 0;
+};
+
+}  // namespace plugin

@@ -1,0 +1,55 @@
+#include "plugin/setupui/Forms.h"
+
+#include "host/HostApp.h"
+#include "platform/Graphics.h"
+
+#include <QWidget>
+
+// The pictures are a resource of a static library: registering them by name keeps the linker
+// from dropping them from programs that link the library.
+static void initResources()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+
+namespace plugin {
+
+QPixmap LoadResPicture(const QString& id)
+{
+    static const bool registered = (initResources(), true);
+    Q_UNUSED(registered);
+    return QPixmap(QStringLiteral(":/olvexZUR880/pictures/") + id, "XPM");
+}
+
+QFont formFont(int pixelSize, bool bold)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    // Narrow enough for texts laid out for the forms' original face.
+    f.setStretch(QFont::SemiCondensed);
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+void setBackColour(QWidget* w, int32_t ole)
+{
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, platform::toQColor(platform::translateOleColor(ole)));
+    w->setPalette(pal);
+}
+
+void setForeColour(QWidget* w, int32_t ole)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, platform::toQColor(platform::translateOleColor(ole)));
+    w->setPalette(pal);
+}
+
+QString translated(const QString& text, const QVariantList& args)
+{
+    return host::HostApp::Translate(QStringLiteral("ZUR880"), text, args);
+}
+
+}  // namespace plugin

@@ -1,0 +1,71 @@
+// zur880-screens as tools/screens runs it: one picture and one widget tree per window.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject treeOf(const QDir& dir, const QString& name)
+{
+    QFile f(dir.filePath(name + QStringLiteral(".json")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+QJsonObject childNamed(const QJsonObject& tree, const QString& name)
+{
+    for (const QJsonValue& c : tree.value(QStringLiteral("children")).toArray()) {
+        const QJsonObject o = c.toObject();
+        if (o.value(QStringLiteral("objectName")).toString() == name)
+            return o;
+        if (const QJsonObject found = childNamed(o, name); !found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(Screens, OnePictureAndOneWidgetTreePerWindow)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStringLiteral(ZUR880_SCREENS_PATH), {dir.path()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList windows = {"XPatientLead", "XPatLeadSetup", "FAbortOption", "FCalibrate", "FConnectLeads", "FHaltOnFail", "FMultiTest"};
+    QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    QStringList expected;
+    for (const QString& w : windows)
+        expected << w + QStringLiteral(".json") << w + QStringLiteral(".png");
+    expected.sort();
+    EXPECT_EQ(files, expected);
+    for (const QString& w : windows) {
+        const QJsonObject tree = treeOf(QDir(dir.path()), w);
+        EXPECT_EQ(tree.value(QStringLiteral("objectName")).toString(), w);
+        const QImage picture(QDir(dir.path()).filePath(w + QStringLiteral(".png")));
+        EXPECT_EQ(picture.width() * 15, tree.value(QStringLiteral("width")).toInt()) << qPrintable(w);
+    }
+    // Sizes and places in twips, texts as shown.
+    const QJsonObject abort = treeOf(QDir(dir.path()), QStringLiteral("FAbortOption"));
+    EXPECT_EQ(abort.value(QStringLiteral("width")).toInt(), 5115);
+    EXPECT_EQ(abort.value(QStringLiteral("height")).toInt(), 1995);
+    EXPECT_EQ(abort.value(QStringLiteral("text")).toString(), QStringLiteral("ZUR880 Safety Analyzer"));
+    const QJsonObject margin = childNamed(abort, QStringLiteral("pboLeftMargin"));
+    EXPECT_EQ(margin.value(QStringLiteral("width")).toInt(), 855);
+    EXPECT_EQ(childNamed(abort, QStringLiteral("cmdAccept")).value(QStringLiteral("text")).toString(), QStringLiteral("&Yes"));
+    // The calibration is drawn while it calibrates: Skip disabled, the bar shown.
+    const QJsonObject calibrate = treeOf(QDir(dir.path()), QStringLiteral("FCalibrate"));
+    EXPECT_FALSE(childNamed(calibrate, QStringLiteral("cmdContinue")).value(QStringLiteral("enabled")).toBool());
+    EXPECT_TRUE(childNamed(calibrate, QStringLiteral("pbrProgress")).value(QStringLiteral("visible")).toBool());
+    EXPECT_EQ(childNamed(calibrate, QStringLiteral("cmdCalibrate")).value(QStringLiteral("text")).toString(), QStringLiteral("&Cancel"));
+    const QJsonObject halt = treeOf(QDir(dir.path()), QStringLiteral("FHaltOnFail"));
+    EXPECT_EQ(childNamed(halt, QStringLiteral("xdbValue")).value(QStringLiteral("text")).toString(), QStringLiteral("123"));
+}

@@ -1,0 +1,339 @@
+// The instrument against an analyzer that misbehaves as real ones do: commands lost or refused,
+// replies garbled, the analyzer gone. Whatever happens, the run ends with the analyzer safe.
+#include "VtiFixture.h"
+
+using namespace vti;
+using namespace vtitest;
+
+namespace {
+
+// After the run: everything the analyzer can switch on is off, the outlet's neutral closed and
+// the analyzer back in local mode.
+void expectLeftSafe(const sim::Analyzer& a)
+{
+    const sim::AnalyzerState& s = a.state();
+    EXPECT_EQ(s.function, QStringLiteral("off"));
+    EXPECT_EQ(s.voltage500, QStringLiteral("off"));
+    EXPECT_EQ(s.resistance, QStringLiteral("off"));
+    EXPECT_EQ(s.map, QStringLiteral("off"));
+    EXPECT_EQ(s.neutral, QStringLiteral("closed"));
+    EXPECT_FALSE(s.remote);
+}
+
+const QString kStillEnergised = QStringLiteral(
+    "The ZUR880 did not confirm that it switched its test function off and returned to local mode. Its outlet or test voltage "
+    "may still be energised: switch the ZUR880 off at its panel before touching the device under test.");
+
+bool printable(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
+template <class Param>
+std::string caseName(const testing::TestParamInfo<Param>& i)
+{
+    std::string n = i.param.name;
+    std::replace(n.begin(), n.end(), ' ', '_');
+    return n;
+}
+
+}  // namespace
+
+// --- a switch-off that fails ---------------------------------------------------------------
+
+struct SwitchOffCase {
+    const char* name;
+    int32_t code, pc;
+    std::optional<int16_t> lead;
+    sim::Fault fault;  // Drop (no reply) or Refuse (ERR)
+    const char* command;
+    QStringList expected;  // the test's commands, the reset last
+    const char* text;
+    friend std::ostream& operator<<(std::ostream& o, const SwitchOffCase& c) { return o << c.name; }
+};
+
+class FailedSwitchOff : public VtiOnSim, public testing::WithParamInterface<SwitchOffCase> {};
+
+TEST_P(FailedSwitchOff, IsSentAgainAndTheTestNeverCompletes)
+{
+    const SwitchOffCase& c = GetParam();
+    connect();
+    if (c.fault == sim::Fault::Drop)
+        analyzer().drop(QString::fromLatin1(c.command));
+    else
+        analyzer().refuse(QString::fromLatin1(c.command));
+    QString text;
+    EXPECT_EQ(errorOf([&] { vti->RunSafetyTest(test(c.code, c.pc, c.lead), &guide); }, &text), errVTI_Error);
+    EXPECT_EQ(text, QString::fromLatin1(c.text));
+    EXPECT_EQ(lines(), c.expected);
+    EXPECT_EQ(vti->TestResult()->State(), etsNotPerformed);
+    EXPECT_EQ(vti->State(), evsIdle);
+    vti->EndRemote(&guide);
+    expectLeftSafe(analyzer());
+    EXPECT_EQ(boxes.shown.size(), 1u);  // the failure; the disconnect went through
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FailedSwitchOff,
+    testing::Values(SwitchOffCase{"no reply to 500v off", etcIRMains, epcOff, std::nullopt, sim::Fault::Drop, "500v=off",
+                                  {"funct=mains_ins", "500v=on", "read_meter", "500v=off", "500v=off"}, "No reply on COM 1."},
+                    SwitchOffCase{"ERR to 500v off", etcIRAppl, epcOff, int16_t(2), sim::Fault::Refuse, "500v=off",
+                                  {"funct=ap_ins", "500v=on", "read_meter", "500v=off", "500v=off"},
+                                  "The reply from the ZUR880 is not valid (Rx: ERR=07, NOT EXECUTED\\r\\nOK\\r\\n)."},
+                    SwitchOffCase{"no reply to ohms off", etcProtEarth, epcOff, std::nullopt, sim::Fault::Drop, "ohms=off",
+                                  {"funct=earth_res", "ohms=res", "ohms=off", "ohms=off"}, "No reply on COM 1."},
+                    SwitchOffCase{"no reply to map off", etcVdeDev, epcOff, std::nullopt, sim::Fault::Drop, "map=off",
+                                  {"funct=vde_dev_leak", "map=norm", "read_meter", "map=off", "map=off"}, "No reply on COM 1."},
+                    SwitchOffCase{"ERR to map off on the applied part", etcMAP, epcNC, int16_t(3), sim::Fault::Refuse, "map=off",
+                                  {"funct=map", "part=LA", "map=norm", "read_meter", "map=off", "map=off"},
+                                  "The reply from the ZUR880 is not valid (Rx: ERR=07, NOT EXECUTED\\r\\nOK\\r\\n)."}),
+    caseName<SwitchOffCase>);
+
+TEST_F(VtiOnSim, ReadingBeforeAFailedSwitchOffKeepsItsValueButIsNotCompleted)
+{
+    connect();
+    analyzer().refuse(QStringLiteral("500v=off"));
+    EXPECT_EQ(run(etcIRMains, epcOff), errVTI_Error);
+    EXPECT_EQ(vti->TestResult()->State(), etsNotPerformed);
+    EXPECT_FLOAT_EQ(vti->TestResult()->Value(), 52.3f);
+}
+
+TEST_F(VtiOnSim, CalibrationWhoseSwitchOffGetsNoReplySendsItAgain)
+{
+    connect();
+    analyzer().drop(QStringLiteral("ohms=off"));
+    EXPECT_EQ(errorOf([&] { vti->Calibrate(); }), errVTI_Error);
+    EXPECT_EQ(lines(), (QStringList{"funct=earth_res", "ohms=null", "ohms=off", "ohms=off"}));
+    EXPECT_EQ(analyzer().state().resistance, QStringLiteral("off"));
+}
+
+TEST_F(VtiOnSim, AbortWhileASwitchOffAwaitsItsReplySendsItAgain)
+{
+    analyzer().replyDelayMs = 50;
+    connect();
+    // "500v=off" goes out when the reading is answered, at 6150 ms; its reply would come at 6200.
+    platform::loop().singleShot(6170, [this] { vti->Abort(); });
+    EXPECT_EQ(run(etcIRMains, epcOff), errVTI_UserAbort);
+    EXPECT_EQ(lines(), (QStringList{"funct=mains_ins", "500v=on", "read_meter", "500v=off", "500v=off"}));
+    EXPECT_EQ(vti->TestResult()->State(), etsAborted);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// --- a polarity change that fails ----------------------------------------------------------
+
+TEST_F(VtiOnSim, FailedPolarityChangeClosesTheNeutralItOpenedAndTheNextTestStartsFromTheTruth)
+{
+    connect();
+    ASSERT_EQ(run(etcPatLeak, epcNC), 0);
+    analyzer().clearTranscript();
+    analyzer().drop(QStringLiteral("eo_pol=rev"));
+    QString text;
+    EXPECT_EQ(errorOf([&] { vti->RunSafetyTest(test(etcPatLeak, epcNCRM), &guide); }, &text), errVTI_Error);
+    EXPECT_EQ(text, QStringLiteral("No reply on COM 1."));
+    EXPECT_EQ(lines(), (QStringList{"funct=pat_leak", "neut=closed", "earth=closed", "neut=open", "eo_pol=rev", "neut=closed"}));
+    EXPECT_EQ(analyzer().state().neutral, QStringLiteral("closed"));
+    EXPECT_EQ(analyzer().state().polarity, QStringLiteral("norm"));
+    // The outlet is still normal: the next try of the reversed test turns it as it should.
+    analyzer().clearTranscript();
+    ASSERT_EQ(run(etcPatLeak, epcNCRM), 0);
+    EXPECT_EQ(lines(), (QStringList{"funct=pat_leak", "neut=closed", "earth=closed", "neut=open", "eo_pol=rev", "neut=closed", "part=ALL", "read_meter"}));
+    EXPECT_EQ(analyzer().state().polarity, QStringLiteral("rev"));
+    vti->EndRemote(&guide);
+    expectLeftSafe(analyzer());
+}
+
+TEST_F(VtiOnSim, NeutralThatWasNotConfirmedOpenIsClosedAfterTheFailure)
+{
+    connect();
+    ASSERT_EQ(run(etcPatLeak, epcNC), 0);
+    analyzer().clearTranscript();
+    analyzer().drop(QStringLiteral("neut=open"));
+    EXPECT_EQ(run(etcPatLeak, epcNCRM), errVTI_Error);
+    EXPECT_EQ(lines().mid(3), (QStringList{"neut=open", "neut=closed"}));
+    vti->EndRemote(&guide);
+    expectLeftSafe(analyzer());
+}
+
+// --- the analyzer vanishes ----------------------------------------------------------------
+
+struct VanishCase {
+    const char* name;
+    const char* command;  // the analyzer vanishes after this command arrives...
+    int afterMs;          // ... this much later (0: at once, unanswered)
+    bool stopAfter;       // the operator's stop screen after each outlet change (1 s to decide)
+    qint64 endsAfterMs;   // when the test ends, counted from the vanishing
+    friend std::ostream& operator<<(std::ostream& o, const VanishCase& c) { return o << c.name; }
+};
+
+class Vanishing : public VtiOnSim, public testing::WithParamInterface<VanishCase> {};
+
+TEST_P(Vanishing, EndsTheTestAtOnceNamingThePortAndTheDisconnectWaitsForNothing)
+{
+    const VanishCase& c = GetParam();
+    vti->TestOptions()->StopAfterNewPC = c.stopAfter;
+    connect();
+    ASSERT_EQ(run(etcMains, epcOff), 0);
+    const std::shared_ptr<CZurTestResult> before = vti->TestResult();
+    analyzer().clearTranscript();
+    analyzer().vanishOn(QString::fromLatin1(c.command), 1, c.afterMs);
+    QString text;
+    EXPECT_EQ(errorOf([&] { vti->RunSafetyTest(test(etcPatLeak, epcNC), &guide); }, &text), errVTI_Error);
+    ASSERT_TRUE(analyzer().vanished());
+    const qint64 vanishedAt = timeOf(QString::fromLatin1(c.command)) + c.afterMs;
+    EXPECT_EQ(now() - vanishedAt, c.endsAfterMs);
+    EXPECT_EQ(text, QStringLiteral("The connection to the ZUR880 on port 1 was lost (the device has gone)."));
+    EXPECT_EQ(vti->LastFailure().number, errVTI_PortLost);
+    EXPECT_TRUE(sim.ports().open.empty());
+    EXPECT_EQ(vti->TestResult()->State(), etsNotPerformed);
+    EXPECT_EQ(before->State(), etsCompleted);  // the reading taken before is untouched
+    EXPECT_FLOAT_EQ(before->Value(), 230.4f);
+    // Nothing to switch off on a line that is gone: no pauses, no time-outs, one plain warning.
+    const qint64 ended = now();
+    vti->EndRemote(&guide);
+    EXPECT_EQ(now(), ended);
+    EXPECT_EQ(vti->State(), evsClosed);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].text, kStillEnergised);
+    EXPECT_EQ(errorOf([&] { vti->InitRemote(1); }, &text), errVTI_Error);
+    EXPECT_EQ(text, QStringLiteral("Can not open port 1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, Vanishing,
+    testing::Values(VanishCase{"during the settling wait", "part=ALL", 1000, false, 0},
+                    VanishCase{"awaiting a reply", "earth=closed", 0, false, 0},
+                    VanishCase{"during the reading", "read_meter", 0, false, 0},
+                    // The operator's screens close: there is nothing left to decide or wait for.
+                    VanishCase{"while the stop screen waits", "eo_pol=norm", 400, true, 0},
+                    VanishCase{"during the settling countdown", "eo_pol=norm", 700, false, 0}),
+    caseName<VanishCase>);
+
+TEST_F(VtiOnSim, VanishingWhileConnectingEndsTheConnectionAtOnce)
+{
+    const qint64 start = now();
+    platform::loop().singleShot(2000, [this] { analyzer().vanish(); });
+    QString text;
+    EXPECT_EQ(errorOf([&] { vti->InitRemote(1); }, &text), errVTI_Error);
+    EXPECT_EQ(now() - start, 2000);  // not after the 5 s wake-up and a time-out
+    EXPECT_EQ(text, QStringLiteral("The connection to the ZUR880 on port 1 was lost (the device has gone)."));
+    EXPECT_EQ(vti->State(), evsClosed);
+    EXPECT_TRUE(sim.ports().open.empty());
+}
+
+// --- garbled readings ----------------------------------------------------------------------
+
+struct GarbleCase {
+    const char* name;
+    QByteArray reply;  // what the analyzer sends in place of the reading line
+    friend std::ostream& operator<<(std::ostream& o, const GarbleCase& c) { return o << c.name; }
+};
+
+class GarbledReading : public VtiOnSim, public testing::WithParamInterface<GarbleCase> {};
+
+TEST_P(GarbledReading, IsAnInvalidReplyNeverACompletedReading)
+{
+    connect();
+    analyzer().garble(QStringLiteral("read_meter"), 1, GetParam().reply);
+    QString text;
+    EXPECT_EQ(errorOf([&] { vti->RunSafetyTest(test(etcMAP, epcNC), &guide); }, &text), errVTI_Error);
+    EXPECT_EQ(vti->LastFailure().number, errVTI_InvalidReply);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The reply from the ZUR880 is not valid (Rx: "))) << qPrintable(text);
+    EXPECT_TRUE(printable(text)) << qPrintable(text);
+    EXPECT_LE(text.size(), 160);
+    EXPECT_EQ(vti->TestResult()->State(), etsNotPerformed);
+    EXPECT_EQ(lines().mid(3), (QStringList{"read_meter", "map=off"}));  // the mains on the applied part goes off
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, text);
+    vti->EndRemote(&guide);
+    expectLeftSafe(analyzer());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, GarbledReading,
+    testing::Values(GarbleCase{"random bytes", QByteArray("\x1b[2J\x07\xff\x9b" "1;31m\x00z", 12)},
+                    GarbleCase{"a long line", QByteArray("12.5 ").repeated(20000)},
+                    GarbleCase{"number with trailing text", "12.5abc"},
+                    GarbleCase{"OK before the reading", "OK\r\n  12.5"},
+                    GarbleCase{"blanks only", "   "},
+                    GarbleCase{"a number too large", "1e999"}),
+    caseName<GarbleCase>);
+
+TEST_F(VtiOnSim, DotsWithBlanksAroundMeanNoReadingYetAndTheNextPollIsTheReading)
+{
+    connect();
+    analyzer().garble(QStringLiteral("read_meter"), 1, "  ....");
+    ASSERT_EQ(run(etcPatLeak, epcNC), 0);
+    EXPECT_EQ(lines().count(QStringLiteral("read_meter")), 2);
+    EXPECT_EQ(vti->TestResult()->State(), etsCompleted);
+    EXPECT_FLOAT_EQ(vti->TestResult()->Value(), 12.5f);
+}
+
+// --- the disconnect -----------------------------------------------------------------------
+
+struct DisconnectFault {
+    sim::Fault fault;  // Drop or Refuse
+    const char* command;
+    int occurrence;
+};
+
+struct DisconnectCase {
+    const char* name;
+    std::vector<DisconnectFault> faults;
+    QStringList expected;
+    bool safe;  // false: the analyzer never confirmed, and the operator is told
+    friend std::ostream& operator<<(std::ostream& o, const DisconnectCase& c) { return o << c.name; }
+};
+
+class Disconnect : public VtiOnSim, public testing::WithParamInterface<DisconnectCase> {};
+
+TEST_P(Disconnect, TriesEachCommandOnceMoreAndWarnsOnceWhenItStillFails)
+{
+    connect();
+    ASSERT_EQ(run(etcPatLeak, epcNC), 0);
+    analyzer().clearTranscript();
+    for (const DisconnectFault& f : GetParam().faults) {
+        if (f.fault == sim::Fault::Drop)
+            analyzer().drop(QString::fromLatin1(f.command), f.occurrence);
+        else
+            analyzer().refuse(QString::fromLatin1(f.command), f.occurrence);
+    }
+    vti->EndRemote(&guide);
+    EXPECT_EQ(lines(), GetParam().expected);
+    EXPECT_EQ(vti->State(), evsClosed);
+    EXPECT_TRUE(sim.ports().open.empty());
+    if (GetParam().safe) {
+        expectLeftSafe(analyzer());
+        EXPECT_TRUE(boxes.shown.empty());
+    } else {
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, kStillEnergised);
+        EXPECT_EQ(boxes.shown[0].icon, platform::MsgIcon::Exclamation);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, Disconnect,
+    testing::Values(
+        DisconnectCase{"function off unanswered once", {{sim::Fault::Drop, "funct=off", 1}}, {"funct=off", "funct=off", "local"}, true},
+        DisconnectCase{"function off refused once", {{sim::Fault::Refuse, "funct=off", 1}}, {"funct=off", "funct=off", "local"}, true},
+        DisconnectCase{"local unanswered once", {{sim::Fault::Drop, "local", 1}}, {"funct=off", "local", "local"}, true},
+        DisconnectCase{"local refused once", {{sim::Fault::Refuse, "local", 1}}, {"funct=off", "local", "local"}, true},
+        DisconnectCase{"function off never answered",
+                       {{sim::Fault::Drop, "funct=off", 1}, {sim::Fault::Drop, "funct=off", 2}},
+                       {"funct=off", "funct=off", "local"},
+                       false},
+        DisconnectCase{"both refused twice",
+                       {{sim::Fault::Refuse, "funct=off", 1}, {sim::Fault::Refuse, "funct=off", 2}, {sim::Fault::Refuse, "local", 1},
+                        {sim::Fault::Refuse, "local", 2}},
+                       {"funct=off", "funct=off", "local", "local"},
+                       false}),
+    caseName<DisconnectCase>);
+
+TEST_F(VtiOnSim, SecondTryOfTheDisconnectComesAfterAShortPause)
+{
+    connect();
+    analyzer().refuse(QStringLiteral("funct=off"));
+    vti->EndRemote(&guide);
+    EXPECT_EQ(timeOf(QStringLiteral("funct=off"), 1) - timeOf(QStringLiteral("funct=off"), 0), 500);
+    expectLeftSafe(analyzer());
+}
