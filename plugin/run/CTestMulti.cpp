@@ -1,21 +1,49 @@
 #include "plugin/run/CTestMulti.h"
 
 #include "host/ElementFilter.h"
-#include "host/HostErrors.h"
-#include "plugin/core/CModuleSetup.h"
+#include "platform/VbRuntime.h"
+#include "plugin/core/CConfigTestGroup.h"
+#include "plugin/core/CModuleGroup.h"
 #include "plugin/core/CResultData.h"
-#include "plugin/core/MErrorTail.h"
 #include "plugin/core/MMiscTools.h"
+#include "plugin/core/MModuleUtils.h"
+#include "plugin/run/CAutoRunSetup.h"
+#include "plugin/run/MGlobalTestGuide.h"
+#include "plugin/run/MGlobalVTI.h"
 
 namespace plugin {
 
 namespace {
+
 const QString kSource = QStringLiteral("CTestMulti");
+const QString kHeadingClass = QStringLiteral("_");
+
+bool within(int32_t id, int32_t low, int32_t high)
+{
+    return id >= low && id <= high;
+}
+
+// The key of a measurement by the key table of the header.
+QString keyOf(const QString& id, const QString& cls, const QString& extra, const QString& prefix, int32_t lead)
+{
+    if (lead == 0)
+        return extra.isEmpty() ? QStringLiteral("::%1::%2").arg(id, cls) : QStringLiteral("::%1$%2::%3").arg(extra, id, cls);
+    if (prefix.isEmpty())
+        return QStringLiteral("::%1::%2#%3").arg(id, cls).arg(lead);
+    const QString head = extra.isEmpty() ? QStringLiteral("::%1::%2").arg(id, cls) : QStringLiteral("::%1$%2::%3").arg(extra, id, cls);
+    return head + QLatin1Char('#') + prefix + QString::number(lead);
+}
+
+void addKeepingID(CModuleSetup& set, const ModulePtr& module)
+{
+    set.Add(module, module->ID() != 0 ? module->ID() : -1);
+}
+
 }  // namespace
 
-CTestMulti::CTestMulti()
-    : CTestElement(std::make_shared<host::HostTestBase>(), ElementClass::TestMulti), m_doneModules(std::make_shared<CModuleSetup>())
+CTestMulti::CTestMulti() : CTestLeaf(ElementClass::TestMulti, kSource)
 {
+    m_progress.doneModules = std::make_shared<CModuleSetup>();
 }
 
 int32_t CTestMulti::TestID()
@@ -23,135 +51,30 @@ int32_t CTestMulti::TestID()
     return ignoring<int32_t>([&] { return CTestElement::TestID(); });
 }
 
-host::TestElementPtr CTestMulti::Parent()
-{
-    return ignoring<host::TestElementPtr>([&] { return CTestElement::Parent(); });
-}
-
-void CTestMulti::setParent(const host::TestElementPtr& parent)
-{
-    platform::ignoreErrors([&] { CTestElement::setParent(parent); });
-}
-
-std::shared_ptr<host::IElementFilter> CTestMulti::Filter()
-{
-    return ignoring<std::shared_ptr<host::IElementFilter>>([&] { return CTestElement::Filter(); });
-}
-
-std::shared_ptr<host::ILimitData> CTestMulti::Limits()
-{
-    return ignoring<std::shared_ptr<host::ILimitData>>([&] { return CTestElement::Limits(); });
-}
-
 void CTestMulti::Initialize(int32_t testID, int32_t typeID, const std::shared_ptr<host::IConfigData>& config)
 {
     InitializeParts(testID, typeID, config, false);
 }
 
-void CTestMulti::CreateResult()
-{
-    auto result = std::make_shared<CResultData>();
-    result->setUnit(m_unit);
-    base().setResult(result);
-}
-
-void CTestMulti::ResetResult(int32_t mode)
-{
-    platform::ignoreErrors([&] {
-        if (mode == 2) {
-            base().setResult(nullptr);
-            return;
-        }
-        if (!base().Result())
-            CreateResult();
-        const auto result = std::dynamic_pointer_cast<CResultData>(base().Result());
-        if (!result)
-            return;
-        result->Reset();
-        if (mode == 1)
-            result->setStatus(3);
-    });
-}
-
-void CTestMulti::ResetLimits()
-{
-    if (const auto limits = base().Limits())
-        if (const auto standards = limits->Standards())
-            standards->Clear();
-}
-
 host::TestElementPtr CTestMulti::Clone()
 {
-    try {
-        auto copy = std::make_shared<CTestMulti>();
-        copy->SetBase(base().CloneBase());
-        copy->CopyFrom(*this);
-        return copy;
-    } catch (const platform::Error& e) {
-        host::HostErrors::Forward(e, kSource);
-    }
-}
-
-void CTestMulti::CopyFrom(CTestMulti& source)
-{
-    platform::ignoreErrors([&] {
-        m_requireModules = source.m_requireModules;
-        m_unit = source.m_unit;
-    });
-    platform::ignoreErrors([&] { m_safetyTest->Initialize(source.m_safetyTest->TestCode(), source.m_safetyTest->PowerConfig()); });
-    BindParts(false);
-}
-
-int32_t CTestMulti::RunTest(const std::shared_ptr<CAutoRunSetup>&)
-{
-    return vti::etsNotPerformed;
+    return CloneInto(std::make_shared<CTestMulti>());
 }
 
 void CTestMulti::Perform(const host::TestSetupPtr& testSetup)
 {
-    try {
-        if (!testSetup)
-            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the run context"));
-        if (!testSetup->ShouldPerform(self()))
-            return;
-        if (!base().Result())
-            CreateResult();
-        const GuideSession session(self(), testSetup);
-        ShowGuide(testSetup);
-        const TestGuidePtr guide = session.Guide();
-        if (!guide)
-            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the test guide"));
-        const int32_t code = testSetup->Action();
-        if (code == etgStepChildren) {
-            testSetup->setAction(etgNext);
-        } else if (code == etgNotApplicable || code == etgEndDiscard || code == etgSkip) {
-            ResetResult(code == etgNotApplicable ? 1 : 2);
-            guide->AddResult(self());
-            testSetup->ElementDone(self());
-        }
+    PerformLeaf(testSetup, [&](ITestGuide& guide) {
         // A governing test (520, or above 900 and not a group's multiple of 100) keeps the module
         // setup that the run used.
         if (const host::TestElementPtr owner = MMiscTools::GetOwnerElement(self())) {
             const int32_t t = owner->TestID();
             if ((t > 900 || t == 520) && t % 100 != 0)
                 if (const auto result = std::dynamic_pointer_cast<CResultData>(owner->Result()))
-                    result->setModuleSetup(guide->ResultModuleSetupData());
+                    result->setModuleSetup(guide.ResultModuleSetupData());
         }
-        if (guide->ResetTheLeadValue())
+        if (guide.ResetTheLeadValue())
             m_resetTheVariables = true;
-    } catch (const platform::Error& e) {
-        host::HostErrors::Forward(e, kSource);
-    }
-}
-
-void CTestMulti::Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context)
-{
-    LoadElement(element, context, kSource, [&] { CreateResult(); }, [&] { BindParts(false); });
-}
-
-host::XmlElementPtr CTestMulti::Save(const host::XmlElementPtr& parent, int32_t flags)
-{
-    return SaveElement(parent, flags, kSource);
+    });
 }
 
 void CTestMulti::PrintReport(const host::ReportPtr& report, const host::TestSetupPtr& testSetup)
@@ -164,14 +87,322 @@ void CTestMulti::PrintReport(const host::ReportPtr& report, const host::TestSetu
     });
 }
 
-void CTestMulti::QuerySetParent(const host::TestElementPtr& parent, bool& accepted)
-{
-    QuerySameBlockParent(parent, accepted);
-}
-
 QVariant CTestMulti::GetMeasurementList()
 {
     return host::objectVariant(host::ObjectPtr());
+}
+
+// --- the measuring step ----------------------------------------------------------------------
+
+void CTestMulti::RestartProgress()
+{
+    m_progress = Progress{};
+    m_progress.doneModules = std::make_shared<CModuleSetup>();
+}
+
+bool CTestMulti::AllLeads()
+{
+    const host::TestElementPtr owner = MMiscTools::GetOwnerElement(self());
+    const auto config = owner ? std::dynamic_pointer_cast<CConfigTestGroup>(owner->Configuration()) : nullptr;
+    const int32_t id = TestID();
+    return config && config->Test() && config->Test()->PLConfiguration() == vti::eepl_All && id != 520 && id != 1220;
+}
+
+int32_t CTestMulti::Measure(CAutoRunSetup& setup)
+{
+    const TestGuidePtr guide = MGlobalTestGuide::TestGuide();
+    if ((guide && guide->ResetTheLeadValue()) || m_resetTheVariables) {
+        if (guide)
+            guide->setResetTheLeadValue(false);
+        m_resetTheVariables = false;
+        RestartProgress();
+    }
+    const bool allLeads = AllLeads();
+
+    std::shared_ptr<vti::CZurTestResult> reading;
+    int32_t action;
+    do {
+        // A repeat measures the same lead again: the walk starts from where this step began.
+        Progress before = m_progress;
+        before.doneModules = std::make_shared<CModuleSetup>();
+        for (const ModulePtr& module : m_progress.doneModules->NewEnum())
+            addKeepingID(*before.doneModules, module);
+
+        if (guide)
+            guide->HighlightTestElement(self());
+        m_safetyTest->setLeadNo(int16_t(setup.LeadNumber()));
+        m_safetyTest->setPART(setup.LeadText());
+        reading = RunOnAnalyzer(setup);
+
+        Pass pass;
+        const Measurements collection = allLeads ? WalkAllLeads(*reading, setup, pass) : CollectModules(*reading, setup);
+        action = 0;
+        for (const auto& m : collection) {
+            if (m->Status() == 2) {
+                action = setup.HaltOnFailure(self(), m);
+                break;
+            }
+        }
+        if (collection.empty())
+            break;
+        if (action == 0) {
+            Store(collection, setup, allLeads, pass);
+            EvaluateCompleteness();
+        } else if (action == 3) {
+            if (const auto instrument = MGlobalVTI::GetVTI())
+                instrument->setStopFlagForAPScreen(true);
+            RaiseStop();
+        } else if (action == 2) {
+            m_progress = before;
+        }
+    } while (action == 2);
+    return reading->State();
+}
+
+std::shared_ptr<CModuleSetup> CTestMulti::OrderedModules(const CAutoRunSetup& setup)
+{
+    auto ordered = std::make_shared<CModuleSetup>();
+    const int32_t id = TestID();
+    QStringList classes{QStringLiteral("BF"), QStringLiteral("CF")};
+    if (within(id, 901, 999) || within(id, 1101, 1199))
+        classes.prepend(QStringLiteral("B"));
+    const std::shared_ptr<CModuleSetup> selected = setup.SelectedModules();
+    for (const QString& cls : classes)
+        for (const ModulePtr& module : selected ? selected->NewEnum() : std::vector<ModulePtr>{})
+            if (module && module->Class() == cls)
+                addKeepingID(*ordered, module);
+    return ordered;
+}
+
+CTestMulti::Measurements CTestMulti::WalkAllLeads(const vti::CZurTestResult& reading, CAutoRunSetup& setup, Pass& pass)
+{
+    const std::shared_ptr<CModuleSetup> ordered = OrderedModules(setup);
+    Measurements collection;
+    bool walked = false;
+    for (int32_t i = 1; i <= ordered->Count() && !walked; ++i) {
+        const ModulePtr entry = ordered->Item(i, 0);
+        bool current = false;
+        if (i == m_progress.nextModule) {
+            // A module already started (the selection changed between steps) keeps its place.
+            platform::ignoreErrors([&] { addKeepingID(*m_progress.doneModules, entry); });
+            ++m_progress.nextModule;
+            current = true;
+        }
+        const ModulePtr last = m_progress.doneModules->Item(m_progress.nextModule - 1, 0);
+        if (last && last->ID() == entry->ID() && last->FirstLead() == entry->FirstLead() && last->Code() == entry->Code() &&
+            m_progress.moduleInProgress && m_progress.leadIndex != 1)
+            current = true;
+        int32_t offset = entry->FirstLead() - 1;
+        if (entry->IsGroup())
+            if (const auto group = std::dynamic_pointer_cast<CModuleGroup>(entry))
+                if (const ModulePtr first = group->Item(1, 0))
+                    offset = first->FirstLead() - 1;
+        const int32_t leads = entry->Leads();
+        if (!current)
+            continue;
+        walked = true;
+        if (leads > 1)
+            collection = entry->IsGroup() ? MeasureGroupLead(reading, setup, ordered, i, *entry, offset, pass)
+                                          : MeasurePlainLead(reading, setup, ordered, i, *entry, offset);
+        else if (leads == 1)
+            collection = CollectModules(reading, setup);
+    }
+    if (!walked && ordered->Count() == 0)
+        collection = CollectModules(reading, setup);
+    // After the last module's last lead the walk starts again with the first module.
+    if (m_progress.doneModules->Count() == ordered->Count() && m_progress.leadIndex == 1) {
+        m_progress.nextModule = 1;
+        m_progress.doneModules = std::make_shared<CModuleSetup>();
+    }
+    return collection;
+}
+
+void CTestMulti::AdvanceLead(int32_t leads)
+{
+    ++m_progress.leadIndex;
+    if (m_progress.leadIndex == leads + 1) {
+        m_progress.leadIndex = 1;
+        m_progress.moduleInProgress = false;
+    } else {
+        m_progress.moduleInProgress = true;
+    }
+}
+
+CTestMulti::Measurements CTestMulti::MeasureGroupLead(const vti::CZurTestResult& reading, CAutoRunSetup& setup,
+                                                      const std::shared_ptr<CModuleSetup>& ordered, int32_t i, const CModule& entry,
+                                                      int32_t offset, Pass& pass)
+{
+    pass.groupStep = true;
+    const auto* group = dynamic_cast<const CModuleSetup*>(&entry);
+    // The group's own member count: a member's name may hold the ";" that its tooltip ends with.
+    const int32_t members = group && group->Count() > 0 ? group->Count() : 1;
+    const int32_t leads = entry.Leads();
+    const QString gid = QString::number(entry.ID());
+    Measurements step;
+    for (int32_t j = 1; j <= members; ++j) {
+        if (within(m_progress.leadIndex, 1, leads)) {
+            const LeadRow row{m_progress.leadIndex + offset, m_progress.leadIndex, i, QString::number(j) + QLatin1Char('@'), j, ordered, gid};
+            const Measurements rows = CollectLead(reading, setup, row);
+            step.insert(step.end(), rows.begin(), rows.end());
+        }
+        if (j == members) {
+            pass.newLead = m_progress.leadIndex + 1;
+            AdvanceLead(leads);
+        }
+    }
+    return step;
+}
+
+CTestMulti::Measurements CTestMulti::MeasurePlainLead(const vti::CZurTestResult& reading, CAutoRunSetup& setup,
+                                                      const std::shared_ptr<CModuleSetup>& ordered, int32_t i, const CModule& entry,
+                                                      int32_t offset)
+{
+    const int32_t gid = entry.GroupID();
+    if (entry.InGroup()) {
+        if (m_progress.groupPosition == 0) {
+            m_progress.groupPosition = 1;
+            m_progress.lastGroupID = gid;
+        } else if (m_progress.leadIndex == 1) {
+            if (m_progress.lastGroupID == gid) {
+                ++m_progress.groupPosition;
+            } else {
+                m_progress.groupPosition = 1;
+                m_progress.lastGroupID = gid;
+            }
+        }
+    }
+    const int32_t leads = entry.Leads();
+    if (!within(m_progress.leadIndex, 1, leads))
+        return {};
+    LeadRow row{m_progress.leadIndex + offset, m_progress.leadIndex, i, QString(), 0, ordered, QString()};
+    if (m_progress.nextModule == 2 && TestID() == 1210)
+        row.moduleSet = nullptr;
+    if (entry.InGroup()) {
+        row.prefix = QString::number(m_progress.groupPosition) + QLatin1Char('@');
+        row.extra = QString::number(gid);
+    }
+    const Measurements rows = CollectLead(reading, setup, row);
+    AdvanceLead(leads);
+    return rows;
+}
+
+CTestMulti::Measurements CTestMulti::CollectModules(const vti::CZurTestResult& reading, CAutoRunSetup& setup)
+{
+    Measurements collection;
+    if (!HasReading(reading))
+        return collection;
+    const std::shared_ptr<CModuleSetup> selected = setup.SelectedModules();
+    const int32_t ln = setup.LeadNumber();
+    for (const ModulePtr& module : selected ? selected->NewEnum() : std::vector<ModulePtr>{}) {
+        if (!module || (ln != 0 && (ln < module->FirstLead() || ln > module->FirstLead() + module->Leads() - 1)))
+            continue;
+        std::vector<ModulePtr> rows{module};
+        QString extra;
+        if (module->IsGroup()) {
+            const auto group = std::dynamic_pointer_cast<CModuleGroup>(module);
+            rows = group ? group->NewEnum() : std::vector<ModulePtr>{};
+            extra = QString::number(module->ID());
+        }
+        for (const ModulePtr& m : rows)
+            if (auto measurement = MakeMeasurement(m, reading, setup, false, 0, QString(), QString(), QString(), extra))
+                collection.push_back(std::move(measurement));
+    }
+    return collection;
+}
+
+CTestMulti::Measurements CTestMulti::CollectLead(const vti::CZurTestResult& reading, CAutoRunSetup& setup, const LeadRow& row)
+{
+    Measurements collection;
+    if (!HasReading(reading))
+        return collection;
+    const std::shared_ptr<CModuleSetup> set = row.moduleSet ? row.moduleSet : setup.SelectedModules();
+    const ModulePtr entry = set ? set->Item(row.moduleIndex, 0) : nullptr;
+    if (!entry)
+        return collection;
+    ModulePtr module = entry;
+    QString extra = row.extra;
+    if (entry->IsGroup()) {
+        const auto group = std::dynamic_pointer_cast<CModuleGroup>(entry);
+        module = group ? group->Item(row.memberIndex, 0) : nullptr;
+        if (!module)
+            return collection;
+    } else if (!entry->InGroup()) {
+        extra.clear();
+    }
+    if (row.lead == 1)
+        if (auto heading = MakeMeasurement(module, reading, setup, true, 0, QString(), QString(), kHeadingClass, extra))
+            collection.push_back(std::move(heading));
+    if (auto leadRow = MakeMeasurement(module, reading, setup, false, row.lead, MModuleUtils::LeadName(row.post), row.prefix, QString(),
+                                       extra))
+        collection.push_back(std::move(leadRow));
+    return collection;
+}
+
+std::shared_ptr<CMeasurement> CTestMulti::MakeMeasurement(const std::shared_ptr<CModule>& module, const vti::CZurTestResult& reading,
+                                                          CAutoRunSetup& setup, bool noValue, int32_t lead, const QString& leadName,
+                                                          const QString& prefix, const QString& classOverride, const QString& extra)
+{
+    if (!MModuleUtils::ModuleAllowedInGroups(self(), module))
+        return nullptr;
+    const QString cls = classOverride.isEmpty() ? module->Class() : classOverride;
+    const QString key = keyOf(MMiscTools::TrimStr(module->ID()), cls, extra, prefix, lead);
+    const QString description = lead == 0 ? module->Code() : QStringLiteral("     ") + leadName;
+    auto measurement = std::make_shared<CMeasurement>();
+    measurement->Init(key, description, m_safetyTest->TestCode(), nullptr, noValue);
+    if (noValue) {
+        measurement->setValue(QStringLiteral(" "));
+        measurement->setStatus(1);
+        return measurement;
+    }
+    return Evaluated(measurement, reading, setup);
+}
+
+void CTestMulti::Store(const Measurements& collection, CAutoRunSetup& setup, bool allLeads, const Pass& pass)
+{
+    const std::shared_ptr<CResultData> result = ResultData();
+    const bool afterPrevious = result->Count() > 0 && allLeads && pass.groupStep && pass.newLead != 2;
+    for (const auto& m : collection) {
+        QString afterKey;
+        if (afterPrevious) {
+            // The rows of each member stay together, lead after lead, although one step measures
+            // one lead of every member: a row goes after the member's latest earlier lead that is
+            // stored (a lead discarded by the operator has no row).
+            const QString key = m->Key();
+            const qsizetype at = key.indexOf(QLatin1Char('@'));
+            if (at >= 0) {
+                const QString head = key.left(at + 1);
+                for (int64_t lead = platform::CLng(platform::Val(key.mid(at + 1))) - 1; lead >= 1 && afterKey.isEmpty(); --lead)
+                    if (result->Measurement(head + QString::number(lead)))
+                        afterKey = head + QString::number(lead);
+            }
+        }
+        result->AddMeasurement(m, afterKey);
+    }
+    PostStored(setup, [&](ITestGuide& guide) {
+        // The guide shows a result without status as not measured; a stored row is shown.
+        const int32_t status = result->Status();
+        if (status == 0)
+            result->setStatus(1);
+        guide.AddResult(self());
+        if (status == 0)
+            result->setStatus(0);
+    });
+}
+
+void CTestMulti::EvaluateCompleteness()
+{
+    const std::shared_ptr<CResultData> result = ResultData();
+    for (int32_t i = 1; i <= result->Count(); ++i) {
+        if (result->Item(i)->Status() == 2) {
+            // A failed row is never hidden: the lead it failed on may never be measured again.
+            result->setStatus(2);
+            return;
+        }
+    }
+    const int32_t expected = MModuleUtils::BuildLeadList(self());
+    // Without an expected count (a test ID outside the counted sets) the stored rows decide.
+    if (expected > 0)
+        result->setStatus(result->Count() >= expected ? 1 : 0);
 }
 
 }  // namespace plugin

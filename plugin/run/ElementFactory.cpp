@@ -4,6 +4,7 @@
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/run/CTestGroup.h"
 #include "plugin/run/CTestMulti.h"
+#include "plugin/run/CTestSingle.h"
 
 namespace plugin::ElementFactory {
 
@@ -14,6 +15,8 @@ host::TestElementPtr CreateElement(const QString& className, int32_t testID)
     std::shared_ptr<CTestElement> element;
     if (className == ElementClass::TestGroup)
         element = std::make_shared<CTestGroup>();
+    else if (className == ElementClass::TestSingle)
+        element = std::make_shared<CTestSingle>();
     else if (className == ElementClass::TestMulti)
         element = std::make_shared<CTestMulti>();
     else

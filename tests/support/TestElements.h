@@ -7,6 +7,7 @@
 #include "plugin/core/CResultData.h"
 #include "plugin/run/CTestGroup.h"
 #include "plugin/run/CTestMulti.h"
+#include "plugin/run/CTestSingle.h"
 #include "plugin/run/ElementFactory.h"
 
 inline std::shared_ptr<plugin::CTestGroup> newGroup(int32_t testID)
@@ -17,6 +18,11 @@ inline std::shared_ptr<plugin::CTestGroup> newGroup(int32_t testID)
 inline std::shared_ptr<plugin::CTestMulti> newMulti(int32_t testID)
 {
     return std::dynamic_pointer_cast<plugin::CTestMulti>(plugin::ElementFactory::CreateElement(plugin::ElementClass::TestMulti, testID));
+}
+
+inline std::shared_ptr<plugin::CTestSingle> newSingle(int32_t testID)
+{
+    return std::dynamic_pointer_cast<plugin::CTestSingle>(plugin::ElementFactory::CreateElement(plugin::ElementClass::TestSingle, testID));
 }
 
 // Adds child at the end of group and returns it.

@@ -11,6 +11,7 @@ using namespace plugin;
 
 namespace {
 struct ParentCase {
+    bool single;
     const char* plugIn;
     int32_t parentTestID;
     int32_t parentID;
@@ -19,12 +20,12 @@ struct ParentCase {
 };
 void PrintTo(const ParentCase& c, std::ostream* os)
 {
-    *os << c.plugIn << " " << c.parentTestID << "/" << c.parentID << " holding " << c.testID;
+    *os << (c.single ? "single, " : "multi, ") << c.plugIn << " " << c.parentTestID << "/" << c.parentID << " holding " << c.testID;
 }
-class MultiParent : public testing::TestWithParam<ParentCase> {};
+class LeafParent : public testing::TestWithParam<ParentCase> {};
 }  // namespace
 
-TEST_P(MultiParent, AcceptsTestsOfItsOwnBlockOnly)
+TEST_P(LeafParent, AcceptsTestsOfItsOwnBlockOnly)
 {
     ScopedPlugIn plugIn{0};
     const ParentCase& c = GetParam();
@@ -35,14 +36,17 @@ TEST_P(MultiParent, AcceptsTestsOfItsOwnBlockOnly)
         parent = std::make_shared<FakeElement>(QString::fromLatin1(c.plugIn), c.parentTestID);
     parent->setID(c.parentID);
     bool accepted = !c.accepted;
-    newMulti(c.testID)->QuerySetParent(parent, accepted);
+    const host::TestElementPtr test = c.single ? host::TestElementPtr(newSingle(c.testID)) : host::TestElementPtr(newMulti(c.testID));
+    test->QuerySetParent(parent, accepted);
     EXPECT_EQ(accepted, c.accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parents, MultiParent,
-                         testing::Values(ParentCase{"ZUR880", 950, 0, 910, true}, ParentCase{"ZUR880", 1010, 0, 910, false},
-                                         ParentCase{"ZUR880", 900, 3, 999, true}, ParentCase{"ZUR880", 500, 100, 910, true},
-                                         ParentCase{"OTHER", 1010, 0, 910, true}));
+INSTANTIATE_TEST_SUITE_P(Parents, LeafParent,
+                         testing::Values(ParentCase{false, "ZUR880", 950, 0, 910, true}, ParentCase{false, "ZUR880", 1010, 0, 910, false},
+                                         ParentCase{false, "ZUR880", 900, 3, 999, true}, ParentCase{false, "ZUR880", 500, 100, 910, true},
+                                         ParentCase{false, "OTHER", 1010, 0, 910, true}, ParentCase{true, "ZUR880", 405, 0, 401, true},
+                                         ParentCase{true, "ZUR880", 405, 0, 501, false}, ParentCase{true, "ZUR880", 405, 100, 501, true},
+                                         ParentCase{true, "OTHER", 405, 0, 501, true}));
 
 TEST(CTestMulti, CloneHasTheAnalyzerTestAndLimitsButFreshProgressAndNoResult)
 {

@@ -249,38 +249,69 @@ TEST_F(GroupEvaluation, AStopDropsOnlyTheGroupsOwnResults)
     EXPECT_EQ(second->Result()->Status(), 2);
 }
 
-// --- Multi test ---
+// --- Single and multi test ---
 
 namespace {
-class MultiPerformCodes : public GroupPerform, public testing::WithParamInterface<PerformCase> {};
-}  // namespace
-
-TEST_P(MultiPerformCodes, ShowsTheGuideAndActsOnItsCommand)
+struct LeafPerformCase {
+    bool single;
+    PerformCase perform;
+};
+void PrintTo(const LeafPerformCase& c, std::ostream* os)
 {
-    auto multi = newMulti(910);
-    const QStringList calls = performed(GetParam().commands, multi);
-    EXPECT_EQ(calls, QStringList{QStringLiteral("Initialize 910")} + GetParam().calls + QStringList{QStringLiteral("Unload")});
-    EXPECT_EQ(setup->Action(), GetParam().action);
-    const int32_t code = GetParam().commands.back();
-    if (code == 2 || code == 3) {
-        EXPECT_EQ(multi->Result(), nullptr);
-    } else {
-        ASSERT_TRUE(multi->Result());
-        EXPECT_EQ(multi->Result()->Status(), code == 4 ? 3 : 0);
-    }
-    const bool done = code == 2 || code == 3 || code == 4;
-    EXPECT_EQ(setup->done.size(), done ? 1u : 0u);
+    *os << (c.single ? "single, " : "multi, ") << c.perform.what;
 }
+class LeafPerformCodes : public GroupPerform, public testing::WithParamInterface<LeafPerformCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Codes, MultiPerformCodes,
-                         testing::Values(PerformCase{"next", {0}, {"Perform 910"}, 0},
+std::vector<LeafPerformCase> leafCases()
+{
+    const std::vector<PerformCase> cases{PerformCase{"next", {0}, {"Perform 910"}, 0},
                                          PerformCase{"back", {1}, {"Perform 910"}, 1},
                                          PerformCase{"stopped", {5}, {"Perform 910"}, 5},
                                          PerformCase{"closed, shown again", {1000, 1000, 0}, {"Perform 910", "Perform 910", "Perform 910"}, 0},
                                          PerformCase{"step through: nothing to step", {1001}, {"Perform 910"}, 0},
                                          PerformCase{"not applicable", {4}, {"Perform 910", "AddResult 910"}, 4},
                                          PerformCase{"skip", {3}, {"Perform 910", "AddResult 910"}, 3},
-                                         PerformCase{"end and discard", {2}, {"Perform 910", "AddResult 910"}, 2}));
+                                         PerformCase{"end and discard", {2}, {"Perform 910", "AddResult 910"}, 2}};
+    std::vector<LeafPerformCase> all;
+    for (bool single : {false, true})
+        for (const PerformCase& c : cases)
+            all.push_back({single, c});
+    return all;
+}
+}  // namespace
+
+TEST_P(LeafPerformCodes, ShowsTheGuideAndActsOnItsCommand)
+{
+    const PerformCase& c = GetParam().perform;
+    const host::TestElementPtr leaf = GetParam().single ? host::TestElementPtr(newSingle(910)) : host::TestElementPtr(newMulti(910));
+    const QStringList calls = performed(c.commands, leaf);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("Initialize 910")} + c.calls + QStringList{QStringLiteral("Unload")});
+    EXPECT_EQ(setup->Action(), c.action);
+    const int32_t code = c.commands.back();
+    if (code == 2 || code == 3) {
+        EXPECT_EQ(leaf->Result(), nullptr);
+    } else {
+        ASSERT_TRUE(leaf->Result());
+        EXPECT_EQ(leaf->Result()->Status(), code == 4 ? 3 : 0);
+    }
+    const bool done = code == 2 || code == 3 || code == 4;
+    EXPECT_EQ(setup->done.size(), done ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, LeafPerformCodes, testing::ValuesIn(leafCases()));
+
+TEST_F(GroupPerform, SingleTestFailureClosesTheGuideAndKeepsNoModuleSetup)
+{
+    auto single = newSingle(910);
+    guide.resultModuleSetup = std::make_shared<CModuleSetup>();
+    performed({0}, single);
+    EXPECT_EQ(resultOf(single)->ModuleSetup(), nullptr);
+    guide.commands = {ScriptedGuide::Raise};
+    const auto error = caught([&] { single->Perform(setup); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->source(), QStringLiteral("CTestSingle"));
+    EXPECT_EQ(MGlobalTestGuide::TestGuide(), nullptr);
+}
 
 TEST_F(GroupPerform, MultiTestNotToBePerformedTouchesNothing)
 {

@@ -1,0 +1,202 @@
+#include "plugin/run/CTestLeaf.h"
+
+#include "host/HostErrors.h"
+#include "plugin/core/CMeasurement.h"
+#include "plugin/core/CResultData.h"
+#include "plugin/core/MError.h"
+#include "plugin/core/MErrorTail.h"
+#include "plugin/run/CAutoRunSetup.h"
+#include "plugin/run/MGlobalTestGuide.h"
+#include "plugin/run/MGlobalVTI.h"
+
+namespace plugin {
+
+CTestLeaf::CTestLeaf(const QString& className, QString typeName)
+    : CTestElement(std::make_shared<host::HostTestBase>(), className), m_typeName(std::move(typeName))
+{
+}
+
+host::TestElementPtr CTestLeaf::Parent()
+{
+    return ignoring<host::TestElementPtr>([&] { return CTestElement::Parent(); });
+}
+
+void CTestLeaf::setParent(const host::TestElementPtr& parent)
+{
+    platform::ignoreErrors([&] { CTestElement::setParent(parent); });
+}
+
+std::shared_ptr<host::IElementFilter> CTestLeaf::Filter()
+{
+    return ignoring<std::shared_ptr<host::IElementFilter>>([&] { return CTestElement::Filter(); });
+}
+
+std::shared_ptr<host::ILimitData> CTestLeaf::Limits()
+{
+    return ignoring<std::shared_ptr<host::ILimitData>>([&] { return CTestElement::Limits(); });
+}
+
+void CTestLeaf::CreateResult()
+{
+    auto result = std::make_shared<CResultData>();
+    result->setUnit(m_unit);
+    base().setResult(result);
+}
+
+std::shared_ptr<CResultData> CTestLeaf::ResultData()
+{
+    if (!base().Result())
+        CreateResult();
+    const auto result = std::dynamic_pointer_cast<CResultData>(base().Result());
+    if (!result)
+        MErrorTail::RaiseMissingObject(m_typeName, QStringLiteral("the test result"));
+    return result;
+}
+
+void CTestLeaf::ResetResult(int32_t mode)
+{
+    platform::ignoreErrors([&] {
+        if (mode == 2) {
+            base().setResult(nullptr);
+            return;
+        }
+        if (!base().Result())
+            CreateResult();
+        const auto result = std::dynamic_pointer_cast<CResultData>(base().Result());
+        if (!result)
+            return;
+        result->Reset();
+        if (mode == 1)
+            result->setStatus(3);
+    });
+}
+
+void CTestLeaf::ResetLimits()
+{
+    if (const auto limits = base().Limits())
+        if (const auto standards = limits->Standards())
+            standards->Clear();
+}
+
+host::TestElementPtr CTestLeaf::CloneInto(const std::shared_ptr<CTestLeaf>& copy)
+{
+    try {
+        copy->SetBase(base().CloneBase());
+        platform::ignoreErrors([&] {
+            copy->m_requireModules = m_requireModules;
+            copy->m_unit = m_unit;
+        });
+        platform::ignoreErrors([&] { copy->m_safetyTest->Initialize(m_safetyTest->TestCode(), m_safetyTest->PowerConfig()); });
+        bool owner = false;
+        platform::ignoreErrors([&] { owner = copy->OwnsConfiguration(); });
+        copy->BindParts(owner);
+        return copy;
+    } catch (const platform::Error& e) {
+        host::HostErrors::Forward(e, m_typeName);
+    }
+}
+
+void CTestLeaf::PerformLeaf(const host::TestSetupPtr& testSetup, const std::function<void(ITestGuide&)>& afterCommand)
+{
+    try {
+        if (!testSetup)
+            MErrorTail::RaiseMissingObject(m_typeName, QStringLiteral("the run context"));
+        if (!testSetup->ShouldPerform(self()))
+            return;
+        if (!base().Result())
+            CreateResult();
+        const GuideSession session(self(), testSetup);
+        ShowGuide(testSetup);
+        const TestGuidePtr guide = session.Guide();
+        if (!guide)
+            MErrorTail::RaiseMissingObject(m_typeName, QStringLiteral("the test guide"));
+        const int32_t code = testSetup->Action();
+        if (code == etgStepChildren) {
+            testSetup->setAction(etgNext);
+        } else if (code == etgNotApplicable || code == etgEndDiscard || code == etgSkip) {
+            ResetResult(code == etgNotApplicable ? 1 : 2);
+            guide->AddResult(self());
+            testSetup->ElementDone(self());
+        }
+        if (afterCommand)
+            afterCommand(*guide);
+    } catch (const platform::Error& e) {
+        host::HostErrors::Forward(e, m_typeName);
+    }
+}
+
+void CTestLeaf::Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context)
+{
+    LoadElement(element, context, m_typeName, [&] { CreateResult(); }, [&] { BindParts(OwnsConfiguration()); });
+}
+
+host::XmlElementPtr CTestLeaf::Save(const host::XmlElementPtr& parent, int32_t flags)
+{
+    return SaveElement(parent, flags, m_typeName);
+}
+
+void CTestLeaf::QuerySetParent(const host::TestElementPtr& parent, bool& accepted)
+{
+    QuerySameBlockParent(parent, accepted);
+}
+
+std::shared_ptr<vti::CZurTestResult> CTestLeaf::RunOnAnalyzer(const CAutoRunSetup&)
+{
+    const std::shared_ptr<vti::CZurVti> instrument = MGlobalVTI::GetVTI();
+    if (!instrument)
+        MErrorTail::RaiseMissingObject(m_typeName, QStringLiteral("the instrument"));
+    instrument->RunSafetyTest(m_safetyTest, MGlobalTestGuide::TestGuideWindow());
+    const std::shared_ptr<vti::CZurTestResult> reading = instrument->TestResult();
+    if (!reading)
+        MErrorTail::RaiseMissingObject(m_typeName, QStringLiteral("the reading"));
+    return reading;
+}
+
+void CTestLeaf::PostStored(const CAutoRunSetup& setup, const std::function<void(ITestGuide&)>& post)
+{
+    const std::shared_ptr<vti::CZurVti> instrument = MGlobalVTI::GetVTI();
+    if (instrument && instrument->MtiData())
+        ResultData()->setMTIID(instrument->MtiData()->Index());
+    if (const TestGuidePtr guide = MGlobalTestGuide::TestGuide())
+        post(*guide);
+    if (const host::TestSetupPtr testSetup = setup.TestSetup())
+        testSetup->ElementDone(self());
+}
+
+int32_t CTestLeaf::RunTest(const std::shared_ptr<CAutoRunSetup>& setup)
+{
+    try {
+        if (!setup)
+            MErrorTail::RaiseMissingObject(m_typeName, QStringLiteral("the run context"));
+        return Measure(*setup);
+    } catch (const platform::Error& e) {
+        if (e.number() == STOP_ERROR || e.number() == vti::errVTI_UserAbort)
+            RaiseStop();
+        throw;
+    }
+}
+
+void CTestLeaf::RaiseStop() const
+{
+    MError::RaiseError(STOP_ERROR, m_typeName);
+}
+
+bool CTestLeaf::HasReading(const vti::CZurTestResult& reading) const
+{
+    if (reading.State() == vti::etsAborted)
+        RaiseStop();
+    return reading.State() != vti::etsNotPerformed;
+}
+
+std::shared_ptr<CMeasurement> CTestLeaf::Evaluated(const std::shared_ptr<CMeasurement>& measurement, const vti::CZurTestResult& reading,
+                                                   const CAutoRunSetup& setup)
+{
+    measurement->setUnit(m_unit);
+    measurement->setValue(QVariant::fromValue<float>(reading.Value()));
+    measurement->setFlags(reading.State() == vti::etsOverflow ? QStringLiteral("O") : QString());
+    const host::TestSetupPtr testSetup = setup.TestSetup();
+    measurement->EvaluateLimits(base().Limits(), testSetup ? testSetup->SelectedStandards() : nullptr);
+    return measurement;
+}
+
+}  // namespace plugin

@@ -1,0 +1,114 @@
+#include "plugin/run/CTestSingle.h"
+
+#include "host/ElementFilter.h"
+#include "host/TestInfo.h"
+#include "plugin/core/CConfigTestGroup.h"
+#include "plugin/core/CResultData.h"
+#include "plugin/run/CAutoRunSetup.h"
+#include "plugin/run/CTestGroup.h"
+#include "plugin/run/IRunDialogs.h"
+#include "plugin/run/MGlobalTestGuide.h"
+
+namespace plugin {
+
+namespace {
+const QString kSource = QStringLiteral("CTestSingle");
+}  // namespace
+
+CTestSingle::CTestSingle() : CTestLeaf(ElementClass::TestSingle, kSource) {}
+
+void CTestSingle::Initialize(const QString& plugInID, int32_t testID, int32_t typeID)
+{
+    platform::ignoreErrors([&] { CTestElement::Initialize(plugInID, testID, typeID); });
+}
+
+void CTestSingle::Initialize(int32_t testID, int32_t typeID, const std::shared_ptr<host::IConfigData>& config)
+{
+    InitializeParts(testID, typeID, config, true);
+}
+
+bool CTestSingle::OwnsConfiguration()
+{
+    return TestID() == CConfigTestGroup::ResistanceTestID;
+}
+
+host::TestElementPtr CTestSingle::Clone()
+{
+    return CloneInto(std::make_shared<CTestSingle>());
+}
+
+void CTestSingle::Perform(const host::TestSetupPtr& testSetup)
+{
+    PerformLeaf(testSetup, nullptr);
+}
+
+void CTestSingle::PrintReport(const host::ReportPtr& report, const host::TestSetupPtr& testSetup)
+{
+    platform::ignoreErrors([&] {
+        const auto filter = base().Filter();
+        if (report && filter && filter->Print())
+            base().PrintReport(report, testSetup);
+    });
+}
+
+QVariant CTestSingle::GetMeasurementList()
+{
+    QString description;
+    platform::ignoreErrors([&] {
+        if (const auto info = base().Info())
+            description = info->Description();
+    });
+    return QVariantList{QVariant(QStringList{Key, description})};
+}
+
+int32_t CTestSingle::Measure(CAutoRunSetup& setup)
+{
+    if (const TestGuidePtr guide = MGlobalTestGuide::TestGuide())
+        guide->HighlightTestElement(self());
+    m_safetyTest->setPART(setup.LeadText());
+    const bool protectiveEarth = m_safetyTest->TestCode() == vti::etcProtEarth;
+    if (protectiveEarth) {
+        const auto config = std::dynamic_pointer_cast<CConfigTestGroup>(base().Configuration());
+        if (config && config->ResistOptions() && !config->ResistOptions()->SkipCalibration)
+            setup.ShowCalibrationForm();
+    }
+
+    std::shared_ptr<vti::CZurTestResult> reading;
+    // A reading that was not performed keeps the action: a repeat then measures again.
+    int32_t action = 0;
+    do {
+        reading = RunOnAnalyzer(setup);
+        if (!HasReading(*reading))
+            continue;
+        auto measurement = std::make_shared<CMeasurement>();
+        const auto info = base().Info();
+        measurement->Init(Key, info ? info->Description() : QString(), m_safetyTest->TestCode(), nullptr, false);
+        Evaluated(measurement, *reading, setup);
+        if (measurement->Status() == 2)
+            action = setup.HaltOnFailure(self(), measurement);
+        else if (protectiveEarth)
+            action = AskRepeat(measurement);
+        else
+            action = 0;
+        if (action == 0) {
+            ResultData()->AddMeasurement(measurement, QString());
+            PostStored(setup, [&](ITestGuide& guide) { guide.AddResult(self()); });
+        } else if (action == 3) {
+            RaiseStop();
+        }
+    } while (action == 2);
+    return reading->State();
+}
+
+int32_t CTestSingle::AskRepeat(const std::shared_ptr<CMeasurement>& measurement)
+{
+    for (host::TestElementPtr current = base().Parent(); current; current = current->Parent()) {
+        const auto group = std::dynamic_pointer_cast<CTestGroup>(current);
+        const auto config = group ? std::dynamic_pointer_cast<CConfigTestGroup>(group->Configuration()) : nullptr;
+        if (config && config->Test() && config->Test()->MultiPE)
+            return RunDialogs::Current()->MultiTest(self(), measurement, MGlobalTestGuide::TestGuideWindow());
+    }
+    return 0;
+}
+
+}  // namespace plugin

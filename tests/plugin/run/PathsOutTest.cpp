@@ -1,0 +1,112 @@
+// Every way a measuring step can end early leaves the analyzer safe, keeps what was stored before
+// and reports the failure once: the operator's stop in the middle of a measurement, an error
+// reply and no reply, for the single test (500 V on the mains part) and the multi test (mains on
+// the applied parts).
+#include "RunFixture.h"
+#include "plugin/core/MError.h"
+
+using namespace plugin;
+
+namespace {
+
+enum class Failure { Stop, ErrorReply, NoReply };
+
+struct PathCase {
+    const char* what;
+    bool multi;
+    Failure failure;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class PathsOut : public OnAnalyzer, public testing::WithParamInterface<PathCase> {
+protected:
+    std::shared_ptr<CTestGroup> group;
+    std::shared_ptr<CTestLeaf> test;
+
+    void SetUp() override
+    {
+        OnAnalyzer::SetUp();
+        if (GetParam().multi) {
+            group = newGroup(900);
+            auto multi = addTo(group, newMulti(910));
+            multi->setRequireModules(true);
+            multi->SafetyTest()->Initialize(vti::etcMAP, vti::epcNC);
+            test = multi;
+            addModules(modules, {runModule(3, 2, 1, 2, QStringLiteral("SpO2"))});
+        } else {
+            group = newGroup(300);
+            auto single = addTo(group, newSingle(310));
+            single->SafetyTest()->Initialize(vti::etcIRMains, vti::epcOff);
+            test = single;
+        }
+        limitTo(test, 1000);
+        startRun(group);
+    }
+
+    QString switchedOn() const { return GetParam().multi ? QStringLiteral("map=norm") : QStringLiteral("500v=on"); }
+    QString reset() const { return GetParam().multi ? QStringLiteral("map=off") : QStringLiteral("500v=off"); }
+};
+
+}  // namespace
+
+TEST_P(PathsOut, LeaveTheAnalyzerSafeAndKeepWhatWasStored)
+{
+    const PathCase& c = GetParam();
+    run->setLeadNumber(0);
+    ASSERT_EQ(test->RunTest(run), vti::etsCompleted);
+    const auto result = resultOf(test);
+    ASSERT_TRUE(result);
+    const QStringList before = [&] {
+        QStringList rows;
+        for (int32_t i = 1; i <= result->Count(); ++i)
+            rows << result->Item(i)->Key() + QLatin1Char('=') + result->Item(i)->Value().toString();
+        return rows;
+    }();
+    const int32_t statusBefore = result->Status();
+    analyzer().readings[QStringLiteral("map")] = QStringLiteral("999");
+    analyzer().readings[QStringLiteral("mains_ins")] = QStringLiteral("999");
+    analyzer().clearTranscript();
+    guide.calls.clear();
+    hostSetup->done.clear();
+
+    switch (c.failure) {
+    case Failure::Stop: stopAfter(1000); break;
+    case Failure::ErrorReply: analyzer().errorCommands[QStringLiteral("read_meter")] = QStringLiteral("ERR=07, X"); break;
+    case Failure::NoReply: analyzer().silentCommands.insert(QStringLiteral("read_meter")); break;
+    }
+    const auto error = caught([&] { test->RunTest(run); });
+    ASSERT_TRUE(error);
+    if (c.failure == Failure::Stop) {
+        EXPECT_EQ(error->number(), STOP_ERROR);
+        EXPECT_EQ(error->source(), QString::fromLatin1(c.multi ? "CTestMulti" : "CTestSingle"));
+        EXPECT_TRUE(boxes.shown.empty());
+    } else {
+        EXPECT_EQ(error->number(), vti::errVTI_Error);
+        EXPECT_EQ(boxes.shown.size(), 1u);  // the instrument's own message, once
+    }
+    const QStringList lines = analyzer().lines();
+    ASSERT_TRUE(lines.contains(switchedOn()));
+    EXPECT_EQ(lines.last(), reset());
+    EXPECT_TRUE(analyzerSafe());
+
+    // Nothing of the failed step is stored, the guide and the host hear nothing of it, and the
+    // earlier reading stays.
+    EXPECT_EQ(result->Count(), before.size());
+    for (int32_t i = 1; i <= result->Count(); ++i)
+        EXPECT_EQ(result->Item(i)->Key() + QLatin1Char('=') + result->Item(i)->Value().toString(), before[i - 1]);
+    EXPECT_EQ(result->Status(), statusBefore);
+    EXPECT_EQ(test->Result(), result);
+    EXPECT_FALSE(guide.calls.filter(QStringLiteral("AddResult")).size());
+    EXPECT_TRUE(hostSetup->done.empty());
+    EXPECT_TRUE(releasedSafe());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, PathsOut,
+                         testing::Values(PathCase{"single, stop", false, Failure::Stop}, PathCase{"single, ERR", false, Failure::ErrorReply},
+                                         PathCase{"single, no reply", false, Failure::NoReply},
+                                         PathCase{"multi, stop", true, Failure::Stop}, PathCase{"multi, ERR", true, Failure::ErrorReply},
+                                         PathCase{"multi, no reply", true, Failure::NoReply}));

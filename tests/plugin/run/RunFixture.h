@@ -1,0 +1,112 @@
+#pragma once
+// Measuring steps against the simulated analyzer on virtual time: a guide open with the device's
+// modules, scripted run-time dialogs, the host's run context with one selected standard, and the
+// shared instrument object connected to the simulator.
+#include "host/HostStandards.h"
+#include "host/Instruments.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageLoop.h"
+#include "plugin/run/CAutoRunSetup.h"
+#include "plugin/run/MGlobalVTI.h"
+#include "sim/SimSerialLine.h"
+#include "support/Caught.h"
+#include "support/RunModules.h"
+#include "support/ScriptedGuide.h"
+#include "support/ScriptedRunDialogs.h"
+#include "support/TestElements.h"
+#include "support/TestPlugIn.h"
+
+#include <gtest/gtest.h>
+
+class OnAnalyzer : public testing::Test {
+protected:
+    static inline const QString kStandard = QStringLiteral("Limit");
+
+    sim::InProcessAnalyzer sim{{1}};
+    platform::RecordingMessageBoxHandler boxes;
+    platform::ScopedMessageBoxHandler boxScope{boxes};
+    ScopedPlugIn plugIn{0};
+    ScopedScriptedGuide scripted;
+    ScriptedGuide& guide = *scripted.guide;
+    ScopedScriptedRunDialogs scriptedDialogs;
+    ScriptedRunDialogs& dialogs = *scriptedDialogs.dialogs;
+    std::shared_ptr<plugin::CModuleSetup> modules = std::make_shared<plugin::CModuleSetup>();
+    std::shared_ptr<host::HostTestSetup> hostSetup = std::make_shared<host::HostTestSetup>();
+    std::shared_ptr<plugin::CAutoRunSetup> run = std::make_shared<plugin::CAutoRunSetup>();
+
+    void SetUp() override
+    {
+        host::HostMlcConfig::setPort(QStringLiteral("ZUR880"), 1);
+        guide.moduleSetup = modules;
+        ASSERT_TRUE(plugin::MGlobalTestGuide::OpenTestGuide(nullptr, hostSetup));
+        auto standard = std::make_shared<host::HostStandard>();
+        standard->Init(QStringLiteral("IEC 60601-1"), kStandard, 1);
+        hostSetup->selectedStandards = std::make_shared<host::HostStandardSet>();
+        hostSetup->selectedStandards->Add(standard);
+    }
+    void TearDown() override
+    {
+        plugin::MGlobalVTI::ReleaseVTI();
+        host::HostMlcConfig::clearPorts();
+    }
+
+    sim::Analyzer& analyzer() { return sim.analyzer(); }
+
+    // Connects the shared instrument and starts the run with every module selected; the
+    // transcript then holds only what the steps send.
+    void startRun(const host::TestElementPtr& element)
+    {
+        ASSERT_TRUE(plugin::MGlobalVTI::CreateVTI(hostSetup, element));
+        run->Initialize(hostSetup, element);
+        analyzer().clearTranscript();
+        guide.calls.clear();
+    }
+
+    // The element fails a reading above upper (limit keys follow its module need, so set that
+    // first).
+    static void limitTo(const host::TestElementPtr& element, double upper)
+    {
+        const host::StandardSetPtr standards = element->Limits()->Standards();
+        const host::StandardPtr standard = standards ? standards->Item(0, QStringLiteral("IEC 60601-1"), kStandard) : nullptr;
+        if (!standard) {
+            addStandard(element, kStandard, upper);
+            return;
+        }
+        for (int32_t i = 1; i <= standard->Limits()->Count(); ++i)
+            standard->Limits()->Item(i)->setLimitValue(host::LimitUpper, upper);
+    }
+
+    // How many times the analyzer was told to select function.
+    int runsOf(const QString& function) const { return int(sim.analyzer().lines().count(QStringLiteral("funct=") + function)); }
+
+    // Nothing that the tests switch on stays on: the 500 V source, the resistance measurement and
+    // the mains on the applied parts.
+    ::testing::AssertionResult analyzerSafe() const
+    {
+        const sim::AnalyzerState& s = sim.analyzer().state();
+        if (s.voltage500 == QLatin1String("off") && s.resistance == QLatin1String("off") && s.map == QLatin1String("off"))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "500v=" << s.voltage500.toStdString() << " ohms=" << s.resistance.toStdString()
+                                             << " map=" << s.map.toStdString();
+    }
+
+    // What the guide releasing the instrument at the run's end leaves: the function off, local.
+    ::testing::AssertionResult releasedSafe()
+    {
+        plugin::MGlobalVTI::ReleaseVTI();
+        const sim::AnalyzerState& s = sim.analyzer().state();
+        if (s.function == QLatin1String("off") && !s.remote && sim.ports().open.empty())
+            return analyzerSafe();
+        return ::testing::AssertionFailure() << "funct=" << s.function.toStdString() << (s.remote ? " remote" : " local");
+    }
+
+    // The operator's Stop during a measuring step, ms after now: what the scheduler's StopTest does.
+    void stopAfter(int ms)
+    {
+        platform::loop().singleShot(ms, [this] {
+            run->setStopRequested(plugin::esrStop);
+            if (const auto instrument = plugin::MGlobalVTI::GetVTI())
+                instrument->Abort();
+        });
+    }
+};
