@@ -107,7 +107,14 @@ TEST(HostCommands, AnalyzerThatVanishesMidTestEndsTheRunAtOnceKeepingTheReadings
     sinceVanished.start();
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_LT(sinceVanished.elapsed(), 1000);
-    EXPECT_LT(childCpuSeconds() - cpuBefore, 0.5);
+    // Both programs' processor time for the whole run; a process that spun on the hung-up line
+    // burnt seconds. The sanitizers alone cost a few tenths in starting two programs.
+#ifdef ZUR880_SANITIZED
+    constexpr double cpuLimit = 2.0;
+#else
+    constexpr double cpuLimit = 0.5;
+#endif
+    EXPECT_LT(childCpuSeconds() - cpuBefore, cpuLimit);
     EXPECT_EQ(p.exitCode(), 1);
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
