@@ -1,10 +1,12 @@
 #pragma once
-// The host's text service. A numbered text "NNNNN::English text" is shown as its English text with
-// "%%1", "%%2", ... filled from the argument list; a text without "::" passes unchanged.
+// The host's text service. A numbered text "NNNNN::English text" (a host text may carry a "T"
+// before its number) is shown as its English text with "%%1", "%%2", ... filled from the argument
+// list; a text without "::" passes unchanged.
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
+class QTabBar;
 class QWidget;
 
 namespace host::HostApp {
@@ -19,5 +21,8 @@ void TranslateControls(const QString& moduleKey, QWidget* root);
 
 // Translates the tool tips and texts of a toolbar's buttons.
 void TranslateToolbar(const QString& moduleKey, QWidget* toolbar);
+
+// Translates the texts and tool tips of a tab strip's tabs.
+void TranslateTabStrip(const QString& moduleKey, QTabBar* tabStrip);
 
 }  // namespace host::HostApp
