@@ -34,24 +34,6 @@ const QString kZUR880 = QStringLiteral("ZUR880");
 constexpr int32_t kBorderColour = 0xB99D7F;
 enum { DirectionDown = 1, DirectionUp = 2 };
 
-// Sets a flag for the length of an edit procedure; a call that finds it set does nothing.
-class Busy {
-public:
-    explicit Busy(bool& flag) : m_flag(flag), m_entered(!flag) { m_flag = true; }
-    ~Busy()
-    {
-        if (m_entered)
-            m_flag = false;
-    }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-    explicit operator bool() const { return m_entered; }
-
-private:
-    bool& m_flag;
-    bool m_entered;
-};
-
 ModulePtr moduleOf(const platform::TreeNode* node)
 {
     return node ? host::objectFrom<CModule>(node->Tag) : nullptr;
