@@ -46,8 +46,9 @@ std::shared_ptr<CModuleGroup> groupOf(const ModulePtr& module)
 
 }  // namespace
 
-ModuleSetupEditor::ModuleSetupEditor(QWidget* parent, const QString& pictureName, DiagramRows rows, bool writesInfoEditable)
-    : QWidget(parent), m_rows(rows), m_writesInfoEditable(writesInfoEditable)
+ModuleSetupEditor::ModuleSetupEditor(QWidget* parent, const QString& pictureName, DiagramRows rows, bool writesInfoEditable,
+                                     bool editsStructure)
+    : QWidget(parent), m_rows(rows), m_writesInfoEditable(writesInfoEditable), m_editsStructure(editsStructure)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -383,7 +384,7 @@ void ModuleSetupEditor::UpdateControls(const ModulePtr& Module)
 
 void ModuleSetupEditor::tbrList_ButtonClick(const QString& key)
 {
-    if (m_locked || !m_setup)
+    if (m_locked || !m_setup || !m_editsStructure)
         return;
     platform::ignoreErrors([&] {
         if (key == QLatin1String("add"))
@@ -602,6 +603,16 @@ void ModuleSetupEditor::chkGroup_Click()
 {
     if (m_updating || m_locked || !m_setup)
         return;
+    // The box only shows whether the module is grouped: a click does not change that.
+    if (!m_editsStructure) {
+        if (m_current) {
+            m_updating = true;
+            chkGroup->setChecked(m_current->IsGroup() || m_current->InGroup());
+            m_updating = false;
+        }
+        redraw();
+        return;
+    }
     platform::ignoreErrors([&] {
         platform::TreeNode* node = selectedNode();
         if (!node)
@@ -724,7 +735,7 @@ void ModuleSetupEditor::xieModInfo_Change(const host::ItemCollectionItemPtr& ite
 void ModuleSetupEditor::Nomenclature_Click()
 {
     // Locked or without a setup the nomenclature stays as it is, whichever part is clicked.
-    if (m_locked || !m_setup)
+    if (m_locked || !m_setup || !m_editsStructure)
         return;
     pboNomenclature->setFrameShadow(QFrame::Sunken);
     const QRect toolbar = platform::twipsGeometry(tbrList);
@@ -738,7 +749,7 @@ void ModuleSetupEditor::Nomenclature_Click()
 
 void ModuleSetupEditor::mnuNomenclature_Click()
 {
-    if (m_locked || !m_setup)
+    if (m_locked || !m_setup || !m_editsStructure)
         return;
     int32_t chosen = 0;
     for (std::size_t i = 0; i < mnuNomenclature.size(); ++i) {
