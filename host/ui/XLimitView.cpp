@@ -193,6 +193,7 @@ XLimitView::XLimitView(QWidget* parent) : QWidget(parent), m_model(new LimitTabl
     grdLimits->setObjectName(QStringLiteral("grdLimits"));
     grdLimits->setModel(m_model);
     grdLimits->verticalHeader()->hide();
+    grdLimits->verticalHeader()->setDefaultSectionSize(platform::twipsToPixels(300));
     grdLimits->horizontalHeader()->setStretchLastSection(true);
     grdLimits->setSelectionMode(QAbstractItemView::SingleSelection);
     grdLimits->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
@@ -289,6 +290,10 @@ void XLimitView::layOut()
     const int right = margin + listWidth + margin;
     platform::moveTwips(lblLimits, right, margin, W - right - margin, label);
     platform::moveTwips(grdLimits, right, margin + label, W - right - margin, H - 2 * margin - label);
+    const int columns = W - right - margin - 60;
+    grdLimits->setColumnWidth(ColCaption, platform::twipsToPixels(columns * 3 / 10));
+    grdLimits->setColumnWidth(ColUpper, platform::twipsToPixels(columns / 4));
+    grdLimits->setColumnWidth(ColLower, platform::twipsToPixels(columns / 4));
 }
 
 }  // namespace host

@@ -61,6 +61,7 @@ XModuleFilter::XModuleFilter(QWidget* parent) : QWidget(parent)
     grdSelect->setTextMatrix(0, ColValue, QStringLiteral("20538::equals"));
     grdSelect->setColAlignment(ColName, 1);
     grdSelect->setColAlignment(ColValue, 1);
+    grdSelect->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(grdSelect, &platform::FlexGrid::MouseDown, this, &XModuleFilter::grdSelect_MouseDown);
     connect(grdSelect, &platform::FlexGrid::Click, this, &XModuleFilter::grdSelect_Click);
     // Scrolling hides the editor; its cell stays set, so a resize moves it along.
@@ -397,7 +398,8 @@ void XModuleFilter::layOut()
     const int top = 15 + bar.height();
     platform::moveTwips(grdSelect, 15, top, W - 30, H - top - 15);
     grdSelect->setColWidth(ColPicture, kPictureColumnWidth);
-    const int half = (W - 30 - kPictureColumnWidth) / 2;
+    // The grid's frame takes its share of the width.
+    const int half = (W - 30 - 2 * platform::pixelsToTwips(grdSelect->view()->frameWidth()) - kPictureColumnWidth) / 2;
     grdSelect->setColWidth(ColName, half);
     grdSelect->setColWidth(ColValue, half);
     grdSelect->setRedraw(true);
