@@ -194,7 +194,8 @@ XLimitView::XLimitView(QWidget* parent) : QWidget(parent), m_model(new LimitTabl
     grdLimits->setModel(m_model);
     grdLimits->verticalHeader()->hide();
     grdLimits->verticalHeader()->setDefaultSectionSize(platform::twipsToPixels(300));
-    grdLimits->horizontalHeader()->setStretchLastSection(true);
+    grdLimits->horizontalHeader()->setMinimumSectionSize(30);
+    grdLimits->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdLimits->setSelectionMode(QAbstractItemView::SingleSelection);
     grdLimits->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
@@ -294,6 +295,7 @@ void XLimitView::layOut()
     grdLimits->setColumnWidth(ColCaption, platform::twipsToPixels(columns * 3 / 10));
     grdLimits->setColumnWidth(ColUpper, platform::twipsToPixels(columns / 4));
     grdLimits->setColumnWidth(ColLower, platform::twipsToPixels(columns / 4));
+    grdLimits->setColumnWidth(ColUnit, platform::twipsToPixels(columns / 5));
 }
 
 }  // namespace host
