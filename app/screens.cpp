@@ -333,8 +333,8 @@ void configTestGroup(const QString& name)
     config->Modules()->setModuleSeup(setupWithGroup());
     plugin::FConfigTestGroup dialog;
     dialog.Initialize(host::objectVariant(config));
-    dialog.pboDocker->resize(platform::twipsToPixels(plugin::FConfigTestGroup::DesignWidth), platform::twipsToPixels(plugin::FConfigTestGroup::DesignHeight));
-    shoot(name, dialog.pboDocker);
+    dialog.form()->resize(dialog.pboDocker->size());
+    shoot(name, dialog.form());
 }
 
 // The protective-earth element's configuration: button and calibration rows only.
@@ -343,8 +343,9 @@ void configProtectiveEarth(const QString& name)
     const host::TestElementPtr test = plugin::ElementFactory::CreateElement(QStringLiteral("olvexZUR880.CTestSingle"), 400);
     plugin::FConfigTestGroup dialog;
     dialog.Initialize(host::objectVariant(test->Configuration()));
-    dialog.pboDocker->resize(platform::twipsToPixels(9000), platform::twipsToPixels(4200));
-    shoot(name, dialog.pboDocker);
+    dialog.Move(0, 0, 9000, 4200);
+    dialog.form()->resize(dialog.pboDocker->size());
+    shoot(name, dialog.form());
 }
 
 void moduleFilter(const QString& name)
