@@ -264,7 +264,8 @@ void XModuleFilter::PlaceCellEditor(int row, int col)
 
 void XModuleFilter::txtEdit_Change()
 {
-    if (m_locked || m_busy)
+    // A closed editor has no cell to write to.
+    if (m_locked || m_busy || m_editRow < 1 || m_editCol < 1)
         return;
     m_busy = true;
     quietly([&] {
