@@ -674,7 +674,8 @@ void ModuleSetupEditor::txtLeads_Change()
         if (!number)
             n = 0;
         const int32_t limit = m_setup->FreeLeads() + m_current->Leads();
-        if (n > limit) {
+        // However the text came in, a count is never negative nor beyond the free posts.
+        if (n < 0 || n > limit) {
             txtLeads->setText(QString::number(m_current->Leads()));
             txtLeads->selectAll();
         } else if (!m_updating && n != m_current->Leads()) {
