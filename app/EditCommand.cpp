@@ -74,10 +74,11 @@ bool showDocked(const host::DialogPtr& dialog, const QString& title, int width, 
     window.resize(platform::twipsToPixels(width), platform::twipsToPixels(height));
     dialog->Dock(&window);
     window.onResize();
-    if (unlock)
-        dialog->setLocked(false);
     dialog->Show();
     window.show();
+    // After the window is laid out: a page may lock itself whenever it is sized.
+    if (unlock)
+        dialog->setLocked(false);
     dialog->SetFocus();
     QPointer<QWidget> guard(&window);
     platform::loop().waitUntil([&guard] { return !guard || !guard->isVisible(); });
