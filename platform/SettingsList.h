@@ -4,6 +4,7 @@
 // rows, an option value that the row stands for. A row may carry a value cell in the second
 // column; a click on that cell is a cell click, a click anywhere else on a row is a row click.
 // Rows are shown and hidden one by one, whatever their level.
+#include <QMetaType>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -87,3 +88,5 @@ private:
 };
 
 }  // namespace platform
+
+Q_DECLARE_METATYPE(platform::SettingsCell)
