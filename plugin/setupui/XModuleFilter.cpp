@@ -81,7 +81,11 @@ XModuleFilter::XModuleFilter(QWidget* parent) : QWidget(parent)
     UpdateToolbar();
 }
 
-XModuleFilter::~XModuleFilter() = default;
+XModuleFilter::~XModuleFilter()
+{
+    // The window going away moves the focus while this is no more than a QWidget.
+    disconnect(qApp, &QApplication::focusChanged, this, &XModuleFilter::focusChanged);
+}
 
 bool XModuleFilter::editorOpen() const
 {
