@@ -491,10 +491,14 @@ void CZurVti::ExecNeutral(const QString& instruction, int32_t epcNew, QWidget* o
 
 void CZurVti::SendWithOneRetry(const QString& command)
 {
-    if (m_channel->Transmit(command, kCrLf).startsWith(QLatin1String("ERR"))) {
-        m_channel->Wait(500);
-        m_channel->Transmit(command, kCrLf);
-    }
+    QString reply = m_channel->Transmit(command, kCrLf);
+    if (!reply.startsWith(QLatin1String("ERR")))
+        return;
+    m_channel->Wait(500);
+    reply = m_channel->Transmit(command, kCrLf);
+    // Going on would measure under a neutral or polarity other than the one the reading names.
+    if (reply.startsWith(QLatin1String("ERR")))
+        MError::RaiseVtiError(errVTI_ZurError, kSource, QString(), QVariantList{command, MError::QuoteReply(reply)});
 }
 
 void CZurVti::ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* owner)
@@ -535,6 +539,7 @@ void CZurVti::ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* 
         openNeutral = true;
     }
     bool neutralOpened = false;  // also when the analyzer did not confirm it
+    bool turned = false;
     try {
         if (openNeutral || (changes && !fB && !SB && X)) {
             neutralOpened = true;
@@ -548,18 +553,22 @@ void CZurVti::ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* 
         m_channel->Wait(500);
         SendWithOneRetry(instruction);
         m_channel->Wait(300);
+        m_lastPolarity = pol;
+        turned = true;
+        if (neutralOpened)
+            SendWithOneRetry(QStringLiteral("neut=closed"));
     } catch (const platform::Error&) {
-        // The outlet goes back to the neutral it had before the failure is reported, and the
-        // polarity is still the one from before.
+        // The outlet goes back to the neutral it had before the failure is reported (a closing
+        // that was refused is tried once more), and a polarity that did not turn is still the one
+        // from before.
         if (neutralOpened)
             platform::ignoreErrors([this] { SendWithOneRetry(QStringLiteral("neut=closed")); });
-        m_lastPolarity = polarityBefore;
-        m_lastWillOff = willOffBefore;
+        if (!turned) {
+            m_lastPolarity = polarityBefore;
+            m_lastWillOff = willOffBefore;
+        }
         throw;
     }
-    m_lastPolarity = pol;
-    if (neutralOpened)
-        SendWithOneRetry(QStringLiteral("neut=closed"));
 }
 
 void CZurVti::OrderNeutralPolarity(CMicroSequence& seq) const

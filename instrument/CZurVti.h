@@ -79,7 +79,8 @@ private:
     void ExecRead();
     void ExecNeutral(const QString& instruction, int32_t epcNew, QWidget* owner);
     void ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* owner);
-    // Sends a neutral or polarity command waiting for CR LF, once more after an "ERR" reply.
+    // Sends a neutral or polarity command waiting for CR LF, once more after an "ERR" reply; a
+    // second "ERR" fails with errVTI_ZurError.
     void SendWithOneRetry(const QString& command);
     void OrderNeutralPolarity(CMicroSequence& seq) const;
 
