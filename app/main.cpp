@@ -1,6 +1,7 @@
 // zur880-host: a small host that drives the ZUR880 from a terminal, in place of the
 // test-automation host.
 #include "host/HostUtils.h"
+#include "host/Instruments.h"
 #include "instrument/CZurMlcQuery.h"
 #include "instrument/CZurSafetyTest.h"
 #include "instrument/CZurVti.h"
@@ -122,7 +123,7 @@ int probe(const QStringList& devices)
     vti::CZurMlcQuery query;
     int port = 1;
     for (const QString& device : devices) {
-        platform::setPortDevice(port, device);
+        host::HostPortConfig::setRunDevice(port, device);
         const vti::MtiQueryRecord r = query.QueryMTI(port);
         std::printf("%s\t%d\t%s\t%s\t%s\n", qPrintable(device), r.status, qPrintable(field(r.type)), qPrintable(field(r.serialNumber)),
                     qPrintable(field(r.firmware)));
@@ -278,7 +279,7 @@ int measure(const MeasureOptions& o)
         simulated = std::make_unique<sim::InProcessAnalyzer>(std::set<int>{kPort});
         simulated->analyzer().lineTiming = true;
     } else {
-        platform::setPortDevice(kPort, o.device);
+        host::HostPortConfig::setRunDevice(kPort, o.device);
     }
 
     // Without a person at the screen, an operator who continues (or stops) answers it.
@@ -379,6 +380,8 @@ int main(int argc, char** argv)
         });
     }
     QApplication app(argc, argv);
+    // A port number names the device that the run was given or that the host's settings name.
+    platform::ScopedPortLookup ports(host::HostPortConfig::DevicePath);
 
     platform::GuiMessageBoxHandler guiBoxes;
     if (gui)

@@ -1,12 +1,11 @@
 #include "platform/SerialLine.h"
 
 #include "platform/Error.h"
-#include "platform/Registry.h"
 
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSocketNotifier>
-#include <map>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -18,12 +17,10 @@ namespace platform {
 
 namespace {
 
-const QString kPortsKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\Executive\\Ports");
-
-std::map<int, QString>& portDevices()
+PortLookup& portLookup()
 {
-    static std::map<int, QString> m;
-    return m;
+    static PortLookup lookup;
+    return lookup;
 }
 
 // Errors after which the device cannot be used any more (unplugged, gone, failing).
@@ -259,25 +256,15 @@ std::optional<LineSettings> parseLineSettings(const QString& text)
 
 QString devicePathForPort(int port)
 {
-    if (auto it = portDevices().find(port); it != portDevices().end())
-        return it->second;
-    try {
-        if (auto v = Registry::value(kPortsKey, QStringLiteral("COM%1").arg(port)); v && v->type == RegValue::Type::Text && !v->text.isEmpty())
-            return v->text;
-    } catch (const Error&) {
-        // A broken registry leaves the usual name.
-    }
+    if (portLookup())
+        if (QString path = portLookup()(port); !path.isEmpty())
+            return path;
     return QStringLiteral("/dev/ttyS%1").arg(port - 1);
 }
 
-void setPortDevice(int port, const QString& devicePath)
+PortLookup setPortLookup(PortLookup lookup)
 {
-    portDevices()[port] = devicePath;
-}
-
-void clearPortDevices()
-{
-    portDevices().clear();
+    return std::exchange(portLookup(), std::move(lookup));
 }
 
 }  // namespace platform

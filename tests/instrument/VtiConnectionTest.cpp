@@ -112,9 +112,8 @@ TEST_F(VtiOnSim, PortZeroAsksTheHostAndWithoutOneStaysClosed)
     EXPECT_EQ(vti->State(), evsClosed);
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_TRUE(boxes.shown.empty());
-    host::HostMlcConfig::setPort(QStringLiteral("ZUR880"), 1);
+    host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 1);
     vti->InitRemote(0);
-    host::HostMlcConfig::clearPorts();
     EXPECT_EQ(vti->State(), evsIdle);
 }
 

@@ -30,13 +30,9 @@ protected:
     platform::RecordingMessageBoxHandler boxes;
     platform::ScopedMessageBoxHandler scope{boxes};
     std::shared_ptr<host::HostTestSetup> setup = std::make_shared<host::HostTestSetup>();
+    std::optional<host::ScopedInstrumentPort> port{std::in_place, QStringLiteral("ZUR880"), 1};
 
-    void SetUp() override { host::HostMlcConfig::setPort(QStringLiteral("ZUR880"), 1); }
-    void TearDown() override
-    {
-        MGlobalVTI::ReleaseVTI();
-        host::HostMlcConfig::clearPorts();
-    }
+    void TearDown() override { MGlobalVTI::ReleaseVTI(); }
 };
 
 // A run context whose instrument collection cannot be reached.
@@ -117,7 +113,7 @@ TEST_F(SharedInstrument, FailedConnectionLeavesNoObjectAndNoOpenPort)
     EXPECT_EQ(boxes.shown.size(), 1u);  // the instrument's own message
     EXPECT_EQ(setup->MtiCollection()->Count(), 0);
     // No port configured: the instrument stays closed and the host error says so.
-    host::HostMlcConfig::clearPorts();
+    port.reset();
     const auto e2 = caught([&] { MGlobalVTI::CreateVTI(setup, nullptr); });
     ASSERT_TRUE(e2);
     EXPECT_EQ(uint32_t(e2->number()), 0x8004A462u);
