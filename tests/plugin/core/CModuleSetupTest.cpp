@@ -227,13 +227,10 @@ TEST(CModuleSetup, NomenclatureOfANewSetupComesFromTheSettings)
     platform::Registry::setValue(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880"),
                                  QStringLiteral("Nomenclature"), platform::RegValue::number(1));
     EXPECT_EQ(CModuleSetup().Nomenclature(), 1);
-    MModuleUtils::SetPlugIn(std::make_shared<PlugInWithSettings>(0));
-    EXPECT_EQ(CModuleSetup().Nomenclature(), 0);
-    MModuleUtils::SetPlugIn(std::make_shared<PlugInWithSettings>(1));
-    EXPECT_EQ(CModuleSetup().Nomenclature(), 1);
-    MModuleUtils::SetPlugIn(std::make_shared<PlugInWithSettings>(3));
-    EXPECT_EQ(CModuleSetup().Nomenclature(), 0);
-    MModuleUtils::SetPlugIn(nullptr);
+    for (const auto& [settings, expected] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{3, 0}}) {
+        MModuleUtils::ScopedPlugIn plugIn(std::make_shared<PlugInWithSettings>(settings));
+        EXPECT_EQ(CModuleSetup().Nomenclature(), expected) << settings;
+    }
     reg.write("{ broken");
     EXPECT_EQ(CModuleSetup().Nomenclature(), 0);
 }

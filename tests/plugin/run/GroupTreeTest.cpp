@@ -45,13 +45,13 @@ host::XmlElementPtr firstElement(const QString& xml)
 class GroupTree : public testing::Test {
 protected:
     ScopedPlugIn plugIn{0};
+    host::ElementFactory::ScopedCreator creator{QStringLiteral("ZUR880"), ElementFactory::CreateElement};
     std::shared_ptr<host::HostTestSetup> setup = std::make_shared<host::HostTestSetup>();
     std::shared_ptr<CTestGroup> top, g500, g900;
     std::shared_ptr<CTestMulti> m510, m520, m910;
 
     void SetUp() override
     {
-        ElementFactory::Install();
         top = newGroup(100);
         g500 = addTo(top, newGroup(500));
         g900 = addTo(top, newGroup(900));

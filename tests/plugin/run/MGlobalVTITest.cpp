@@ -31,8 +31,7 @@ protected:
     platform::ScopedMessageBoxHandler scope{boxes};
     std::shared_ptr<host::HostTestSetup> setup = std::make_shared<host::HostTestSetup>();
     std::optional<host::ScopedInstrumentPort> port{std::in_place, QStringLiteral("ZUR880"), 1};
-
-    void TearDown() override { MGlobalVTI::ReleaseVTI(); }
+    MGlobalVTI::ScopedVTI instrument;
 };
 
 // A run context whose instrument collection cannot be reached.
@@ -140,6 +139,24 @@ TEST_F(SharedInstrument, ReleaseDisconnectsOnlyWhatIsConnected)
     EXPECT_EQ(MGlobalVTI::GetVTI(), nullptr);
     EXPECT_EQ(sim.analyzer().lines(), (QStringList{"funct=off", "local"}));
     EXPECT_EQ(vti->State(), vti::evsClosed);
+}
+
+TEST_F(SharedInstrument, AScopeReleasesWhatCameInItAndPutsThePreviousObjectBack)
+{
+    const auto outer = MGlobalVTI::CreateVTI(nullptr, nullptr);
+    std::shared_ptr<vti::CZurVti> inner;
+    {
+        MGlobalVTI::ScopedVTI none;
+        EXPECT_EQ(MGlobalVTI::GetVTI(), nullptr);
+        sim.ports().present.insert(2);
+        host::ScopedInstrumentPort second(QStringLiteral("ZUR880"), 2);
+        inner = MGlobalVTI::CreateVTI(nullptr, nullptr);
+        ASSERT_NE(inner, outer);
+    }
+    EXPECT_EQ(inner->State(), vti::evsClosed);
+    EXPECT_EQ(sim.ports().open, std::set<int>{1});
+    EXPECT_EQ(MGlobalVTI::GetVTI(), outer);
+    EXPECT_EQ(outer->State(), vti::evsIdle);
 }
 
 TEST_F(SharedInstrument, ReleaseWhileConnectingEndsTheConnectionOnTheObjectStillHeld)

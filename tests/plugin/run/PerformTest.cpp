@@ -231,12 +231,12 @@ TEST_F(GroupEvaluation, AStopDropsOnlyTheGroupsOwnResults)
     platform::RecordingMessageBoxHandler boxes;
     platform::ScopedMessageBoxHandler scope{boxes};
     host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 1);
+    MGlobalVTI::ScopedVTI noInstrumentAfter;
     const auto instrument = MGlobalVTI::CreateVTI(setup, nullptr);
     instrument->Abort();
     ASSERT_TRUE(instrument->FlagAbort());
 
     group->EvaluateResult(setup);
-    MGlobalVTI::ReleaseVTI();
 
     EXPECT_EQ(group->Result(), nullptr);
     EXPECT_EQ(sub->Result(), nullptr);
