@@ -3,6 +3,7 @@
 #include "host/HostErrors.h"
 #include "host/HostUtils.h"
 #include "host/HostXml.h"
+#include "host/RegistryKeys.h"
 #include "host/Report.h"
 #include "platform/Registry.h"
 #include "platform/VbRuntime.h"
@@ -19,7 +20,6 @@ namespace {
 
 const QString kSource = QStringLiteral("CModuleSetup");
 const QString kZUR880 = QStringLiteral("ZUR880");
-const QString kModuleInfoKey = QStringLiteral("Software\\Tarvik\\olvex\\ZUR880\\Module Info");
 
 QString keyOf(int32_t id)
 {
@@ -195,7 +195,7 @@ host::ItemCollectionPtr CModuleSetup::ModuleInfoTemplate()
     } else {
         // Also for a first entry without fields (a group without members).
         fields = std::make_shared<host::HostItemCollection>();
-        fields->LoadFromRegistry(kModuleInfoKey, platform::HKEY_LOCAL_MACHINE, kZUR880);
+        fields->LoadFromRegistry(host::RegistryKeys::ModuleInfo, platform::HKEY_LOCAL_MACHINE, kZUR880);
     }
     m_moduleInfoTemplate = fields;
     return fields;

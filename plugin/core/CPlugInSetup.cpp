@@ -3,6 +3,7 @@
 #include "host/HostErrors.h"
 #include "host/HostRegistryKey.h"
 #include "host/HostUtils.h"
+#include "host/RegistryKeys.h"
 #include "platform/Registry.h"
 #include "platform/VbRuntime.h"
 #include "plugin/core/MErrorTail.h"
@@ -12,7 +13,6 @@ namespace plugin {
 namespace {
 
 const QString kSource = QStringLiteral("CPlugInSetup");
-const QString kPlugInKey = QStringLiteral("Software\\Tarvik\\olvex\\ZUR880");
 const QString kTemplateFile = QStringLiteral("olvexZUR880.mpc");
 
 void openKey(host::HostRegistryKey& key, uint32_t hKey, const QString& subKey)
@@ -20,7 +20,7 @@ void openKey(host::HostRegistryKey& key, uint32_t hKey, const QString& subKey)
     if (hKey != 0)
         key.Open(hKey, subKey);
     else
-        key.Open(platform::HKEY_LOCAL_MACHINE, kPlugInKey);
+        key.Open(platform::HKEY_LOCAL_MACHINE, host::RegistryKeys::PlugIn);
     if (!key.IsOpen())
         host::HostErrors::Raise(QStringLiteral("ZUR880"), CPlugInSetup::errKeyNotOpen, kSource, 3);
 }

@@ -2,6 +2,7 @@
 
 #include "host/HostRegistryKey.h"
 #include "host/HostUtils.h"
+#include "host/RegistryKeys.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"
 #include "platform/Registry.h"
@@ -10,8 +11,6 @@
 namespace plugin::MMiscTools {
 
 namespace {
-const QString kPlugInKey = QStringLiteral("Software\\Tarvik\\olvex\\ZUR880");
-const QString kSystemKey = QStringLiteral("Software\\Tarvik\\olvex\\Executive\\System");
 
 QString trimBlanks(const QString& s)
 {
@@ -68,7 +67,7 @@ host::TestElementPtr GetOwnerElement(const host::TestElementPtr& element)
 int32_t GetNomenclature()
 {
     host::HostRegistryKey key;
-    key.Open(platform::HKEY_LOCAL_MACHINE, kPlugInKey);
+    key.Open(platform::HKEY_LOCAL_MACHINE, host::RegistryKeys::PlugIn);
     // An unopened key or a missing value reads as empty, which is 0.
     if (!key.IsOpen())
         return 0;
@@ -85,7 +84,7 @@ bool IsTestGuideOnTop()
 {
     try {
         host::HostRegistryKey key;
-        if (!key.Open(platform::HKEY_LOCAL_MACHINE, kSystemKey))
+        if (!key.Open(platform::HKEY_LOCAL_MACHINE, host::RegistryKeys::System))
             return false;
         const int32_t n = platform::CLng(platform::Val(host::HostUtils::ToText(key.GetValue(QStringLiteral("Test guide settings")))));
         return n == 4 || n >= 9;

@@ -1,4 +1,5 @@
 #include "host/HostRegistryKey.h"
+#include "host/RegistryKeys.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
 #include "support/TempRegistry.h"
@@ -8,7 +9,7 @@
 using host::HostRegistryKey;
 
 namespace {
-const QString kSub = QStringLiteral("Software\\Tarvik\\olvex\\ZUR880");
+const QString kSub = host::RegistryKeys::PlugIn;
 
 int32_t errorOf(const std::function<void()>& f)
 {

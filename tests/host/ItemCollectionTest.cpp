@@ -1,6 +1,7 @@
 #include "host/HostRegistryKey.h"
 #include "host/HostXml.h"
 #include "host/ItemCollection.h"
+#include "host/RegistryKeys.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
 #include "support/TempRegistry.h"
@@ -11,7 +12,7 @@
 using host::HostItemCollection;
 
 namespace {
-const QString kInfoKey = QStringLiteral("Software\\Tarvik\\olvex\\ZUR880\\Module Info");
+const QString kInfoKey = host::RegistryKeys::ModuleInfo;
 
 void define(const QString& sub, const QString& name, const QVariant& value)
 {

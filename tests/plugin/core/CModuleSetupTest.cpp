@@ -1,4 +1,5 @@
 #include "host/HostXml.h"
+#include "host/RegistryKeys.h"
 #include "platform/Registry.h"
 #include "plugin/core/CModuleGroup.h"
 #include "plugin/core/CModuleSetup.h"
@@ -224,7 +225,7 @@ TEST_F(SetupWithGroup, NomenclatureConvertsClassesBothWays)
 TEST(CModuleSetup, NomenclatureOfANewSetupComesFromTheSettings)
 {
     TempRegistry reg;
-    platform::Registry::setValue(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880"),
+    platform::Registry::setValue(host::RegistryKeys::Full(host::RegistryKeys::PlugIn),
                                  QStringLiteral("Nomenclature"), platform::RegValue::number(1));
     EXPECT_EQ(CModuleSetup().Nomenclature(), 1);
     for (const auto& [settings, expected] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{3, 0}}) {
@@ -374,7 +375,7 @@ TEST_F(SetupWithGroup, InformationTemplateIsTheFirstEntrysFieldsEmptied)
 TEST(CModuleSetup, InformationTemplateOfAnEmptySetupComesFromTheRegistry)
 {
     TempRegistry reg;
-    const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880\\Module Info\\1");
+    const QString key = host::RegistryKeys::Full(host::RegistryKeys::ModuleInfo) + QStringLiteral("\\1");
     platform::Registry::setValue(key, QStringLiteral("Name"), platform::RegValue::string(QStringLiteral("Code")));
     platform::Registry::setValue(key, QStringLiteral("Key"), platform::RegValue::number(1));
     CModuleSetup s;

@@ -1,9 +1,10 @@
-#include "support/Caught.h"
 #include "host/HostRegistryKey.h"
 #include "host/HostUtils.h"
+#include "host/RegistryKeys.h"
 #include "platform/Registry.h"
 #include "plugin/core/CPlugInSetup.h"
 #include "plugin/core/MModuleUtils.h"
+#include "support/Caught.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempRegistry.h"
 
@@ -15,7 +16,7 @@
 using plugin::CPlugInSetup;
 
 namespace {
-const QString kPlugInKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880");
+const QString kPlugInKey = host::RegistryKeys::Full(host::RegistryKeys::PlugIn);
 
 QString defaultTemplate()
 {

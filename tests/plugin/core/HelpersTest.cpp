@@ -1,4 +1,5 @@
 #include "host/HostXml.h"
+#include "host/RegistryKeys.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
 #include "plugin/core/CErrorBuffer.h"
@@ -23,8 +24,8 @@ host::XmlElementPtr elementWith(const QString& name, const QString& value)
     return e;
 }
 
-const QString kSystemKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\Executive\\System");
-const QString kPlugInKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880");
+const QString kSystemKey = host::RegistryKeys::Full(host::RegistryKeys::System);
+const QString kPlugInKey = host::RegistryKeys::Full(host::RegistryKeys::PlugIn);
 }  // namespace
 
 TEST(RaiseError, StopErrorCarriesItsSourceAndAnEmptyText)

@@ -1,5 +1,6 @@
 #include "host/ElementFactory.h"
 #include "host/HostXml.h"
+#include "host/RegistryKeys.h"
 #include "host/TestSetup.h"
 #include "platform/Registry.h"
 #include "plugin/core/CModuleFilter.h"
@@ -217,7 +218,7 @@ TEST_F(GroupTree, GroupWithNothingToStoreSavesNothing)
 TEST_F(GroupTree, CopyMadeForTheHostTakesTheCurrentNomenclature)
 {
     TempRegistry registry;
-    const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880");
+    const QString key = host::RegistryKeys::Full(host::RegistryKeys::PlugIn);
     platform::Registry::createKey(key);
     platform::Registry::setValue(key, QStringLiteral("Nomenclature"), platform::RegValue::number(1));
     configOf(top)->Modules()->ModuleSeup()->Add(module(1, 1, QStringLiteral("Body")), 0);
