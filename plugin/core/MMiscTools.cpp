@@ -3,6 +3,7 @@
 #include "host/HostRegistryKey.h"
 #include "host/HostUtils.h"
 #include "host/RegistryKeys.h"
+#include "host/TestGuideSettings.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"
 #include "platform/Registry.h"
@@ -82,15 +83,7 @@ int32_t GetNomenclature()
 
 bool IsTestGuideOnTop()
 {
-    try {
-        host::HostRegistryKey key;
-        if (!key.Open(platform::HKEY_LOCAL_MACHINE, host::RegistryKeys::System))
-            return false;
-        const int32_t n = platform::CLng(platform::Val(host::HostUtils::ToText(key.GetValue(QStringLiteral("Test guide settings")))));
-        return n == 4 || n >= 9;
-    } catch (const platform::Error&) {
-        return false;
-    }
+    return host::TestGuideSettings::OnTop();
 }
 
 void SetTopMost(QWidget* form)

@@ -166,9 +166,13 @@ INSTANTIATE_TEST_SUITE_P(Values, OnTopRule,
                          testing::Values(std::pair{4, true}, std::pair{9, true}, std::pair{100, true}, std::pair{0, false}, std::pair{3, false},
                                          std::pair{5, false}, std::pair{8, false}, std::pair{-1, false}));
 
-TEST(OnTopRule, MissingOrBrokenRegistryGivesFalse)
+TEST(OnTopRule, MissingOrBrokenRegistryOrATextGivesFalse)
 {
     TempRegistry reg;
+    EXPECT_FALSE(MMiscTools::IsTestGuideOnTop());
+    // The setting is a DWORD: the rule is the same for the plug-in's dialogs and the instrument's
+    // screens.
+    platform::Registry::setValue(kSystemKey, QStringLiteral("Test guide settings"), platform::RegValue::string(QStringLiteral("9")));
     EXPECT_FALSE(MMiscTools::IsTestGuideOnTop());
     reg.write("{ broken");
     EXPECT_FALSE(MMiscTools::IsTestGuideOnTop());
