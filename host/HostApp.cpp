@@ -19,7 +19,14 @@ const QRegularExpression& numbered()
     return re;
 }
 
-QString fill(const QString& text, const QVariantList& args)
+QString translateIfNumbered(const QString& moduleKey, const QString& text)
+{
+    return numbered().match(text).hasMatch() ? Translate(moduleKey, text) : text;
+}
+
+}  // namespace
+
+QString FillPlaceholders(const QString& text, const QVariantList& args)
 {
     static const QRegularExpression placeholder(QStringLiteral("%%(\\d+)"));
     QString out;
@@ -35,13 +42,6 @@ QString fill(const QString& text, const QVariantList& args)
     return out + text.mid(last);
 }
 
-QString translateIfNumbered(const QString& moduleKey, const QString& text)
-{
-    return numbered().match(text).hasMatch() ? Translate(moduleKey, text) : text;
-}
-
-}  // namespace
-
 QString Translate(const QString& moduleKey, const QString& text, const QVariantList& args)
 {
     Q_UNUSED(moduleKey);
@@ -52,7 +52,7 @@ QString Translate(const QString& moduleKey, const QString& text, const QVariantL
         list.clear();
     const QRegularExpressionMatch m = numbered().match(text);
     const QString english = m.hasMatch() ? text.mid(m.capturedEnd()) : text;
-    return fill(english, list);
+    return FillPlaceholders(english, list);
 }
 
 void TranslateControls(const QString& moduleKey, QWidget* root)

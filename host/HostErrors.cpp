@@ -1,8 +1,7 @@
 #include "host/HostErrors.h"
 
-#include "host/HostUtils.h"
+#include "host/HostApp.h"
 
-#include <QRegularExpression>
 #include <map>
 
 namespace host::HostErrors {
@@ -34,7 +33,7 @@ const std::map<uint32_t, const char*>& texts()
         {0x8004A3FF, "The measurement cannot be loaded."},
         {0x8004A400, "The measurement cannot be saved."},
         {0x8004A462, "The analyzer is not connected."},
-        {0x8004A468, "The test (TestNo = %1, Power Config = %2, Lead No = %3) is not a valid test."},
+        {0x8004A468, "The test (TestNo = %%1, Power Config = %%2, Lead No = %%3) is not a valid test."},
         {0x8004A4EE, "The limits element is not \"ExpectedResult\"."},
         {0x8004A68B, "The registry value cannot be read."},
         {0x8004A68D, "The registry value cannot be written."},
@@ -49,18 +48,7 @@ QString Text(int32_t number, const QVariantList& args)
     auto it = texts().find(uint32_t(number));
     if (it == texts().end())
         return {};
-    QString text = QString::fromUtf8(it->second);
-    static const QRegularExpression placeholder(QStringLiteral("%(\\d+)"));
-    QString out;
-    qsizetype last = 0;
-    for (auto m = placeholder.globalMatch(text); m.hasNext();) {
-        const auto match = m.next();
-        const int n = match.captured(1).toInt();
-        out += text.mid(last, match.capturedStart() - last);
-        out += (n >= 1 && n <= args.size()) ? HostUtils::ToText(args[n - 1]) : match.captured();
-        last = match.capturedEnd();
-    }
-    return out + text.mid(last);
+    return HostApp::FillPlaceholders(QString::fromUtf8(it->second), args);
 }
 
 void Raise(const QString& moduleKey, int32_t number, const QString& source, int32_t kind, const QVariantList& args)
