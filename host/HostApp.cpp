@@ -1,6 +1,7 @@
 #include "host/HostApp.h"
 
 #include "host/HostUtils.h"
+#include "platform/Error.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -53,6 +54,19 @@ QString Translate(const QString& moduleKey, const QString& text, const QVariantL
     const QRegularExpressionMatch m = numbered().match(text);
     const QString english = m.hasMatch() ? text.mid(m.capturedEnd()) : text;
     return FillPlaceholders(english, list);
+}
+
+void RaiseWithText(const QString& moduleKey, int32_t number, const QString& source, const QString& description,
+                   QString (*loadText)(int), int textNumber, const QVariant& args)
+{
+    QString text = description;
+    try {
+        if (text.isEmpty())
+            text = loadText(textNumber);
+        text = Translate(moduleKey, text, QVariantList{args});
+    } catch (const platform::Error&) {
+    }
+    platform::raise(number, source, text);
 }
 
 void TranslateControls(const QString& moduleKey, QWidget* root)
