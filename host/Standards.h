@@ -34,11 +34,10 @@ constexpr int32_t StandardFailed = 2;
 constexpr int32_t LimitUpper = 0;
 constexpr int32_t LimitLower = 1;
 
-// Errors of the standards, beside the run time's type mismatch and "Object required".
+// Errors of the standards, beside the run time's (platform::errors) invalid argument, subscript out
+// of range, type mismatch and "Object required".
 namespace StandardErrors {
 constexpr int32_t InvalidElement = int32_t(0x8004A4F0);       // a standards element that cannot be read
-constexpr int32_t InvalidArgument = int32_t(0x800A0005);      // the run time's 5
-constexpr int32_t SubscriptOutOfRange = int32_t(0x800A0009);  // the run time's 9
 }  // namespace StandardErrors
 
 class IStandardLimit : public virtual IUnknown {

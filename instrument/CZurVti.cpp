@@ -170,7 +170,7 @@ void CZurVti::ReadIdentification()
     const QString line = firstLine(reply);
     const qsizetype colon = line.indexOf(QLatin1Char(':'));
     if (colon < 0)  // what the run time says of a negative length
-        platform::raise(5, kSource, QStringLiteral("Invalid procedure call or argument"));
+        platform::raise(platform::errors::InvalidProcedureCall, kSource, QStringLiteral("Invalid procedure call or argument"));
     const QString identification = line.left(colon);
     // From the fourth character after the start of "VER"; without "VER", from the fourth on.
     const qsizetype ver = line.indexOf(QLatin1String("VER"));

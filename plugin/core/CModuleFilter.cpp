@@ -11,7 +11,7 @@ const QString kFilterItem = QStringLiteral("FilterItem");
 
 [[noreturn]] void outOfRange(int32_t index)
 {
-    platform::raise(errSubscript, QStringLiteral("CModuleFilter"), QStringLiteral("Subscript out of range: %1.").arg(index));
+    platform::raise(platform::errors::SubscriptOutOfRange, QStringLiteral("CModuleFilter"), QStringLiteral("Subscript out of range: %1.").arg(index));
 }
 }  // namespace
 

@@ -167,14 +167,14 @@ TEST(HostStandardLimit, BadBoundIndexOrValueIsANumberedError)
 {
     auto limit = std::make_shared<HostStandardLimit>();
     for (int32_t index : {-1, 2}) {
-        EXPECT_EQ(errorOf([&] { limit->LimitValue(index); }).number, StandardErrors::SubscriptOutOfRange);
-        EXPECT_EQ(errorOf([&] { limit->setLimitValue(index, 1.0); }).number, StandardErrors::SubscriptOutOfRange);
-        EXPECT_EQ(errorOf([&] { limit->LimitEnabled(index); }).number, StandardErrors::SubscriptOutOfRange);
-        EXPECT_EQ(errorOf([&] { limit->setLimitEnabled(index, true); }).number, StandardErrors::SubscriptOutOfRange);
+        EXPECT_EQ(errorOf([&] { limit->LimitValue(index); }).number, platform::errors::SubscriptOutOfRange);
+        EXPECT_EQ(errorOf([&] { limit->setLimitValue(index, 1.0); }).number, platform::errors::SubscriptOutOfRange);
+        EXPECT_EQ(errorOf([&] { limit->LimitEnabled(index); }).number, platform::errors::SubscriptOutOfRange);
+        EXPECT_EQ(errorOf([&] { limit->setLimitEnabled(index, true); }).number, platform::errors::SubscriptOutOfRange);
     }
     limit->setLimitValue(LimitLower, 2.0);
-    EXPECT_EQ(errorOf([&] { limit->setLimitValue(LimitLower, kNaN); }).number, StandardErrors::InvalidArgument);
-    EXPECT_EQ(errorOf([&] { limit->setLimitValue(LimitLower, -kInf); }).number, StandardErrors::InvalidArgument);
+    EXPECT_EQ(errorOf([&] { limit->setLimitValue(LimitLower, kNaN); }).number, platform::errors::InvalidProcedureCall);
+    EXPECT_EQ(errorOf([&] { limit->setLimitValue(LimitLower, -kInf); }).number, platform::errors::InvalidProcedureCall);
     EXPECT_DOUBLE_EQ(limit->LimitValue(LimitLower), 2.0);
 }
 
@@ -188,8 +188,8 @@ TEST(HostStandard, LimitsCountFromOneAndCanBeRemovedFromTheLast)
     EXPECT_EQ(limits->Item(1)->Key(), QStringLiteral("::B"));
     EXPECT_EQ(limits->Item(4)->Key(), QStringLiteral("::CF"));
     for (int32_t index : {0, 5}) {
-        EXPECT_EQ(errorOf([&] { limits->Item(index); }).number, StandardErrors::SubscriptOutOfRange);
-        EXPECT_EQ(errorOf([&] { limits->Remove(index); }).number, StandardErrors::SubscriptOutOfRange);
+        EXPECT_EQ(errorOf([&] { limits->Item(index); }).number, platform::errors::SubscriptOutOfRange);
+        EXPECT_EQ(errorOf([&] { limits->Remove(index); }).number, platform::errors::SubscriptOutOfRange);
     }
     EXPECT_EQ(errorOf([&] { limits->Add(nullptr); }).number, platform::errors::ObjectRequired);
     EXPECT_EQ(errorOf([&] { standard->AddLimit(nullptr); }).number, platform::errors::ObjectRequired);
@@ -237,7 +237,7 @@ TEST(HostStandardSet, ItemsByPositionFromOneOrByIdentity)
     EXPECT_EQ(set->Item(0, QStringLiteral("A"), QStringLiteral("X")), nullptr);
     EXPECT_EQ(set->Item(0, QStringLiteral("x"), QStringLiteral("A")), nullptr);
     for (int32_t index : {-1, 4})
-        EXPECT_EQ(errorOf([&] { set->Item(index); }).number, StandardErrors::SubscriptOutOfRange);
+        EXPECT_EQ(errorOf([&] { set->Item(index); }).number, platform::errors::SubscriptOutOfRange);
     EXPECT_EQ(errorOf([&] { set->Add(nullptr); }).number, platform::errors::ObjectRequired);
 
     set->Remove(QStringLiteral("A"), QStringLiteral("x"));

@@ -116,7 +116,7 @@ TEST_F(SetupWithGroup, UsedIDsAreRefusedAcrossTheWholeSetup)
         const ModulePtr m = withID(used);
         const auto e = caught([&] { setup.Add(m, 1); });
         ASSERT_TRUE(e) << used;
-        EXPECT_EQ(e->number(), errDuplicateKey);
+        EXPECT_EQ(e->number(), platform::errors::DuplicateKey);
     }
     EXPECT_EQ(setup.Count(), 3);
     EXPECT_EQ(setup.NewID(), 6);
@@ -334,7 +334,7 @@ TEST(CModuleSetup, AStoredGroupKeepsASecondMemberOfAnIDOutAndLoadsTheRest)
     // The editors' Add still refuses the used ID.
     const auto e = caught([&] { group->Add(std::make_shared<CModule>(), 2); });
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->number(), errDuplicateKey);
+    EXPECT_EQ(e->number(), platform::errors::DuplicateKey);
     EXPECT_EQ(s.NewID(), 5);
 }
 
