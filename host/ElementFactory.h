@@ -1,23 +1,12 @@
 #pragma once
 // How the host re-creates stored test elements: each plug-in registers how it makes an element
 // of one of its classes for a test ID; a stored "TestElement" is made that way, then loads itself.
+#include "host/HostErrors.h"
 #include "host/HostInterfaces.h"
 
 #include <functional>
 
 namespace host {
-
-// Host errors of loading and keeping test elements.
-namespace ElementErrors {
-constexpr int32_t LoadFailed = int32_t(0x8004A2C0);        // a stored element names an unknown class or test ID
-constexpr int32_t InvalidChild = int32_t(0x8004A2C1);      // a stored child where the element holds none
-constexpr int32_t NoPlugIn = int32_t(0x8004A2C2);          // no plug-in makes elements of that plug-in ID
-constexpr int32_t CannotAdd = int32_t(0x8004A2C3);         // an element cannot be added to this container
-constexpr int32_t UnexpectedElement = int32_t(0x8004A2C8); // an element name other than "TestElement"
-constexpr int32_t SaveFailed = int32_t(0x8004A2CD);        // the element cannot be written
-constexpr int32_t NotContained = int32_t(0x8004A2F1);      // the element is not in this container
-constexpr int32_t AlreadyContained = int32_t(0x8004A2F2);  // the element is already in this container
-}  // namespace ElementErrors
 
 namespace ElementFactory {
 

@@ -1,5 +1,6 @@
 #include "plugin/core/MMiscTools.h"
 
+#include "host/HostErrors.h"
 #include "host/HostRegistryKey.h"
 #include "host/HostUtils.h"
 #include "host/RegistryKeys.h"
@@ -75,7 +76,7 @@ int32_t GetNomenclature()
     try {
         return platform::CLng(platform::Val(host::HostUtils::ToText(key.GetValue(QStringLiteral("Nomenclature")))));
     } catch (const platform::Error& e) {
-        if (e.number() == host::HostRegistryKey::errNoValue)
+        if (e.number() == host::HostErrors::RegistryNoValue)
             return 0;
         throw;
     }

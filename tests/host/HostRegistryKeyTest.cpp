@@ -1,3 +1,4 @@
+#include "host/HostErrors.h"
 #include "host/HostRegistryKey.h"
 #include "host/RegistryKeys.h"
 #include "platform/Error.h"
@@ -28,8 +29,8 @@ TEST(HostRegistryKey, MissingKeyStaysUnopened)
     HostRegistryKey key;
     EXPECT_FALSE(key.Open(platform::HKEY_LOCAL_MACHINE, kSub));
     EXPECT_FALSE(key.IsOpen());
-    EXPECT_EQ(errorOf([&] { key.GetValue(QStringLiteral("Nomenclature")); }), HostRegistryKey::errReadFailed);
-    EXPECT_EQ(errorOf([&] { key.SetValue(QStringLiteral("Nomenclature"), 1); }), HostRegistryKey::errWriteFailed);
+    EXPECT_EQ(errorOf([&] { key.GetValue(QStringLiteral("Nomenclature")); }), host::HostErrors::RegistryReadFailed);
+    EXPECT_EQ(errorOf([&] { key.SetValue(QStringLiteral("Nomenclature"), 1); }), host::HostErrors::RegistryWriteFailed);
     EXPECT_FALSE(key.Open(0x12345678u, kSub));
 }
 
@@ -43,7 +44,7 @@ TEST(HostRegistryKey, ReadsAndWritesTypedValues)
     key.SetValue(QStringLiteral("Configuration"), QStringLiteral("/x/t.mpc"));
     EXPECT_EQ(key.GetValue(QStringLiteral("Nomenclature")), QVariant(1));
     EXPECT_EQ(key.GetValue(QStringLiteral("Configuration")), QVariant(QStringLiteral("/x/t.mpc")));
-    EXPECT_EQ(errorOf([&] { key.GetValue(QStringLiteral("Overlay")); }), HostRegistryKey::errNoValue);
+    EXPECT_EQ(errorOf([&] { key.GetValue(QStringLiteral("Overlay")); }), host::HostErrors::RegistryNoValue);
 }
 
 TEST(HostRegistryKey, BrokenStoreIsAReadError)
@@ -51,5 +52,5 @@ TEST(HostRegistryKey, BrokenStoreIsAReadError)
     TempRegistry reg;
     reg.write("{ broken");
     HostRegistryKey key;
-    EXPECT_EQ(errorOf([&] { key.Open(platform::HKEY_LOCAL_MACHINE, kSub); }), HostRegistryKey::errReadFailed);
+    EXPECT_EQ(errorOf([&] { key.Open(platform::HKEY_LOCAL_MACHINE, kSub); }), host::HostErrors::RegistryReadFailed);
 }

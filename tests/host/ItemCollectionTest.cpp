@@ -1,3 +1,4 @@
+#include "host/HostErrors.h"
 #include "host/HostRegistryKey.h"
 #include "host/HostXml.h"
 #include "host/ItemCollection.h"
@@ -165,7 +166,7 @@ TEST(HostItemCollection, RegistryWithoutDefinitionsOrUnreadable)
         c.LoadFromRegistry(kInfoKey, platform::HKEY_LOCAL_MACHINE, QStringLiteral("ZUR880"));
         FAIL();
     } catch (const platform::Error& e) {
-        EXPECT_EQ(e.number(), host::HostRegistryKey::errReadFailed);
+        EXPECT_EQ(e.number(), host::HostErrors::RegistryReadFailed);
     }
     EXPECT_EQ(c.Count(), 3);
 }

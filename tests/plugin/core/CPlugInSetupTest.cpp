@@ -1,3 +1,4 @@
+#include "host/HostErrors.h"
 #include "host/HostRegistryKey.h"
 #include "host/HostUtils.h"
 #include "host/RegistryKeys.h"
@@ -146,7 +147,7 @@ TEST(CPlugInSetup, ErrorsReachTheHostAsTheirPartsSay)
         e = caught([&] { setup.RegSave(0, {}); });
     }
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->number(), host::HostRegistryKey::errWriteFailed);
+    EXPECT_EQ(e->number(), host::HostErrors::RegistryWriteFailed);
     EXPECT_EQ(e->source(), QStringLiteral("HostRegistryKey"));
     EXPECT_EQ(e->helpContext(), 1);
 
@@ -154,7 +155,7 @@ TEST(CPlugInSetup, ErrorsReachTheHostAsTheirPartsSay)
     reg.write("{ broken");
     e = caught([&] { setup.RegLoad(0, {}); });
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->number(), host::HostRegistryKey::errReadFailed);
+    EXPECT_EQ(e->number(), host::HostErrors::RegistryReadFailed);
     EXPECT_EQ(e->source(), QStringLiteral("HostRegistryKey"));
     EXPECT_EQ(e->helpContext(), 1);
 }
