@@ -51,6 +51,11 @@ QString QuoteReply(const QString& reply)
     return out;
 }
 
+void RaiseInvalidReply(const QString& source, const QString& reply)
+{
+    RaiseVtiError(errVTI_InvalidReply, source, QString(), QuoteReply(reply));
+}
+
 void CheckPortStatus(const QString& status)
 {
     if (status == QLatin1String("Connected"))
