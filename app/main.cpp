@@ -373,9 +373,10 @@ int main(int argc, char** argv)
     if (!gui) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        // The windows nobody sees have nothing to say on the terminal.
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtCriticalMsg || type == QtFatalMsg)
+        // The windows nobody sees have nothing to say on the terminal; the serial log, when
+        // turned on, does.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg || qstrcmp(context.category, lcSerial().categoryName()) == 0)
                 std::fprintf(stderr, "%s\n", qPrintable(text));
         });
     }

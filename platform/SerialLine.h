@@ -4,10 +4,16 @@
 // that worked. Production lines are QSerialPort on the device path that the host's port
 // configuration gives for the number; tests plug in lines of their own through setSerialLineFactory.
 #include <QByteArray>
+#include <QLoggingCategory>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+
+// Every line sent and received on a serial line, with the message loop's clock, as debug
+// messages of the category "zur880.serial"; off unless the logging rules turn it on
+// (QT_LOGGING_RULES="zur880.serial=true").
+Q_DECLARE_LOGGING_CATEGORY(lcSerial)
 
 namespace platform {
 
@@ -44,7 +50,7 @@ public:
 
 using SerialLineFactory = std::function<std::unique_ptr<SerialLine>()>;
 
-// A new line from the current factory (by default a QSerialPort line).
+// A new line from the current factory (by default a QSerialPort line), logged under lcSerial.
 std::unique_ptr<SerialLine> createSerialLine();
 // Replaces the factory; an empty one restores the default.
 void setSerialLineFactory(SerialLineFactory factory);
