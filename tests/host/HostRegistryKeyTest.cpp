@@ -3,6 +3,7 @@
 #include "host/RegistryKeys.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
+#include "support/Caught.h"
 #include "support/TempRegistry.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,6 @@ using host::HostRegistryKey;
 namespace {
 const QString kSub = host::RegistryKeys::PlugIn;
 
-int32_t errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 }  // namespace
 
 TEST(HostRegistryKey, MissingKeyStaysUnopened)

@@ -5,16 +5,15 @@
 #include "platform/Error.h"
 #include "platform/MessageLoop.h"
 #include "platform/SerialLine.h"
-#include "VtiFixture.h"
-#include "support/CpuTime.h"
 #include "sim/SimProcess.h"
+#include "support/Caught.h"
+#include "support/CpuTime.h"
+#include "VtiFixture.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace vti;
-
-using vtitest::errorOf;
 
 TEST(ChannelOverPty, ExchangesWithTheSimulatorInRealTime)
 {
@@ -41,12 +40,7 @@ TEST(ChannelOverPty, AMissingDeviceIsNotOpen)
     platform::ScopedLoop scope(realTime);
     host::ScopedPortDevice device(6, QStringLiteral("/dev/zur880-no-such-device"));
     CChannel channel;
-    try {
-        channel.OpenPort(6);
-        FAIL();
-    } catch (const platform::Error& e) {
-        EXPECT_EQ(e.number(), errVTI_NotOpen);
-    }
+    EXPECT_EQ(errorOf([&] { channel.OpenPort(6); }), errVTI_NotOpen);
 }
 
 // The simulator ends its program: the pseudo-terminal hangs up under the open port, as a serial

@@ -7,6 +7,7 @@
 #include "plugin/core/MMiscTools.h"
 #include "plugin/core/MTypeCast.h"
 #include "plugin/core/MXmlUtils.h"
+#include "support/Caught.h"
 #include "support/FakeElement.h"
 #include "support/TempRegistry.h"
 
@@ -30,16 +31,12 @@ const QString kPlugInKey = host::RegistryKeys::Full(host::RegistryKeys::PlugIn);
 
 TEST(RaiseError, StopErrorCarriesItsSourceAndAnEmptyText)
 {
-    try {
-        MError::RaiseError(STOP_ERROR, QStringLiteral("CTestSingle"));
-        FAIL();
-    } catch (const platform::Error& e) {
-        EXPECT_EQ(uint32_t(e.number()), 0x80047349u);
-        EXPECT_EQ(e.source(), QStringLiteral("CTestSingle"));
-        EXPECT_EQ(e.description(), QString());
-        EXPECT_EQ(e.helpFile(), QString());
-        EXPECT_EQ(e.helpContext(), 0);
-    }
+    const platform::Error e = raised([] { MError::RaiseError(STOP_ERROR, QStringLiteral("CTestSingle")); });
+    EXPECT_EQ(uint32_t(e.number()), 0x80047349u);
+    EXPECT_EQ(e.source(), QStringLiteral("CTestSingle"));
+    EXPECT_EQ(e.description(), QString());
+    EXPECT_EQ(e.helpFile(), QString());
+    EXPECT_EQ(e.helpContext(), 0);
 }
 
 TEST(MXmlUtils, BooleanAttributes)
