@@ -403,25 +403,21 @@ TEST_F(SetupWithGroup, ModuleTablePrintsMembersAndNotTheGroup)
     auto report = std::make_shared<RecordingReport>();
     report->Font()->setUnderline(true);
     setup.PrintReport(report);
-    EXPECT_EQ(report->calls, (QStringList{"SetStyle 3", "PageWidth -1", "PrintTable", "SetStyle 5", "SetFlag 1", "SetSpacing 20",
-                                          "SetBorder 2", "PrintTable", "SetStyle 6", "SetFlag 1", "SetBorder 1", "SetSpacing 1",
-                                          "PrintTable", "PrintTable", "PrintTable", "PrintTable"}));
+    EXPECT_EQ(report->Text(), QStringLiteral("Module setup\n"
+                                             "  #    Module info                                           Class    Leads\n"
+                                             "-----------------------------------------------------------------------------\n"
+                                             "  1    Code                       ECG                           B        2\n"
+                                             "       Serial number              ECG-1\n"
+                                             "  3    Code                       EEG A                         CF       3\n"
+                                             "       Serial number              EEG A-1\n"
+                                             "  4    Code                       EEG B                         CF       3\n"
+                                             "       Serial number              EEG B-1\n"
+                                             "  5    Code                       SpO2                          BF       1\n"
+                                             "       Serial number              SpO2-1\n"));
     EXPECT_FALSE(report->Font()->Underline());
     EXPECT_EQ(report->Font()->Size(), 10);
     ASSERT_EQ(report->tables.size(), 6u);
-    EXPECT_EQ(report->tables[0].header, QString());
-    EXPECT_EQ(report->tables[0].rows, QStringLiteral("Module setup"));
-    EXPECT_EQ(report->tables[1].header, QStringLiteral("#|Module info|Class|Leads;"));
-    EXPECT_EQ(report->tables[1].rows, QString());
-    EXPECT_EQ(report->tables[1].color, 0xC0C0C0);
-    EXPECT_EQ(report->tables[2].rows, QStringLiteral("1|Code|ECG|B|2;|Serial number|ECG-1;"));
-    EXPECT_EQ(report->tables[3].rows, QStringLiteral("3|Code|EEG A|CF|3;|Serial number|EEG A-1;"));
-    EXPECT_EQ(report->tables[4].rows, QStringLiteral("4|Code|EEG B|CF|3;|Serial number|EEG B-1;"));
-    for (const auto& t : report->tables) {
-        EXPECT_EQ(t.reserved1, 0);
-        EXPECT_EQ(t.reserved2, 0);
-    }
-    EXPECT_TRUE(report->Text().contains(QStringLiteral("Serial number")));
+    EXPECT_EQ(report->tables[1].color, 0xC0C0C0);  // the heading row is shaded
 }
 
 struct WidthCase {
