@@ -35,6 +35,12 @@ QString fill(const QString& text, const QVariantList& args)
     return out + text.mid(last);
 }
 
+std::function<std::vector<TestElementPtr>()>& currentElements()
+{
+    static std::function<std::vector<TestElementPtr>()> elements;
+    return elements;
+}
+
 QString translateIfNumbered(const QString& moduleKey, const QString& text)
 {
     return numbered().match(text).hasMatch() ? Translate(moduleKey, text) : text;
@@ -86,6 +92,16 @@ void TranslateToolbar(const QString& moduleKey, QWidget* toolbar)
         b->setToolTip(translateIfNumbered(moduleKey, b->toolTip()));
         b->setText(translateIfNumbered(moduleKey, b->text()));
     }
+}
+
+std::vector<TestElementPtr> CurrentElements()
+{
+    return currentElements() ? currentElements()() : std::vector<TestElementPtr>{};
+}
+
+void setCurrentElements(std::function<std::vector<TestElementPtr>()> elements)
+{
+    currentElements() = std::move(elements);
 }
 
 }  // namespace host::HostApp
