@@ -57,6 +57,14 @@ void passingNotice(F&& step)
     }
 }
 
+// Read into a new analyzer test first: one that the analyzer cannot run leaves the element's as it was.
+void readAnalyzerTest(vti::CZurSafetyTest& test, const host::XmlElementPtr& xml)
+{
+    vti::CZurSafetyTest read;
+    read.Load(xml);
+    test.Initialize(read.TestCode(), read.PowerConfig());
+}
+
 bool isTemplateClass(const QString& className)
 {
     return className == QLatin1String("olvexZUR880.CTestMulti") || className == QLatin1String("olvexZUR880.CTestSingle") ||
@@ -265,7 +273,7 @@ void CPlugInZUR880::ReadTemplateParameters(const host::TestElementPtr& element, 
             else if (tag == QLatin1String("ExpectedResult") && element->Limits())
                 element->Limits()->Load(child, nullptr);
             else if (tag == QLatin1String("ZUR880Test") && test && test->SafetyTest())
-                test->SafetyTest()->Load(child);
+                readAnalyzerTest(*test->SafetyTest(), child);
             else if (tag == QLatin1String("Module") && test)
                 test->setRequireModules(child->GetAttribute(QStringLiteral("Required")) == QLatin1String("True"));
         });
