@@ -113,16 +113,17 @@ void CPlugInZUR880::DropTemplates()
 QPixmap CPlugInZUR880::Icon(int32_t id, int32_t size)
 {
     static const QSet<int32_t> groups{100, 500, 600, 700, 900, 1000, 1100, 1200};
-    QString name;
+    const bool group = groups.contains(id);
+    const char* name = nullptr;
     switch (size) {
-    case 0: name = id == 0 ? QStringLiteral("ZUR880(16X16)") : groups.contains(id) ? QStringLiteral("TE:GROUP:16X16") : QStringLiteral("TE:ITEM:16X16"); break;
-    case 1: name = groups.contains(id) ? QStringLiteral("TE:GROUP:32X16") : QStringLiteral("TE:ITEM:32X16"); break;
-    case 2: name = QStringLiteral("ZUR880(32X32)"); break;
+    case 0: name = id == 0 ? "ZUR880(16X16)" : group ? "TE:GROUP:16X16" : "TE:ITEM:16X16"; break;
+    case 1: name = group ? "TE:GROUP:32X16" : "TE:ITEM:32X16"; break;
+    case 2: name = "ZUR880(32X32)"; break;
     default: return {};
     }
     static const bool registered = (initPictures(), true);
     Q_UNUSED(registered);
-    return QPixmap(QStringLiteral(":/olvexZUR880/pictures/") + name, "XPM");
+    return QPixmap(QStringLiteral(":/olvexZUR880/pictures/") + QString::fromLatin1(name), "XPM");
 }
 
 QString CPlugInZUR880::Name()
