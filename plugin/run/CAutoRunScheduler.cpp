@@ -50,13 +50,17 @@ void CAutoRunScheduler::Run(const AutoTestPtr& test, const host::ObjectPtr& setu
     } catch (const platform::Error& e) {
         CErrorBuffer buffer;
         buffer.Initialize(e);
-        if (test && test->IsGroup())
-            PostGroupResults(host::query<host::ITestElement>(test));
+        platform::ignoreErrors([&] {
+            if (test && test->IsGroup())
+                PostGroupResults(host::query<host::ITestElement>(test), true);
+        });
         HandleRunError(buffer);
         return;
     }
-    if (test->IsGroup())
-        PostGroupResults(host::query<host::ITestElement>(test));
+    platform::ignoreErrors([&] {
+        if (test->IsGroup())
+            PostGroupResults(host::query<host::ITestElement>(test), false);
+    });
 }
 
 void CAutoRunScheduler::BuildSetup(const host::ObjectPtr& setup, const AutoTestPtr& test)
@@ -106,8 +110,10 @@ void CAutoRunScheduler::HandleRunError(const CErrorBuffer& buffer)
 }
 
 // Inner groups first, the started group last. Each group's posting stands alone: a failing one
-// neither stops the others nor hides the run's own end.
-void CAutoRunScheduler::PostGroupResults(const host::TestElementPtr& element)
+// neither stops the others nor hides the run's own end. A run that ended early leaves its groups
+// without a verdict, as an aborted analyzer does: the groups it never reached would otherwise
+// vanish from their parents' folds and a stopped run could read passed.
+void CAutoRunScheduler::PostGroupResults(const host::TestElementPtr& element, bool endedEarly)
 {
     if (!element)
         return;
@@ -116,7 +122,7 @@ void CAutoRunScheduler::PostGroupResults(const host::TestElementPtr& element)
     platform::ignoreErrors([&] { children = container ? container->NewEnum() : children; });
     for (const host::TestElementPtr& child : children)
         if (std::dynamic_pointer_cast<CTestGroup>(child))
-            PostGroupResults(child);
+            PostGroupResults(child, endedEarly);
 
     const host::TestSetupPtr testSetup = m_setup ? m_setup->TestSetup() : nullptr;
     platform::ignoreErrors([&] {
@@ -124,7 +130,7 @@ void CAutoRunScheduler::PostGroupResults(const host::TestElementPtr& element)
         if (!result)
             return;
         const auto instrument = MGlobalVTI::GetVTI();
-        const bool aborted = instrument && instrument->FlagAbort();
+        const bool aborted = endedEarly || (instrument && instrument->FlagAbort());
         result->Evaluate(element, testSetup ? testSetup->SelectedStandards() : nullptr, aborted);
         if (result->Status() != 0) {
             if (const TestGuidePtr guide = MGlobalTestGuide::TestGuide())

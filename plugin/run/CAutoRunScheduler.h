@@ -34,7 +34,7 @@ private:
     void BuildSetup(const host::ObjectPtr& setup, const AutoTestPtr& test);
     void SelectRunner(const AutoTestPtr& test);
     void HandleRunError(const CErrorBuffer& buffer);
-    void PostGroupResults(const host::TestElementPtr& container);
+    void PostGroupResults(const host::TestElementPtr& element, bool endedEarly);
 
     std::shared_ptr<CAutoRunSetup> m_setup;
     std::shared_ptr<IRunner> m_runner;
