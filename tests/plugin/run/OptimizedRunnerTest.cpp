@@ -94,6 +94,7 @@ namespace {
 
 struct EnclosureCase {
     int32_t nomenclature;
+    bool sep;
     bool withModules;
     bool stopAtFirst;
     const char* runner;
@@ -112,6 +113,7 @@ class Enclosure : public Optimized, public testing::WithParamInterface<Enclosure
 TEST_P(Enclosure, SecondPass)
 {
     const EnclosureCase& c = GetParam();
+    options(top, true, c.sep);
     modules->setNomenclature(c.nomenclature);
     if (c.withModules)
         addModules(modules, {runModule(1, c.nomenclature == 0 ? emcBF : emcIsolated, 1, 1, QStringLiteral("M1"))});
@@ -131,12 +133,15 @@ TEST_P(Enclosure, SecondPass)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Enclosure,
-                         testing::Values(EnclosureCase{0, true, false, "CRunIecOptimized", {"1", "0"}},
-                                         EnclosureCase{0, false, false, "CRunIecOptimized", {"1"}},
-                                         EnclosureCase{0, true, true, "CRunIecOptimized", {"1"}},
-                                         EnclosureCase{1, true, false, "CRunAamiOptimized", {"1", "0"}},
-                                         EnclosureCase{1, false, false, "CRunAamiOptimized", {"1", "0"}},
-                                         EnclosureCase{1, true, true, "CRunAamiOptimized", {"1", "0"}}));
+                         testing::Values(EnclosureCase{0, false, true, false, "CRunIecOptimized", {"1", "0"}},
+                                         EnclosureCase{0, false, false, false, "CRunIecOptimized", {"1"}},
+                                         EnclosureCase{0, false, true, true, "CRunIecOptimized", {"1"}},
+                                         EnclosureCase{1, false, true, false, "CRunAamiOptimized", {"1", "0"}},
+                                         EnclosureCase{1, false, false, false, "CRunAamiOptimized", {"1", "0"}},
+                                         EnclosureCase{1, false, true, true, "CRunAamiOptimized", {"1", "0"}},
+                                         EnclosureCase{0, true, true, false, "CRunModSepOptimized", {"1", "0"}},
+                                         EnclosureCase{0, true, false, false, "CRunModSepOptimized", {"1"}},
+                                         EnclosureCase{0, true, true, true, "CRunModSepOptimized", {"1"}}));
 
 // A phase's walk ends with the selection narrowed to what its last element applied to (here the
 // group filtered to B1); a later phase must still run on the posts of every B module.
