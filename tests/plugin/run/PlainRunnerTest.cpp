@@ -244,3 +244,20 @@ TEST_F(RunnerTest, OptimizedAndSeparateModuleRunsPassOverElementsOfOtherPlugIns)
         }
     }
 }
+
+// The BF routine takes the modules one by one: a module the test's group filters out is passed
+// over, and a stop is looked at after every module of the device, whatever its class.
+TEST_F(RunnerTest, TheBodyFloatRoutinePassesOverFilteredModulesAndChecksTheStopAfterEach)
+{
+    addDevice(modules, 0);
+    auto group = plainGroup(900);
+    filterTo(group, QStringLiteral("BF2"));
+    filterTo(group, QStringLiteral("B1"));
+    auto test = rec(group, 910, vti::etcPatLeak);
+    EXPECT_FALSE(start(group));
+    EXPECT_EQ(walked(), (QStringList{"910 0 1", "910 0 3"}));
+
+    test->during = [](CAutoRunSetup& setup) { setup.setStopRequested(esrStop); };
+    EXPECT_TRUE(isStop(start(group), QStringLiteral("CRunIec")));
+    EXPECT_EQ(walked(), (QStringList{"910 0 1"}));
+}
