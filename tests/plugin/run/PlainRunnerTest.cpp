@@ -192,12 +192,13 @@ public:
     {
         const auto guide = MGlobalTestGuide::TestGuide();
         *m_journal << QStringLiteral("5000 performed, guide %1").arg(guide && guide->Visible() ? "shown" : "hidden");
-        m_setup->setAction(m_action);
+        if (const auto setup = m_setup.lock())
+            setup->setAction(m_action);
     }
 
 private:
     Journal m_journal;
-    std::shared_ptr<host::HostTestSetup> m_setup;
+    std::weak_ptr<host::HostTestSetup> m_setup;  // the run context keeps the finished elements
     int32_t m_action;
 };
 
