@@ -87,36 +87,28 @@ bool showDocked(const host::DialogPtr& dialog, const QString& title, int width, 
     return changed;
 }
 
-// The plug-in object that the limit keys ask for their nomenclature, with the settings of the
-// registry, for as long as the command runs; none is made when one is registered already.
-class CommandPlugIn final : public plugin::CPlugInZUR880 {
-public:
-    CommandPlugIn()
-    {
-        m_plugInSetup = std::make_shared<plugin::CPlugInSetup>();
-        platform::ignoreErrors([&] { m_plugInSetup->RegLoad(0, QString()); });
-    }
-};
-
+// The plug-in started as the host starts it, for as long as the command runs: its settings and
+// templates decide what the stored elements are and which limit keys they have. None is started
+// when one is registered already. A failed start-up reaches the caller.
 class PlugInScope {
 public:
     PlugInScope()
     {
-        if (!plugin::MModuleUtils::PlugIn()) {
-            m_made = std::make_shared<CommandPlugIn>();
-            plugin::MModuleUtils::SetPlugIn(m_made);
-        }
+        if (plugin::MModuleUtils::PlugIn())
+            return;
+        m_started = std::make_shared<plugin::CPlugInZUR880>();
+        m_started->Initialize(nullptr);
     }
     ~PlugInScope()
     {
-        if (m_made)
+        if (m_started && plugin::MModuleUtils::PlugIn() == m_started)
             plugin::MModuleUtils::SetPlugIn(nullptr);
     }
     PlugInScope(const PlugInScope&) = delete;
     PlugInScope& operator=(const PlugInScope&) = delete;
 
 private:
-    std::shared_ptr<CommandPlugIn> m_made;
+    std::shared_ptr<plugin::CPlugInZUR880> m_started;
 };
 
 // The host's own controls, known by their ProgIDs while the command runs.

@@ -1,6 +1,7 @@
 #include "host/HostApp.h"
 
 #include "host/HostUtils.h"
+#include "platform/Error.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -20,7 +21,20 @@ const QRegularExpression& numbered()
     return re;
 }
 
-QString fill(const QString& text, const QVariantList& args)
+QString translateIfNumbered(const QString& moduleKey, const QString& text)
+{
+    return numbered().match(text).hasMatch() ? Translate(moduleKey, text) : text;
+}
+
+std::function<std::vector<TestElementPtr>()>& currentElements()
+{
+    static std::function<std::vector<TestElementPtr>()> elements;
+    return elements;
+}
+
+}  // namespace
+
+QString FillPlaceholders(const QString& text, const QVariantList& args)
 {
     static const QRegularExpression placeholder(QStringLiteral("%%(\\d+)"));
     QString out;
@@ -36,13 +50,6 @@ QString fill(const QString& text, const QVariantList& args)
     return out + text.mid(last);
 }
 
-QString translateIfNumbered(const QString& moduleKey, const QString& text)
-{
-    return numbered().match(text).hasMatch() ? Translate(moduleKey, text) : text;
-}
-
-}  // namespace
-
 QString Translate(const QString& moduleKey, const QString& text, const QVariantList& args)
 {
     Q_UNUSED(moduleKey);
@@ -53,7 +60,20 @@ QString Translate(const QString& moduleKey, const QString& text, const QVariantL
         list.clear();
     const QRegularExpressionMatch m = numbered().match(text);
     const QString english = m.hasMatch() ? text.mid(m.capturedEnd()) : text;
-    return fill(english, list);
+    return FillPlaceholders(english, list);
+}
+
+void RaiseWithText(const QString& moduleKey, int32_t number, const QString& source, const QString& description,
+                   QString (*loadText)(int), int textNumber, const QVariant& args)
+{
+    QString text = description;
+    try {
+        if (text.isEmpty())
+            text = loadText(textNumber);
+        text = Translate(moduleKey, text, QVariantList{args});
+    } catch (const platform::Error&) {
+    }
+    platform::raise(number, source, text);
 }
 
 void TranslateControls(const QString& moduleKey, QWidget* root)
@@ -97,6 +117,16 @@ void TranslateTabStrip(const QString& moduleKey, QTabBar* tabStrip)
         tabStrip->setTabText(i, translateIfNumbered(moduleKey, tabStrip->tabText(i)));
         tabStrip->setTabToolTip(i, translateIfNumbered(moduleKey, tabStrip->tabToolTip(i)));
     }
+}
+
+std::vector<TestElementPtr> CurrentElements()
+{
+    return currentElements() ? currentElements()() : std::vector<TestElementPtr>{};
+}
+
+void setCurrentElements(std::function<std::vector<TestElementPtr>()> elements)
+{
+    currentElements() = std::move(elements);
 }
 
 }  // namespace host::HostApp

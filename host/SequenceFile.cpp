@@ -84,7 +84,7 @@ void ReplaceChild(const XmlDocumentPtr& document, int32_t index, const XmlElemen
     const XmlElementPtr root = rootOf(document);
     const std::vector<XmlElementPtr> children = childrenOf(root);
     if (index < 0 || index >= int32_t(children.size()))
-        platform::raise(platform::errors::InvalidCall, kSource, QStringLiteral("The sequence has no element %1.").arg(index));
+        platform::raise(platform::errors::InvalidProcedureCall, kSource, QStringLiteral("The sequence has no element %1.").arg(index));
     // As above: every child goes to the end in turn, the old one out of the document.
     for (int32_t i = 0; i < int32_t(children.size()); ++i) {
         if (i == index) {

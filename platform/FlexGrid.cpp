@@ -178,7 +178,7 @@ FlexGrid::~FlexGrid() = default;
 void FlexGrid::check(int row, int col) const
 {
     if (row < 0 || row >= Rows() || col < 0 || col >= Cols())
-        platform::raise(errors::InvalidCall, kSource, QStringLiteral("There is no cell (%1, %2).").arg(row).arg(col));
+        platform::raise(errors::SubscriptOutOfRange, kSource, QStringLiteral("There is no cell (%1, %2).").arg(row).arg(col));
 }
 
 void FlexGrid::repaintCells()
@@ -312,7 +312,7 @@ void FlexGrid::AddItem(const QString& text, int index)
     if (index == -1)
         index = Rows();
     if (index < FixedRows() || index > Rows())
-        platform::raise(errors::InvalidCall, kSource, QStringLiteral("A row cannot be inserted at %1.").arg(index));
+        platform::raise(errors::InvalidProcedureCall, kSource, QStringLiteral("A row cannot be inserted at %1.").arg(index));
     std::vector<Cell> cells(static_cast<std::size_t>(Cols()));
     const QStringList parts = text.split(QLatin1Char('\t'));
     for (int c = 0; c < Cols() && c < parts.size(); ++c)
@@ -323,9 +323,9 @@ void FlexGrid::AddItem(const QString& text, int index)
 void FlexGrid::RemoveItem(int index)
 {
     if (index < FixedRows() || index >= Rows())
-        platform::raise(errors::InvalidCall, kSource, QStringLiteral("There is no row %1.").arg(index));
+        platform::raise(errors::InvalidProcedureCall, kSource, QStringLiteral("There is no row %1.").arg(index));
     if (Rows() - FixedRows() <= 1)
-        platform::raise(errors::InvalidCall, kSource, QStringLiteral("Cannot remove the last non-fixed row."));
+        platform::raise(errors::InvalidProcedureCall, kSource, QStringLiteral("Cannot remove the last non-fixed row."));
     m_model->removeAt(index);
     m_row = std::min(m_row, Rows() - 1);
     m_rowSel = std::min(m_rowSel, Rows() - 1);

@@ -34,7 +34,7 @@ public:
     int FixedRows() const;
     void setFixedRows(int rows);
 
-    // A cell outside the grid raises errors::InvalidCall.
+    // A cell outside the grid raises errors::InvalidProcedureCall.
     QString TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
 
@@ -58,7 +58,7 @@ public:
 
     // Inserts a row at index (-1: at the end) whose cells take the tab-separated parts of text.
     void AddItem(const QString& text, int index = -1);
-    // Removes row index; the last row below the heading cannot go (errors::InvalidCall).
+    // Removes row index; the last row below the heading cannot go (errors::InvalidProcedureCall).
     void RemoveItem(int index);
     // Empties every cell; rows and columns stay.
     void Clear();

@@ -131,7 +131,7 @@ void SettingsList::setImageList(const ImageList* images)
 void SettingsList::check(int row) const
 {
     if (row < 0 || row >= RowCount())
-        platform::raise(errors::InvalidCall, kSource, QStringLiteral("There is no row %1.").arg(row));
+        platform::raise(errors::SubscriptOutOfRange, kSource, QStringLiteral("There is no row %1.").arg(row));
 }
 
 int SettingsList::AddRow(const QString& text, int level, const QString& picture, int optionValue)

@@ -27,7 +27,7 @@ namespace {
 const char* const kElements = R"(<Sequence>
   <TestElement PlugIn="ZUR880" ClassName="olvexZUR880.CTestGroup" TestID="100" TypeID="100" ID="1">
     <PlugInData PlugIn="ZUR880"/>
-    <TestElement PlugIn="ZUR880" ClassName="olvexZUR880.CTestSingle" TestID="201" TypeID="201" ID="2">
+    <TestElement PlugIn="ZUR880" ClassName="olvexZUR880.CTestSingle" TestID="200" TypeID="200" ID="2">
       <ExpectedResult>
         <Standard Identifier="IEC" Name="IEC 60601-1" Kind="1">
           <Limit Key="::ST" Unit="Ohm" Upper="0.2" UpperEnabled="True" Lower="0" LowerEnabled="False"/>

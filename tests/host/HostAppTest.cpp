@@ -1,4 +1,5 @@
 #include "host/HostApp.h"
+#include "host/HostErrors.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -37,6 +38,12 @@ TEST(TranslateTabStrip, TranslatesEveryTabsTextAndTip)
     EXPECT_EQ(tabs.tabText(0), QStringLiteral("Overlay"));
     EXPECT_EQ(tabs.tabText(1), QStringLiteral("plain"));
     EXPECT_EQ(tabs.tabToolTip(1), QStringLiteral("Nomenclature"));
+}
+
+TEST(HostErrorTexts, AreFilledByTheSameRule)
+{
+    EXPECT_EQ(host::HostErrors::Text(int32_t(0x8004A468), {9, 4, 0}), QStringLiteral("The test (TestNo = 9, Power Config = 4, Lead No = 0) is not a valid test."));
+    EXPECT_EQ(host::HostErrors::Text(int32_t(0x8004A468), {9}), QStringLiteral("The test (TestNo = 9, Power Config = , Lead No = ) is not a valid test."));
 }
 
 TEST(TranslateControls, CaptionsOfTheWholeTreeAreTranslated)

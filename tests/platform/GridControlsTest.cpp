@@ -29,7 +29,7 @@ TEST(SettingsList, ChildrenFollowTheLevelsAndRowsHideOneByOne)
     list.setRowVisible(1, false);
     EXPECT_FALSE(list.RowVisible(1));
     EXPECT_TRUE(list.RowVisible(2));  // a row below a hidden one is shown on its own
-    EXPECT_EQ(caught([&] { list.RowText(6); })->number(), errors::InvalidCall);
+    EXPECT_EQ(caught([&] { list.RowText(6); })->number(), errors::SubscriptOutOfRange);
 }
 
 TEST(SettingsList, AClickOnAValueCellIsACellClickAndAnywhereElseARowClick)
@@ -79,8 +79,8 @@ TEST(FlexGrid, RowsComeAndGoBelowTheHeadingButTheLastCannotGo)
     grid.RemoveItem(2);
     grid.RemoveItem(1);
     EXPECT_EQ(grid.TextMatrix(1, 1), QStringLiteral("c"));
-    EXPECT_EQ(caught([&] { grid.RemoveItem(1); })->number(), errors::InvalidCall);
-    EXPECT_EQ(caught([&] { grid.AddItem(QString(), 0); })->number(), errors::InvalidCall);  // not into the heading
+    EXPECT_EQ(caught([&] { grid.RemoveItem(1); })->number(), errors::InvalidProcedureCall);
+    EXPECT_EQ(caught([&] { grid.AddItem(QString(), 0); })->number(), errors::InvalidProcedureCall);  // not into the heading
     grid.setRows(1);
     EXPECT_EQ(grid.Rows(), 1);
     EXPECT_EQ(grid.TextMatrix(0, 1), QStringLiteral("Name"));
