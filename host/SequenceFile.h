@@ -26,5 +26,8 @@ XmlElementPtr DeviceData(const XmlDocumentPtr& document, const QString& plugInID
 // Puts data (a "PlugInData" element) in place of the device data of its plug-in, or before
 // everything else when there is none yet.
 void SetDeviceData(const XmlDocumentPtr& document, const XmlElementPtr& data);
+// Puts element (not a child of the root) in place of the root's child at index (from 0); an
+// index outside the children raises the run time's "Invalid procedure call".
+void ReplaceChild(const XmlDocumentPtr& document, int32_t index, const XmlElementPtr& element);
 
 }  // namespace host::SequenceFile
