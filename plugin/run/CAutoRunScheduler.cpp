@@ -113,6 +113,12 @@ void CAutoRunScheduler::HandleRunError(const CErrorBuffer& buffer)
     // The analyzer library has told the operator already.
     if (buffer.Number == vti::errVTI_Error)
         return;
+    // The last test may have left the device under test supplied: the analyzer goes safe before
+    // the operator reads the message, and stays connected for whoever connected it.
+    platform::ignoreErrors([] {
+        if (const auto instrument = MGlobalVTI::GetVTI())
+            instrument->SwitchOff();
+    });
     platform::msgBox(buffer.Description, platform::MsgIcon::Exclamation, platform::vbOKOnly);
     MError::RaiseError(STOP_ERROR, kSource);
 }

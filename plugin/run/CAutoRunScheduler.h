@@ -27,8 +27,8 @@ public:
     // with every module selected) or the CAutoRunSetup of an outer run (shared). The group results
     // reached are posted whatever ends the run. The stop error goes on to the caller; an
     // instrument failure the analyzer library has shown ends the run normally (a nested run's
-    // groups then keep their results for the outer run's end); any other failure is shown in one
-    // message box and ends the run with the stop error.
+    // groups then keep their results for the outer run's end); any other failure switches the
+    // analyzer's function off, is shown in one message box and ends the run with the stop error.
     void Run(const AutoTestPtr& test, const host::ObjectPtr& setup);
 
 private:

@@ -179,11 +179,31 @@ class EndsEarly : public RunOnAnalyzer, public testing::WithParamInterface<Endin
 
 }  // namespace
 
+// Writes down whether the equipment outlet supplied the device when a box came.
+class OutletAtBox final : public platform::MessageBoxHandler {
+public:
+    explicit OutletAtBox(const sim::Analyzer& analyzer) : m_analyzer(analyzer) {}
+    int show(const platform::MessageBoxRequest& request) override
+    {
+        shown << QStringLiteral("%1 with the outlet %2, function %3")
+                     .arg(request.text, m_analyzer.state().outletPowered() ? QStringLiteral("on") : QStringLiteral("off"),
+                          m_analyzer.state().function);
+        return platform::vbOK;
+    }
+    QStringList shown;
+
+private:
+    const sim::Analyzer& m_analyzer;
+};
+
 // During the second earth-leakage reading the operator stops, or the host fails: the analyzer
-// is left safe, what was measured stays, every group is told done inner first, and the run ends
-// with the stop error (after one message box for the failure).
+// is left safe (before the failure's one message box, with the instrument still connected for the
+// guide to release), what was measured stays, every group is told done inner first, and the run
+// ends with the stop error.
 TEST_P(EndsEarly, AnalyzerSafeAndReadingsKept)
 {
+    OutletAtBox box(analyzer());
+    platform::ScopedMessageBoxHandler boxScope(box);
     auto insulation = addTo(top, newGroup(300));
     auto first = single(insulation, 310, vti::etcIRMains, vti::epcOff);
     auto leakage = addTo(top, newGroup(600));
@@ -204,11 +224,12 @@ TEST_P(EndsEarly, AnalyzerSafeAndReadingsKept)
     EXPECT_EQ(error->number(), STOP_ERROR);
     if (GetParam() == Ending::Stop) {
         EXPECT_EQ(error->source(), QStringLiteral("CTestSingle"));
-        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_TRUE(box.shown.empty());
     } else {
         EXPECT_EQ(error->source(), QStringLiteral("CAutoRunScheduler"));
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, QStringLiteral("The host failed."));
+        EXPECT_EQ(box.shown, (QStringList{"The host failed. with the outlet off, function off"}));
+        ASSERT_TRUE(MGlobalVTI::GetVTI());
+        EXPECT_EQ(MGlobalVTI::GetVTI()->State(), vti::evsIdle);
     }
     EXPECT_TRUE(analyzerSafe());
     for (const auto& test : {first, second}) {
