@@ -517,8 +517,6 @@ namespace {
 // template carries, which the run selects.
 class ShippedOnAnalyzer : public OnAnalyzer {
 protected:
-    StartedPlugIn started;
-
     void SetUp() override
     {
         OnAnalyzer::SetUp();

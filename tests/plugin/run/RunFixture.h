@@ -1,7 +1,9 @@
 #pragma once
-// Measuring steps against the simulated analyzer on virtual time: a guide open with the device's
-// modules, scripted run-time dialogs, the host's run context with one selected standard, and the
-// shared instrument object connected to the simulator.
+// Measuring steps against the simulated analyzer on virtual time: the plug-in object started
+// from the shipped templates, a guide open with the device's modules, scripted run-time dialogs,
+// the host's run context with one selected standard, and the shared instrument object connected
+// to the simulator. Elements made here by class carry standards of the name kStandard, which no
+// template has: their limits are the ones a test sets.
 #include "host/HostStandards.h"
 #include "host/Instruments.h"
 #include "platform/MessageBox.h"
@@ -14,7 +16,7 @@
 #include "support/ScriptedGuide.h"
 #include "support/ScriptedRunDialogs.h"
 #include "support/TestElements.h"
-#include "support/TestPlugIn.h"
+#include "support/StartedPlugIn.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +28,7 @@ protected:
     host::ScopedInstrumentPort port{QStringLiteral("ZUR880"), 1};
     platform::RecordingMessageBoxHandler boxes;
     platform::ScopedMessageBoxHandler boxScope{boxes};
-    ScopedPlugIn plugIn{0};
+    StartedPlugIn started;
     ScopedScriptedGuide scripted;
     ScriptedGuide& guide = *scripted.guide;
     ScopedScriptedRunDialogs scriptedDialogs;
