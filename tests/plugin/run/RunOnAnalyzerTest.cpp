@@ -40,37 +40,8 @@ protected:
         return test;
     }
 
-    // What the guide's Start does: the instrument connected, the results cleared, one run.
-    std::optional<platform::Error> start(const std::shared_ptr<CTestGroup>& group)
-    {
-        if (!MGlobalVTI::CreateVTI(hostSetup, group))
-            return platform::Error(platform::ErrorInfo{-1, QStringLiteral("test"), QStringLiteral("no analyzer"), {}, 0, 0});
-        analyzer().clearTranscript();
-        guide.calls.clear();
-        group->ResetResult(0);
-        return caught([&] { scheduler.Run(group, hostSetup); });
-    }
+    std::optional<platform::Error> start(const std::shared_ptr<CTestGroup>& group) { return startWholeRun(scheduler, group); }
 
-    // The outlet configuration at each reading: "Off" while a function measures without the
-    // device powered, else "NC" or "ON" by the neutral, with "RM" when reversed.
-    QStringList configurationsRead() const
-    {
-        static const QStringList powered = {"earth_leak", "encl_leak", "pat_leak", "pat_aux", "map", "dif_cur"};
-        QStringList read;
-        QString function;
-        QString neutral = QStringLiteral("closed");
-        for (const sim::TranscriptLine& line : analyzer().transcript()) {
-            if (line.line.startsWith(QLatin1String("funct=")))
-                function = line.line.mid(6);
-            else if (line.line.startsWith(QLatin1String("neut=")))
-                neutral = line.line.mid(5);
-            else if (line.line == QLatin1String("read_meter"))
-                read << (!powered.contains(function) ? QStringLiteral("Off")
-                                                     : (neutral == QLatin1String("open") ? QStringLiteral("ON") : QStringLiteral("NC")) +
-                                                           (line.outletReversed ? QStringLiteral("RM") : QString()));
-        }
-        return read;
-    }
     // How often the outlet's configuration changed between two readings.
     static int changes(const QStringList& read)
     {
@@ -114,7 +85,7 @@ TEST_P(Outlet, ConfigurationsInPhaseOrder)
     single(top, 650, vti::etcEarthLeak, vti::epcNC);
 
     EXPECT_FALSE(start(top));
-    const QStringList read = configurationsRead();
+    const QStringList read = outletAtReadings();
     EXPECT_EQ(read, c.read);
     EXPECT_EQ(changes(read), c.opt ? 4 : 5);
     for (int32_t id : {610, 310, 620, 630, 640, 650})
