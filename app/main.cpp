@@ -2,6 +2,7 @@
 // test-automation host.
 #include "app/EditCommand.h"
 #include "host/HostUtils.h"
+#include "host/Instruments.h"
 #include "instrument/CZurMlcQuery.h"
 #include "instrument/CZurSafetyTest.h"
 #include "instrument/CZurVti.h"
@@ -127,7 +128,7 @@ int probe(const QStringList& devices)
     vti::CZurMlcQuery query;
     int port = 1;
     for (const QString& device : devices) {
-        platform::setPortDevice(port, device);
+        host::HostPortConfig::setRunDevice(port, device);
         const vti::MtiQueryRecord r = query.QueryMTI(port);
         std::printf("%s\t%d\t%s\t%s\t%s\n", qPrintable(device), r.status, qPrintable(field(r.type)), qPrintable(field(r.serialNumber)),
                     qPrintable(field(r.firmware)));
@@ -283,7 +284,7 @@ int measure(const MeasureOptions& o)
         simulated = std::make_unique<sim::InProcessAnalyzer>(std::set<int>{kPort});
         simulated->analyzer().lineTiming = true;
     } else {
-        platform::setPortDevice(kPort, o.device);
+        host::HostPortConfig::setRunDevice(kPort, o.device);
     }
 
     // Without a person at the screen, an operator who continues (or stops) answers it.
@@ -377,13 +378,16 @@ int main(int argc, char** argv)
     if (!gui) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        // The windows nobody sees have nothing to say on the terminal.
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtCriticalMsg || type == QtFatalMsg)
+        // The windows nobody sees have nothing to say on the terminal; the serial log, when
+        // turned on, does.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg || qstrcmp(context.category, lcSerial().categoryName()) == 0)
                 std::fprintf(stderr, "%s\n", qPrintable(text));
         });
     }
     QApplication app(argc, argv);
+    // A port number names the device that the run was given or that the host's settings name.
+    platform::ScopedPortLookup ports(host::HostPortConfig::DevicePath);
 
     platform::GuiMessageBoxHandler guiBoxes;
     if (gui)

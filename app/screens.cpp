@@ -218,7 +218,7 @@ void abortOption(const QString& name)
 void calibrate(const QString& name)
 {
     sim::InProcessAnalyzer sim{{1}};
-    host::HostMlcConfig::setPort(QStringLiteral("ZUR880"), 1);
+    host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 1);
     plugin::FCalibrate dialog;
     dialog.Initialize();
     platform::loop().singleShot(100, [&] { dialog.cmdCalibrate->click(); });
@@ -226,7 +226,6 @@ void calibrate(const QString& name)
     platform::loop().singleShot(20000, [&] { dialog.cmdContinue->click(); });
     platform::showModal(&dialog, nullptr);
     plugin::MGlobalVTI::ReleaseVTI();
-    host::HostMlcConfig::clearPorts();
 }
 
 void connectLeads(const QString& name)

@@ -1,6 +1,7 @@
 // The serial channel through a real serial port: zur880-sim on a pseudo-terminal answering at
 // once. Reports the median round trip of an exchange and the CPU share of a 2 s wait.
 #include "sim/SimProcess.h"
+#include "host/Instruments.h"
 #include "instrument/CChannel.h"
 #include "support/CpuTime.h"
 #include "platform/MessageLoop.h"
@@ -15,10 +16,10 @@ namespace {
 
 struct Connected {
     SimProcess sim{{QStringLiteral("--remote")}};
+    host::ScopedPortDevice device{9, sim.devicePath()};
     vti::CChannel channel;
     Connected()
     {
-        platform::setPortDevice(9, sim.devicePath());
         channel.OpenPort(9);
     }
 };

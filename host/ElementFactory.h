@@ -1,23 +1,12 @@
 #pragma once
 // How the host re-creates stored test elements: each plug-in registers how it makes an element
 // of one of its classes for a test ID; a stored "TestElement" is made that way, then loads itself.
+#include "host/HostErrors.h"
 #include "host/HostInterfaces.h"
 
 #include <functional>
 
 namespace host {
-
-// Host errors of loading and keeping test elements.
-namespace ElementErrors {
-constexpr int32_t LoadFailed = int32_t(0x8004A2C0);        // a stored element names an unknown class or test ID
-constexpr int32_t InvalidChild = int32_t(0x8004A2C1);      // a stored child where the element holds none
-constexpr int32_t NoPlugIn = int32_t(0x8004A2C2);          // no plug-in makes elements of that plug-in ID
-constexpr int32_t CannotAdd = int32_t(0x8004A2C3);         // an element cannot be added to this container
-constexpr int32_t UnexpectedElement = int32_t(0x8004A2C8); // an element name other than "TestElement"
-constexpr int32_t SaveFailed = int32_t(0x8004A2CD);        // the element cannot be written
-constexpr int32_t NotContained = int32_t(0x8004A2F1);      // the element is not in this container
-constexpr int32_t AlreadyContained = int32_t(0x8004A2F2);  // the element is already in this container
-}  // namespace ElementErrors
 
 namespace ElementFactory {
 
@@ -26,6 +15,19 @@ using Creator = std::function<TestElementPtr(const QString& className, int32_t t
 
 // Installs creator for plugInID (an empty one removes it) and returns the one it replaces.
 Creator Register(const QString& plugInID, Creator creator);
+// Installs a creator for its own lifetime and puts back the one it replaced.
+class ScopedCreator {
+public:
+    ScopedCreator(const QString& plugInID, Creator creator) : m_plugInID(plugInID), m_previous(Register(plugInID, std::move(creator))) {}
+    ~ScopedCreator() { Register(m_plugInID, std::move(m_previous)); }
+    ScopedCreator(const ScopedCreator&) = delete;
+    ScopedCreator& operator=(const ScopedCreator&) = delete;
+
+private:
+    QString m_plugInID;
+    Creator m_previous;
+};
+
 // A new element through the creator of plugInID; null when there is none or it makes none.
 TestElementPtr Create(const QString& plugInID, const QString& className, int32_t testID);
 // A new element for a stored "TestElement" (attributes "PlugIn", "ClassName", "TestID"), given

@@ -1,6 +1,7 @@
 #include "host/HostApp.h"
 
 #include "host/HostUtils.h"
+#include "platform/Error.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -19,7 +20,14 @@ const QRegularExpression& numbered()
     return re;
 }
 
-QString fill(const QString& text, const QVariantList& args)
+QString translateIfNumbered(const QString& moduleKey, const QString& text)
+{
+    return numbered().match(text).hasMatch() ? Translate(moduleKey, text) : text;
+}
+
+}  // namespace
+
+QString FillPlaceholders(const QString& text, const QVariantList& args)
 {
     static const QRegularExpression placeholder(QStringLiteral("%%(\\d+)"));
     QString out;
@@ -35,13 +43,6 @@ QString fill(const QString& text, const QVariantList& args)
     return out + text.mid(last);
 }
 
-QString translateIfNumbered(const QString& moduleKey, const QString& text)
-{
-    return numbered().match(text).hasMatch() ? Translate(moduleKey, text) : text;
-}
-
-}  // namespace
-
 QString Translate(const QString& moduleKey, const QString& text, const QVariantList& args)
 {
     Q_UNUSED(moduleKey);
@@ -52,7 +53,20 @@ QString Translate(const QString& moduleKey, const QString& text, const QVariantL
         list.clear();
     const QRegularExpressionMatch m = numbered().match(text);
     const QString english = m.hasMatch() ? text.mid(m.capturedEnd()) : text;
-    return fill(english, list);
+    return FillPlaceholders(english, list);
+}
+
+void RaiseWithText(const QString& moduleKey, int32_t number, const QString& source, const QString& description,
+                   QString (*loadText)(int), int textNumber, const QVariant& args)
+{
+    QString text = description;
+    try {
+        if (text.isEmpty())
+            text = loadText(textNumber);
+        text = Translate(moduleKey, text, QVariantList{args});
+    } catch (const platform::Error&) {
+    }
+    platform::raise(number, source, text);
 }
 
 void TranslateControls(const QString& moduleKey, QWidget* root)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <cstdint>
 
 class QWidget;
 
@@ -12,6 +13,18 @@ namespace host::HostApp {
 // args: the argument list. A list nested as its only element fills the placeholders in turn,
 // as does a plain list; a placeholder without an argument is left out.
 QString Translate(const QString& moduleKey, const QString& text, const QVariantList& args = {});
+
+// Fills "%%1", "%%2", ... of text from args in turn, each as HostUtils::ToText writes it; a
+// placeholder without an argument is left out. Every text of the host and of the system is filled
+// so.
+QString FillPlaceholders(const QString& text, const QVariantList& args);
+
+// A library raising one of its own numbered errors: an empty description is first the text
+// textNumber of the library's string table (read through loadText), then the description is
+// translated for moduleKey with args as the one element of the argument list (nothing, one value
+// or a list of values). Neither the look-up nor the translation can stop the raise.
+[[noreturn]] void RaiseWithText(const QString& moduleKey, int32_t number, const QString& source, const QString& description,
+                                QString (*loadText)(int), int textNumber, const QVariant& args);
 
 // Translates the captions of a widget and all widgets below it that hold numbered texts:
 // window titles, labels, buttons, group boxes, tabs, tool tips.

@@ -1,44 +1,46 @@
 #include "host/HostErrors.h"
 
-#include "host/HostUtils.h"
+#include "host/HostApp.h"
 
-#include <QRegularExpression>
 #include <map>
 
 namespace host::HostErrors {
 
 namespace {
 // The host's own texts of the numbers that the system raises through it.
-const std::map<uint32_t, const char*>& texts()
+const std::map<int32_t, const char*>& texts()
 {
-    static const std::map<uint32_t, const char*> t = {
-        {0x8004A229, "The plug-in has not been initialized."},
-        {0x8004A22A, "The template file was not found."},
-        {0x8004A22C, "The template file is not valid."},
-        {0x8004A233, "The template tests are not available."},
-        {0x8004A28E, "The registry key cannot be opened."},
-        {0x8004A28F, "The template file cannot be read."},
-        {0x8004A2C0, "The test element cannot be loaded."},
-        {0x8004A2C1, "The test element cannot be loaded: a child is not valid."},
-        {0x8004A2C2, "The test element cannot be loaded: the plug-in is not available."},
-        {0x8004A2C3, "The test element cannot be added here."},
-        {0x8004A2C8, "Unexpected element name while loading a test element."},
-        {0x8004A2CD, "The test element cannot be saved."},
-        {0x8004A2F1, "The test element is not in this container."},
-        {0x8004A2F2, "The test element is already in this container."},
-        {0x8004A3C2, "Unexpected element or plug-in name while loading."},
-        {0x8004A3C3, "The element cannot be created while saving."},
-        {0x8004A3C4, "The element has no ID."},
-        {0x8004A3EB, "The result cannot be loaded."},
-        {0x8004A3EC, "The result cannot be saved."},
-        {0x8004A3FF, "The measurement cannot be loaded."},
-        {0x8004A400, "The measurement cannot be saved."},
-        {0x8004A462, "The analyzer is not connected."},
-        {0x8004A468, "The test (TestNo = %1, Power Config = %2, Lead No = %3) is not a valid test."},
-        {0x8004A4EE, "The limits element is not \"ExpectedResult\"."},
-        {0x8004A68B, "The registry value cannot be read."},
-        {0x8004A68D, "The registry value cannot be written."},
-        {0x8004A68E, "The registry value does not exist."},
+    static const std::map<int32_t, const char*> t = {
+        {NotInitialized, "The plug-in has not been initialized."},
+        {TemplateNotFound, "The template file was not found."},
+        {TemplateInvalid, "The template file is not valid."},
+        {TemplatesUnavailable, "The template tests are not available."},
+        {KeyNotOpen, "The registry key cannot be opened."},
+        {TemplateUnreadable, "The template file cannot be read."},
+        {ElementErrors::LoadFailed, "The test element cannot be loaded."},
+        {ElementErrors::InvalidChild, "The test element cannot be loaded: a child is not valid."},
+        {ElementErrors::NoPlugIn, "The test element cannot be loaded: the plug-in is not available."},
+        {ElementErrors::CannotAdd, "The test element cannot be added here."},
+        {ElementErrors::UnexpectedElement, "Unexpected element name while loading a test element."},
+        {ElementErrors::SaveFailed, "The test element cannot be saved."},
+        {ElementErrors::NotContained, "The test element is not in this container."},
+        {ElementErrors::AlreadyContained, "The test element is already in this container."},
+        {WrongElement, "Unexpected element or plug-in name while loading."},
+        {ElementNotCreated, "The element cannot be created while saving."},
+        {MissingID, "The element has no ID."},
+        {ResultLoadFailed, "The result cannot be loaded."},
+        {ResultSaveFailed, "The result cannot be saved."},
+        {MeasurementLoadFailed, "The measurement cannot be loaded."},
+        {MeasurementNotCreated, "The measurement cannot be saved."},
+        // The instrument library's own numbers (errVTI_Error, errVTI_InvalidTest) raised through
+        // the host.
+        {int32_t(0x8004A462), "The analyzer is not connected."},
+        {int32_t(0x8004A468), "The test (TestNo = %%1, Power Config = %%2, Lead No = %%3) is not a valid test."},
+        {NotExpectedResult, "The limits element is not \"ExpectedResult\"."},
+        {StandardErrors::InvalidElement, "The standards cannot be read."},
+        {RegistryReadFailed, "The registry value cannot be read."},
+        {RegistryWriteFailed, "The registry value cannot be written."},
+        {RegistryNoValue, "The registry value does not exist."},
     };
     return t;
 }
@@ -46,21 +48,10 @@ const std::map<uint32_t, const char*>& texts()
 
 QString Text(int32_t number, const QVariantList& args)
 {
-    auto it = texts().find(uint32_t(number));
+    auto it = texts().find(number);
     if (it == texts().end())
         return {};
-    QString text = QString::fromUtf8(it->second);
-    static const QRegularExpression placeholder(QStringLiteral("%(\\d+)"));
-    QString out;
-    qsizetype last = 0;
-    for (auto m = placeholder.globalMatch(text); m.hasNext();) {
-        const auto match = m.next();
-        const int n = match.captured(1).toInt();
-        out += text.mid(last, match.capturedStart() - last);
-        out += (n >= 1 && n <= args.size()) ? HostUtils::ToText(args[n - 1]) : match.captured();
-        last = match.capturedEnd();
-    }
-    return out + text.mid(last);
+    return HostApp::FillPlaceholders(QString::fromUtf8(it->second), args);
 }
 
 void Raise(const QString& moduleKey, int32_t number, const QString& source, int32_t kind, const QVariantList& args)

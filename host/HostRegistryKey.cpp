@@ -1,5 +1,6 @@
 #include "host/HostRegistryKey.h"
 
+#include "host/HostErrors.h"
 #include "host/HostUtils.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
@@ -25,7 +26,7 @@ bool HostRegistryKey::Open(uint32_t root, const QString& subKey)
         if (platform::Registry::keyExists(path))
             m_path = path;
     } catch (const platform::Error& e) {
-        fail(errReadFailed, e.description());
+        fail(HostErrors::RegistryReadFailed, e.description());
     }
     return IsOpen();
 }
@@ -33,15 +34,15 @@ bool HostRegistryKey::Open(uint32_t root, const QString& subKey)
 QVariant HostRegistryKey::GetValue(const QString& name) const
 {
     if (!IsOpen())
-        fail(errReadFailed, QStringLiteral("The registry key is not open."));
+        fail(HostErrors::RegistryReadFailed, QStringLiteral("The registry key is not open."));
     std::optional<platform::RegValue> v;
     try {
         v = platform::Registry::value(m_path, name);
     } catch (const platform::Error& e) {
-        fail(errReadFailed, e.description());
+        fail(HostErrors::RegistryReadFailed, e.description());
     }
     if (!v)
-        fail(errNoValue, QStringLiteral("The registry value %1\\%2 does not exist.").arg(m_path, name));
+        fail(HostErrors::RegistryNoValue, QStringLiteral("The registry value %1\\%2 does not exist.").arg(m_path, name));
     if (v->type == platform::RegValue::Type::Dword)
         return QVariant(v->dword);
     return QVariant(v->text);
@@ -50,7 +51,7 @@ QVariant HostRegistryKey::GetValue(const QString& name) const
 void HostRegistryKey::SetValue(const QString& name, const QVariant& value)
 {
     if (!IsOpen())
-        fail(errWriteFailed, QStringLiteral("The registry key is not open."));
+        fail(HostErrors::RegistryWriteFailed, QStringLiteral("The registry key is not open."));
     platform::RegValue v;
     switch (value.typeId()) {
     case QMetaType::Short:
@@ -65,7 +66,7 @@ void HostRegistryKey::SetValue(const QString& name, const QVariant& value)
     try {
         platform::Registry::setValue(m_path, name, v);
     } catch (const platform::Error& e) {
-        fail(errWriteFailed, e.description());
+        fail(HostErrors::RegistryWriteFailed, e.description());
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One registry key opened for one use, over the registry store of the platform.
-// Errors: 0x8004A68B a value cannot be read (the store is broken or the key is not open),
-// 0x8004A68D a value cannot be written, 0x8004A68E the value does not exist.
+// Errors (HostErrors): RegistryReadFailed a value cannot be read (the store is broken or the key
+// is not open), RegistryWriteFailed a value cannot be written, RegistryNoValue the value does not
+// exist.
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -10,12 +11,8 @@ namespace host {
 
 class HostRegistryKey {
 public:
-    static constexpr int32_t errReadFailed = int32_t(0x8004A68B);
-    static constexpr int32_t errWriteFailed = int32_t(0x8004A68D);
-    static constexpr int32_t errNoValue = int32_t(0x8004A68E);
-
     // Opens root\subKey; a missing key leaves the object unopened. A broken store raises
-    // errReadFailed with the store's own description.
+    // HostErrors::RegistryReadFailed with the store's own description.
     bool Open(uint32_t root, const QString& subKey);
     bool IsOpen() const { return !m_path.isEmpty(); }
     // A 32-bit number as an int, a text as a QString.

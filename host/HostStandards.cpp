@@ -32,14 +32,14 @@ const QString kBoundEnabled[2] = {QStringLiteral("UpperEnabled"), QStringLiteral
 int32_t checkedPosition(int32_t index, size_t count, const QString& source)
 {
     if (index < 1 || size_t(index) > count)
-        platform::raise(StandardErrors::SubscriptOutOfRange, source, QStringLiteral("Subscript out of range: position %1 of %2.").arg(index).arg(count));
+        platform::raise(platform::errors::SubscriptOutOfRange, source, QStringLiteral("Subscript out of range: position %1 of %2.").arg(index).arg(count));
     return index - 1;
 }
 
 int32_t boundIndex(int32_t index)
 {
     if (index != LimitUpper && index != LimitLower)
-        platform::raise(StandardErrors::SubscriptOutOfRange, kSourceLimit, QStringLiteral("Subscript out of range: bound %1 (0 upper, 1 lower).").arg(index));
+        platform::raise(platform::errors::SubscriptOutOfRange, kSourceLimit, QStringLiteral("Subscript out of range: bound %1 (0 upper, 1 lower).").arg(index));
     return index;
 }
 
@@ -180,7 +180,7 @@ void HostStandardLimit::setLimitValue(int32_t index, double value)
 {
     const int32_t i = boundIndex(index);
     if (!std::isfinite(value))
-        platform::raise(StandardErrors::InvalidArgument, kSourceLimit, QStringLiteral("Invalid procedure call or argument: a bound must be a finite number."));
+        platform::raise(platform::errors::InvalidProcedureCall, kSourceLimit, QStringLiteral("Invalid procedure call or argument: a bound must be a finite number."));
     m_value[i] = value;
 }
 

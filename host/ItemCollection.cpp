@@ -148,7 +148,7 @@ void HostItemCollection::LoadFromRegistry(const QString& keyPath, uint32_t rootK
                                                      text(kValue), platform::Val(text(kKey)) != 0));
         }
     } catch (const platform::Error& e) {
-        platform::raise(HostRegistryKey::errReadFailed, QStringLiteral("HostItemCollection"), e.description());
+        platform::raise(HostErrors::RegistryReadFailed, QStringLiteral("HostItemCollection"), e.description());
     }
     replaceItems(std::move(loaded));
 }

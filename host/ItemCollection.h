@@ -59,7 +59,7 @@ public:
     // A document that makes no element raises HostErrors::ElementNotCreated.
     virtual XmlElementPtr Save(const XmlDocumentPtr& document, const QString& elementName) = 0;
     // Replaces the fields by the definitions under rootKey\keyPath (layout above). A registry
-    // that cannot be read raises HostRegistryKey::errReadFailed.
+    // that cannot be read raises HostErrors::RegistryReadFailed.
     virtual void LoadFromRegistry(const QString& keyPath, uint32_t rootKey, const QString& application) = 0;
 };
 

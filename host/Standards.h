@@ -5,6 +5,7 @@
 //
 // Positions: a standard set and a standard's limits count from 1, like the host's other
 // collections. Collections keep the objects given to them, not copies; Clone copies deeply.
+#include "host/HostErrors.h"
 #include "host/HostInterfaces.h"
 
 #include <QList>
@@ -33,13 +34,6 @@ constexpr int32_t StandardFailed = 2;
 // Indexes of the two bounds of a limit.
 constexpr int32_t LimitUpper = 0;
 constexpr int32_t LimitLower = 1;
-
-// Errors of the standards, beside the run time's type mismatch and "Object required".
-namespace StandardErrors {
-constexpr int32_t InvalidElement = int32_t(0x8004A4F0);       // a standards element that cannot be read
-constexpr int32_t InvalidArgument = int32_t(0x800A0005);      // the run time's 5
-constexpr int32_t SubscriptOutOfRange = int32_t(0x800A0009);  // the run time's 9
-}  // namespace StandardErrors
 
 class IStandardLimit : public virtual IUnknown {
 public:

@@ -1,13 +1,13 @@
 #include "instrument/CChannel.h"
 
 #include "instrument/MError.h"
+#include "instrument/ZurProtocol.h"
 #include "platform/Error.h"
 
 namespace vti {
 
 namespace {
 const QString kSource = QStringLiteral("CChannel");
-const QString kLineSettings = QStringLiteral("9600,N,8,1");
 
 QString nameOf(int32_t port, const QString& device)
 {
@@ -78,7 +78,7 @@ void CChannel::OpenPort(int32_t iPort)
         };
         if (comm.isOpen())
             comm.close();
-        comm.open(iPort, kLineSettings);
+        comm.open(iPort, ZurProtocol::LineSettings);
         name = nameOf(iPort, comm.device());
         MError::CheckPortStatus(comm.status());
         comm.discardInput();
@@ -118,8 +118,8 @@ QString CChannel::Transmit(const QString& sTxData, const QString& sAck)
         if (!sTxData.isEmpty()) {
             port().Comm().discardInput();
             QString text = sTxData;
-            if (!text.endsWith(QLatin1String("\r\n")))
-                text += QLatin1String("\r\n");
+            if (!text.endsWith(ZurProtocol::CrLf))
+                text += ZurProtocol::CrLf;
             port().Comm().write(text.toLatin1());
             platform::loop().waitUntil([this] { return port().Comm().bytesToWrite() <= 0 || m_abort || lineLost(); });
             CheckLine();

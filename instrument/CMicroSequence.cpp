@@ -1,5 +1,6 @@
 #include "instrument/CMicroSequence.h"
 
+#include "instrument/CPowerConfig.h"
 #include "instrument/MError.h"
 
 namespace vti {
@@ -36,12 +37,9 @@ QString CMicroSequence::LeadName(int iLeadNo)
 
 QString CMicroSequence::SubstPowerConfig(QString text, int32_t epc)
 {
-    const bool reversed = epc == epcONRM || epc == epcNCRM || epc == epcOERM;
-    const bool earthOpen = epc == epcOE || epc == epcOERM;
-    const bool neutralOpen = epc == epcON || epc == epcONRM;
-    text.replace(QLatin1String("%L"), reversed ? QStringLiteral("rev") : QStringLiteral("norm"));
-    text.replace(QLatin1String("%E"), earthOpen ? QStringLiteral("open") : QStringLiteral("closed"));
-    text.replace(QLatin1String("%N"), neutralOpen ? QStringLiteral("open") : QStringLiteral("closed"));
+    text.replace(QLatin1String("%L"), PowerConfiguration::Reversed(epc) ? QStringLiteral("rev") : QStringLiteral("norm"));
+    text.replace(QLatin1String("%E"), PowerConfiguration::EarthOpen(epc) ? QStringLiteral("open") : QStringLiteral("closed"));
+    text.replace(QLatin1String("%N"), PowerConfiguration::NeutralOpen(epc) ? QStringLiteral("open") : QStringLiteral("closed"));
     return text;
 }
 

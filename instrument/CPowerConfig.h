@@ -5,23 +5,31 @@
 
 namespace vti {
 
+// What a power configuration makes of the outlet: the one place where this is decided.
+namespace PowerConfiguration {
+// The neutral is open: the device gets no supply.
+constexpr bool NeutralOpen(int32_t epc) { return epc == epcON || epc == epcONRM; }
+// The earth is open.
+constexpr bool EarthOpen(int32_t epc) { return epc == epcOE || epc == epcOERM; }
+// Mains reversed.
+constexpr bool Reversed(int32_t epc) { return epc == epcONRM || epc == epcNCRM || epc == epcOERM; }
+// The device gets supply: the neutral closed, either polarity, with or without earth.
+constexpr bool Powered(int32_t epc) { return epc == epcNC || epc == epcOE || epc == epcNCRM || epc == epcOERM; }
+// The device gets no supply: the outlet off, or its neutral open.
+constexpr bool Unpowered(int32_t epc) { return epc == epcOff || NeutralOpen(epc); }
+}  // namespace PowerConfiguration
+
 class CPowerConfig {
 public:
     int32_t Current = epcOff;
 
-    bool PowerOn() const { return IsOn(Current); }
-    bool PowerOff() const { return !IsOn(Current); }
-    bool Reversed() const { return IsReversed(Current); }
+    bool PowerOn() const { return PowerConfiguration::Powered(Current); }
+    bool PowerOff() const { return !PowerConfiguration::Powered(Current); }
+    bool Reversed() const { return PowerConfiguration::Reversed(Current); }
     // The device gets supply with the new configuration and had none, or the polarity turns.
     bool WillToggleOn(int32_t epcNew) const;
     // The device loses supply, or the polarity turns (off, reversed, on again).
     bool WillToggleOff(int32_t epcNew) const;
-
-private:
-    static bool IsOn(int32_t epc);
-    // The configurations with an open neutral give the device no supply either.
-    static bool IsOffLike(int32_t epc);
-    static bool IsReversed(int32_t epc);
 };
 
 }  // namespace vti

@@ -1,20 +1,21 @@
 #include "instrument/CZurMlcQuery.h"
 
 #include "instrument/MError.h"
+#include "instrument/ZurProtocol.h"
 #include "platform/Error.h"
 #include "platform/MessageLoop.h"
 
 namespace vti {
 
-namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kOk = QStringLiteral("OK\r\n");
+using namespace ZurProtocol;
 
-QString firstLine(const QString& text)
-{
-    const qsizetype end = text.indexOf(kCrLf);
-    return end < 0 ? text : text.left(end);
-}
+namespace {
+// The probe's own waits: short, since most ports it asks have nothing attached.
+constexpr int kWakeUpMs = 100;
+constexpr int kQueryMs = 200;
+// What an analyzer in local mode, and one that does not know the question, answer.
+const QString kInLocalMode = QStringLiteral("ERR=23, NOT VALID IN LOCAL MODE");
+const QString kIllegalCommand = QStringLiteral("ERR=02, ILLEGAL COMMAND");
 }  // namespace
 
 void CZurMlcQuery::mfrmPort_TimeOut()
@@ -33,7 +34,7 @@ void CZurMlcQuery::OpenPort(int32_t port)
     platform::SerialLine& comm = mfrmPort->Comm();
     if (comm.isOpen())
         comm.close();
-    comm.open(port, QStringLiteral("9600,N,8,1"));
+    comm.open(port, LineSettings);
     MError::CheckPortStatus(comm.status());
     comm.discardInput();
 }
@@ -80,21 +81,20 @@ MtiQueryRecord CZurMlcQuery::QueryMTI(int32_t iPort)
         ClosePort();
         return record;
     }
-    TransmitReceive(kCrLf, kCrLf, 100);
-    QString answer = TransmitReceive(kCrLf, kCrLf, 100);
+    TransmitReceive(CrLf, CrLf, kWakeUpMs);
+    QString answer = TransmitReceive(CrLf, CrLf, kWakeUpMs);
     if (!answer.isEmpty())
-        answer = TransmitReceive(QStringLiteral("ident\r\n"), kOk, 200);
+        answer = TransmitReceive(Ident + CrLf, Ok, kQueryMs);
     if (!answer.isEmpty()) {
-        const QString line = firstLine(answer);
+        const QString line = FirstLine(answer);
         int32_t status = 0;
-        if (line == QLatin1String("ERR=23, NOT VALID IN LOCAL MODE")) {
+        if (line == kInLocalMode) {
             status = 1;
-        } else if (line.startsWith(QLatin1String("ZUR880")) || line == QLatin1String("ERR=02, ILLEGAL COMMAND")) {
-            if (const qsizetype ver = line.indexOf(QLatin1String("VER")); ver >= 0)
-                m_fwVersion = line.mid(ver + 4);
-            const QString sern = TransmitReceive(QStringLiteral("sern\r\n"), kOk, 200);
-            if (const qsizetype end = sern.indexOf(kCrLf); end >= 0)
-                m_serialNo = sern.left(end);
+        } else if (IsIdentification(line) || line == kIllegalCommand) {
+            m_fwVersion = FirmwareAfterVer(line).value_or(QString());
+            const QString sern = TransmitReceive(SerialNumber + CrLf, Ok, kQueryMs);
+            if (sern.contains(CrLf))
+                m_serialNo = FirstLine(sern);
             status = 2;
         }
         record = MtiQueryRecord{QStringLiteral("ZUR880"), m_serialNo, m_fwVersion, status};

@@ -11,8 +11,6 @@ namespace {
 
 const QString kSource = QStringLiteral("CZurSafetyTest");
 const QString kModule = QStringLiteral("ZUR880");
-constexpr int32_t errWrongElement = int32_t(0x8004A3C2);
-constexpr int32_t errNotCreated = int32_t(0x8004A3C3);
 
 struct TestRule {
     std::initializer_list<int32_t> powerConfigs;
@@ -114,12 +112,12 @@ void CZurSafetyTest::Load(const host::XmlElementPtr& ixeIn)
 {
     try {
         if (!ixeIn || ixeIn->Name() != QLatin1String("ZUR880Test"))
-            host::HostErrors::Raise(kModule, errWrongElement, kSource, 1);
+            host::HostErrors::Raise(kModule, host::HostErrors::WrongElement, kSource, 1);
         m_testCode = toLong(ixeIn->GetAttribute(QStringLiteral("ID")));
         m_powerConfig = toLong(ixeIn->GetAttribute(QStringLiteral("PC")));
         SetTest();
     } catch (const platform::Error& e) {
-        if (e.number() == errWrongElement)
+        if (e.number() == host::HostErrors::WrongElement)
             throw;
         if (e.number() == errVTI_InvalidTest)
             host::HostErrors::Raise(kModule, errVTI_InvalidTest, kSource, 1, {m_testCode, m_powerConfig, m_leadNo});
@@ -132,12 +130,12 @@ host::XmlElementPtr CZurSafetyTest::Save(const host::XmlDocumentPtr& ixdDoc) con
     try {
         host::XmlElementPtr e = ixdDoc ? ixdDoc->CreateElement(QStringLiteral("ZUR880Test")) : nullptr;
         if (!e)
-            host::HostErrors::Raise(kModule, errNotCreated, kSource, 1);
+            host::HostErrors::Raise(kModule, host::HostErrors::ElementNotCreated, kSource, 1);
         e->SetAttribute(QStringLiteral("ID"), m_testCode);
         e->SetAttribute(QStringLiteral("PC"), m_powerConfig);
         return e;
     } catch (const platform::Error& e) {
-        if (e.number() == errNotCreated)
+        if (e.number() == host::HostErrors::ElementNotCreated)
             throw;
         host::HostErrors::Forward(e, kSource);
     }

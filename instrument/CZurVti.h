@@ -50,11 +50,31 @@ public:
     const platform::ErrorInfo& LastFailure() const { return m_lastFailure; }
 
 private:
+    // --- the object's life: connecting and disconnecting (CZurVti.cpp) ---------------------
     [[noreturn]] void ReportError(int32_t number, const QString& source, const QString& description);
     void ReadIdentification();
     void SendLoad();
+    // Sends a command of the disconnection, once more after a short pause when the analyzer did
+    // not acknowledge it. Whether it was acknowledged in the end.
+    bool SendConfirmed(const QString& command, const QString& ack);
+
+    // --- running a test or the calibration (CZurVtiRun.cpp) ---------------------------------
+    // Refuses to run on a closed or busy instrument, or without a test; reported as any failure.
+    void RefuseUnlessReady(bool testMissing);
+    // Builds the sequence with build and carries out each instruction with step, which says
+    // whether the instruction's exchange was completed (not cut short by an abort). Ends idle; an
+    // abort undoes what the sequence switched on and raises errVTI_UserAbort, a failure switches
+    // it off and is reported. forgetPolarity: the instructions clear the polarity memory.
+    template <class Build, class Step>
+    void Run(const Build& build, const Step& step, bool forgetPolarity);
+    // One instruction of a test; whether its exchange was completed.
+    bool ExecInstruction(const QString& instruction, const CZurSafetyTest& test, QWidget* owner);
+    // One instruction of the calibration; whether its exchange was completed.
+    bool ExecCalibration(const QString& instruction);
     // Sends a command and waits for "OK"; an "ERR" reply fails with errVTI_InvalidReply.
     QString SendChecked(const QString& command);
+    void ExecWait(const QString& instruction);
+    void ExecRead();
     // Undoes what instructions 0 to last switched on, marks the reading aborted and raises.
     // lastDone: whether the instruction at last was carried out (its exchange not cut short).
     [[noreturn]] void EndAborted(const CMicroSequence& seq, int32_t last, bool lastDone);
@@ -65,21 +85,22 @@ private:
     static QString ResetCommands(const CMicroSequence& seq, int32_t last, bool lastDone);
     // A test that failed reports no reading as completed; the value stays.
     void MarkFailed();
-    // Sends a command of the disconnection, once more after a short pause when the analyzer did
-    // not acknowledge it. Whether it was acknowledged in the end.
-    bool SendConfirmed(const QString& command, const QString& ack);
 
+    // --- the power-change policy: screens, neutral and polarity (CZurVtiPowerChange.cpp) -----
     // Shows an operator's screen through show(); whether the operator chose Stop Test. A screen
     // is not shown on a lost line, and closes when the line goes while it is up.
     template <class Screen, class Show>
     bool ShowScreen(Screen& screen, const Show& show);
+    // The stop screen before (or after) a change to epcNew; Stop Test sets the abort flag.
+    void StopScreen(bool beforeChange, int32_t epcNew, QWidget* owner);
     void ExecStop(const QString& instruction, int32_t epcNew, QWidget* owner, bool forced);
     void WaitPowerChange(bool on, bool off, QWidget* owner, bool before);
-    void ExecWait(const QString& instruction);
-    void ExecRead();
     void ExecNeutral(const QString& instruction, int32_t epcNew, QWidget* owner);
     void ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* owner);
-    // Sends a neutral or polarity command waiting for CR LF, once more after an "ERR" reply.
+    // The screen of a polarity that turns through an opened neutral; the turn is remembered.
+    void AnnouncePolarityTurn(const QString& polarity, bool willOff, int32_t epcNew, QWidget* owner);
+    // Sends a neutral or polarity command waiting for CR LF, once more after an "ERR" reply; a
+    // second "ERR" fails with errVTI_ZurError.
     void SendWithOneRetry(const QString& command);
     void OrderNeutralPolarity(CMicroSequence& seq) const;
 
@@ -91,9 +112,13 @@ private:
     std::shared_ptr<CZurTestResult> m_testResult;
     bool m_abort = false;
     bool m_stopFlagForAPScreen = false;
-    // The polarity letter last ordered and the switch-off answer that went with it.
-    QString m_lastPolarity;
-    bool m_lastWillOff = false;
+    // The polarity letter last ordered ("N", "R"; empty when forgotten) and the switch-off answer
+    // that went with it.
+    struct OrderedPolarity {
+        QString letter;
+        bool willOff = false;
+    };
+    OrderedPolarity m_lastPolarity;
     bool m_inEndRemote = false;
     // EndRemote came while connecting: the connection stops at its next step and ends closed.
     bool m_endRequested = false;

@@ -22,15 +22,8 @@ namespace MError {
 
 void RaiseVtiError(int32_t number, const QString& source, const QString& description, const QVariant& args)
 {
-    QString text = description;
-    // The text service must not stop the raise.
-    try {
-        if (text.isEmpty())
-            text = LoadResString(900 + int(int64_t(number) - int64_t(errVTI_Error)));
-        text = host::HostApp::Translate(kModule, text, QVariantList{args});
-    } catch (const platform::Error&) {
-    }
-    platform::raise(number, source, text);
+    host::HostApp::RaiseWithText(kModule, number, source, description, LoadResString, 900 + int(int64_t(number) - int64_t(errVTI_Error)),
+                                 args);
 }
 
 QString QuoteReply(const QString& reply)
@@ -56,6 +49,11 @@ QString QuoteReply(const QString& reply)
         out += piece;
     }
     return out;
+}
+
+void RaiseInvalidReply(const QString& source, const QString& reply)
+{
+    RaiseVtiError(errVTI_InvalidReply, source, QString(), QuoteReply(reply));
 }
 
 void CheckPortStatus(const QString& status)

@@ -23,6 +23,9 @@ namespace MError {
 constexpr qsizetype QuoteLength = 80;
 QString QuoteReply(const QString& reply);
 
+// errVTI_InvalidReply quoting the reply.
+[[noreturn]] void RaiseInvalidReply(const QString& source, const QString& reply);
+
 // Returns for "Connected"; raises the library's error for any other status of a serial port.
 void CheckPortStatus(const QString& status);
 

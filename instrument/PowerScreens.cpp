@@ -17,6 +17,8 @@ namespace vti {
 namespace {
 
 const QString kModule = QStringLiteral("ZUR880");
+// The settling countdown counts in seconds.
+constexpr int kCountdownTickMs = 1000;
 
 QString translated(const QString& text, const QVariantList& args = {})
 {
@@ -135,7 +137,7 @@ FWaitOnPC::FWaitOnPC()
     cmdStop = button(this, "cmdStop", "20011::Stop &Test");
     layOut(this, nullptr, lblTitle, {lblBody, lblTimer}, cmdContinue, cmdStop);
     host::HostApp::TranslateControls(kModule, this);
-    tmrContinue.setInterval(1000);
+    tmrContinue.setInterval(kCountdownTickMs);
     tmrContinue.onTimeout = [this] { platform::ignoreErrors([this] { tick(); }); };
     connect(cmdContinue, &QPushButton::clicked, this, [this] { finish(false); });
     connect(cmdStop, &QPushButton::clicked, this, [this] { finish(true); });

@@ -1,12 +1,12 @@
 #include "platform/SerialLine.h"
 
 #include "platform/Error.h"
-#include "platform/Registry.h"
+#include "platform/MessageLoop.h"
 
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSocketNotifier>
-#include <map>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -14,16 +14,16 @@
 #include <unistd.h>
 #endif
 
+Q_LOGGING_CATEGORY(lcSerial, "zur880.serial", QtInfoMsg)
+
 namespace platform {
 
 namespace {
 
-const QString kPortsKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\Executive\\Ports");
-
-std::map<int, QString>& portDevices()
+PortLookup& portLookup()
 {
-    static std::map<int, QString> m;
-    return m;
+    static PortLookup lookup;
+    return lookup;
 }
 
 // Errors after which the device cannot be used any more (unplugged, gone, failing).
@@ -204,13 +204,124 @@ SerialLineFactory& factory()
     return f;
 }
 
+// A line as the log shows it: printable ASCII as it stands, anything else escaped.
+QString printable(const QByteArray& line)
+{
+    QString out;
+    for (const char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7F && c != '\\')
+            out += QLatin1Char(char(c));
+        else if (c == '\\')
+            out += QStringLiteral("\\\\");
+        else
+            out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+    }
+    return out.isEmpty() ? QStringLiteral("(empty line)") : out;
+}
+
+// Logs what passes through a line, a line at a time: what is written as it is written, what
+// arrives once its CR LF has come (the rest when it is read without one, or dropped).
+class LoggedSerialLine final : public SerialLine {
+public:
+    explicit LoggedSerialLine(std::unique_ptr<SerialLine> line) : m_line(std::move(line))
+    {
+        m_line->onFailure = [this] {
+            log(QStringLiteral("line lost: %1").arg(m_line->failure()));
+            if (onFailure)
+                onFailure();
+        };
+    }
+
+    void open(int port, const QString& settings) override
+    {
+        m_port = port;
+        m_line->open(port, settings);
+        log(QStringLiteral("open %1: %2").arg(settings, m_line->status()));
+    }
+    void close() override
+    {
+        if (m_line->isOpen())
+            log(QStringLiteral("close"));
+        m_line->close();
+    }
+    bool isOpen() const override { return m_line->isOpen(); }
+    QString status() const override { return m_line->status(); }
+    void discardInput() override
+    {
+        if (lcSerial().isDebugEnabled() && m_line->bytesAvailable() > 0)
+            received(m_line->readAll(), true);
+        m_line->discardInput();
+        flushReceived(QStringLiteral(" (dropped)"));
+    }
+    void write(const QByteArray& data) override
+    {
+        if (lcSerial().isDebugEnabled())
+            for (const QByteArray& line : lines(data))
+                log(QStringLiteral("> ") + printable(line));
+        m_line->write(data);
+    }
+    qint64 bytesToWrite() const override { return m_line->bytesToWrite(); }
+    qint64 bytesAvailable() const override { return m_line->bytesAvailable(); }
+    QByteArray readAll() override
+    {
+        QByteArray data = m_line->readAll();
+        if (lcSerial().isDebugEnabled())
+            received(data, false);
+        return data;
+    }
+    QString failure() const override { return m_line->failure(); }
+    QString device() const override { return m_line->device(); }
+
+private:
+    // The lines of what is written; a text without a final CR LF is one more line.
+    static QList<QByteArray> lines(const QByteArray& data)
+    {
+        QList<QByteArray> out = data.split('\n');
+        if (out.back().isEmpty())
+            out.removeLast();
+        for (QByteArray& l : out)
+            if (l.endsWith('\r'))
+                l.chop(1);
+        return out;
+    }
+
+    void received(const QByteArray& data, bool dropped)
+    {
+        m_pending += data;
+        for (qsizetype end; (end = m_pending.indexOf("\r\n")) >= 0; m_pending.remove(0, end + 2))
+            log(QStringLiteral("< ") + printable(m_pending.left(end)) + (dropped ? QStringLiteral(" (dropped)") : QString()));
+    }
+
+    void flushReceived(const QString& note)
+    {
+        if (!m_pending.isEmpty())
+            log(QStringLiteral("< ") + printable(m_pending) + note);
+        m_pending.clear();
+    }
+
+    void log(const QString& what) const
+    {
+        if (!lcSerial().isDebugEnabled())
+            return;
+        const QString device = m_line->device();
+        const QString port = device.isEmpty() ? QStringLiteral("port %1").arg(m_port) : QStringLiteral("port %1 (%2)").arg(m_port).arg(device);
+        qCDebug(lcSerial).noquote() << QStringLiteral("%1 ms").arg(loop().now(), 8) << port << what;
+    }
+
+    std::unique_ptr<SerialLine> m_line;
+    int m_port = 0;
+    QByteArray m_pending;  // received, its line not complete yet
+};
+
 }  // namespace
 
 std::unique_ptr<SerialLine> createSerialLine()
 {
-    if (factory())
-        return factory()();
-    return std::make_unique<QtSerialLine>();
+    std::unique_ptr<SerialLine> line = factory() ? factory()() : std::make_unique<QtSerialLine>();
+    if (!line)
+        return nullptr;
+    return std::make_unique<LoggedSerialLine>(std::move(line));
 }
 
 void setSerialLineFactory(SerialLineFactory f)
@@ -259,25 +370,15 @@ std::optional<LineSettings> parseLineSettings(const QString& text)
 
 QString devicePathForPort(int port)
 {
-    if (auto it = portDevices().find(port); it != portDevices().end())
-        return it->second;
-    try {
-        if (auto v = Registry::value(kPortsKey, QStringLiteral("COM%1").arg(port)); v && v->type == RegValue::Type::Text && !v->text.isEmpty())
-            return v->text;
-    } catch (const Error&) {
-        // A broken registry leaves the usual name.
-    }
+    if (portLookup())
+        if (QString path = portLookup()(port); !path.isEmpty())
+            return path;
     return QStringLiteral("/dev/ttyS%1").arg(port - 1);
 }
 
-void setPortDevice(int port, const QString& devicePath)
+PortLookup setPortLookup(PortLookup lookup)
 {
-    portDevices()[port] = devicePath;
-}
-
-void clearPortDevices()
-{
-    portDevices().clear();
+    return std::exchange(portLookup(), std::move(lookup));
 }
 
 }  // namespace platform

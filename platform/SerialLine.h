@@ -1,13 +1,19 @@
 #pragma once
 // The serial-line seam: what the instrument library needs of a serial control. A line is made
 // without a port, then opened on a port number with line settings; its status text says whether
-// that worked. Production lines are QSerialPort on the device path that the port configuration
-// gives for the number; tests plug in lines of their own through setSerialLineFactory.
+// that worked. Production lines are QSerialPort on the device path that the host's port
+// configuration gives for the number; tests plug in lines of their own through setSerialLineFactory.
 #include <QByteArray>
+#include <QLoggingCategory>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+
+// Every line sent and received on a serial line, with the message loop's clock, as debug
+// messages of the category "zur880.serial"; off unless the logging rules turn it on
+// (QT_LOGGING_RULES="zur880.serial=true").
+Q_DECLARE_LOGGING_CATEGORY(lcSerial)
 
 namespace platform {
 
@@ -44,7 +50,7 @@ public:
 
 using SerialLineFactory = std::function<std::unique_ptr<SerialLine>()>;
 
-// A new line from the current factory (by default a QSerialPort line).
+// A new line from the current factory (by default a QSerialPort line), logged under lcSerial.
 std::unique_ptr<SerialLine> createSerialLine();
 // Replaces the factory; an empty one restores the default.
 void setSerialLineFactory(SerialLineFactory factory);
@@ -69,12 +75,24 @@ struct LineSettings {
 };
 std::optional<LineSettings> parseLineSettings(const QString& text);
 
-// The port configuration: which device a port number stands for.
-//  1. a device set by the host application for this run (setPortDevice);
-//  2. the registry: HKEY_LOCAL_MACHINE\Software\Tarvik\olvex\Executive\Ports, text value "COM<n>";
-//  3. otherwise /dev/ttyS<n-1>, the usual name of the n-th serial port.
+// Which device a port number stands for is the host's port configuration: the host installs it
+// as the lookup. Where none is installed, or it names no device (an empty text), port n is
+// /dev/ttyS<n-1>, the usual name of the n-th serial port.
+using PortLookup = std::function<QString(int port)>;
 QString devicePathForPort(int port);
-void setPortDevice(int port, const QString& devicePath);
-void clearPortDevices();
+// Installs lookup (an empty one removes it) and returns the one it replaces.
+PortLookup setPortLookup(PortLookup lookup);
+
+// Installs a lookup for its own lifetime and puts the previous one back.
+class ScopedPortLookup {
+public:
+    explicit ScopedPortLookup(PortLookup lookup) : m_previous(setPortLookup(std::move(lookup))) {}
+    ~ScopedPortLookup() { setPortLookup(std::move(m_previous)); }
+    ScopedPortLookup(const ScopedPortLookup&) = delete;
+    ScopedPortLookup& operator=(const ScopedPortLookup&) = delete;
+
+private:
+    PortLookup m_previous;
+};
 
 }  // namespace platform

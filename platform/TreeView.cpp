@@ -126,9 +126,9 @@ QModelIndex TreeView::indexOf(const TreeNode* node) const
 TreeNode* TreeView::Add(TreeNode* relative, int relationship, const QString& text, const QString& image)
 {
     if (relative && relative->m_tree != this)
-        platform::raise(errors::InvalidCall, kSource, QStringLiteral("The relative node is not a node of this tree."));
+        platform::raise(errors::InvalidProcedureCall, kSource, QStringLiteral("The relative node is not a node of this tree."));
     if (relationship != tvwLast && relationship != tvwChild)
-        platform::raise(errors::InvalidCall, kSource, QStringLiteral("Relationship %1 is not supported.").arg(relationship));
+        platform::raise(errors::InvalidProcedureCall, kSource, QStringLiteral("Relationship %1 is not supported.").arg(relationship));
     Quiet quiet(m_quiet);
     auto* item = new QStandardItem(text);
     item->setEditable(false);
@@ -164,7 +164,7 @@ void TreeView::Remove(int index)
 {
     TreeNode* node = Node(index);
     if (!node)
-        platform::raise(errors::InvalidCall, kSource, QStringLiteral("There is no node %1.").arg(index));
+        platform::raise(errors::InvalidProcedureCall, kSource, QStringLiteral("There is no node %1.").arg(index));
     Quiet quiet(m_quiet);
     TreeNode* selected = SelectedItem();
     for (TreeNode* n = selected; n; n = n->Parent())

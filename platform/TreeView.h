@@ -66,7 +66,7 @@ public:
     TreeNode* Node(int index) const;
     // A new node: without relative, last of the top level; tvwLast, last among relative's
     // siblings; tvwChild, last child of relative. Another relationship raises
-    // errors::InvalidCall; so does a relative that is not a node of this tree.
+    // errors::InvalidProcedureCall; so does a relative that is not a node of this tree.
     TreeNode* Add(TreeNode* relative, int relationship, const QString& text, const QString& image = {});
     // Removes node index and the nodes below it; the selection stays where it was, or goes
     // nowhere when it was on a removed node.

@@ -40,7 +40,7 @@ host::XmlElementPtr requiredChild(const host::XmlElementPtr& element, const QStr
 
 host::XmlElementPtr CreateOptionElement(const host::XmlDocumentPtr& document, const QString& name, const QString& source)
 {
-    return MXmlUtils::CreateElement(document, name, errCannotCreate, source, kSaveKind);
+    return MXmlUtils::CreateElement(document, name, host::HostErrors::ElementNotCreated, source, kSaveKind);
 }
 
 // A 16-bit field keeps the low 16 bits of the number stored.

@@ -70,14 +70,14 @@ void CConfigTestGroup::Load(const host::XmlElementPtr& element, const host::Load
                 m_resistOptions->Load(child);
         }
     } catch (const platform::Error& e) {
-        MErrorTail::PassOn(e, {errWrongElement}, kSource);
+        MErrorTail::PassOn(e, {host::HostErrors::WrongElement}, kSource);
     }
 }
 
 host::XmlElementPtr CConfigTestGroup::Save(const host::XmlDocumentPtr& document)
 {
     try {
-        host::XmlElementPtr root = MXmlUtils::CreateElement(document, QStringLiteral("PlugInData"), errCannotCreate, kSource, 3);
+        host::XmlElementPtr root = MXmlUtils::CreateElement(document, QStringLiteral("PlugInData"), host::HostErrors::ElementNotCreated, kSource, 3);
         root->SetAttribute(QStringLiteral("PlugIn"), QStringLiteral("ZUR880"));
         const host::TestElementPtr owner = m_owner.lock();
         if (owner && owner->TestID() == ResistanceTestID) {
@@ -91,7 +91,7 @@ host::XmlElementPtr CConfigTestGroup::Save(const host::XmlDocumentPtr& document)
         }
         return root;
     } catch (const platform::Error& e) {
-        MErrorTail::PassOn(e, {errCannotCreate}, kSource);
+        MErrorTail::PassOn(e, {host::HostErrors::ElementNotCreated}, kSource);
     }
 }
 
@@ -104,7 +104,7 @@ void CConfigTestGroup::ReadValueFilter(const host::XmlElementPtr& element)
 void CConfigTestGroup::WriteValueFilter(const host::XmlElementPtr& parent) const
 {
     const bool known = m_valueFilter >= 0 && m_valueFilter <= 2;
-    MXmlUtils::AddTextElement(parent, QStringLiteral("ValueFilter"), kValueFilterTexts[known ? m_valueFilter : 0], errCannotCreate, kSource, 3);
+    MXmlUtils::AddTextElement(parent, QStringLiteral("ValueFilter"), kValueFilterTexts[known ? m_valueFilter : 0], host::HostErrors::ElementNotCreated, kSource, 3);
 }
 
 }  // namespace plugin

@@ -182,7 +182,7 @@ void CLimitData::Load(const host::XmlElementPtr& element, const host::LoadContex
         if (!element)
             MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the element to load"));
         if (element->Name() != QLatin1String("ExpectedResult"))
-            host::HostErrors::Raise(QString(), errNotExpectedResult, kSource, 1);
+            host::HostErrors::Raise(QString(), host::HostErrors::NotExpectedResult, kSource, 1);
         auto loaded = std::make_shared<host::HostStandardSet>();
         loaded->Load(element, context);
         if (loaded->Count() == 0) {
@@ -193,7 +193,7 @@ void CLimitData::Load(const host::XmlElementPtr& element, const host::LoadContex
         m_standards = loaded;
         m_referenceStandards = loaded->Clone();
     } catch (const platform::Error& e) {
-        MErrorTail::PassOn(e, {errNotExpectedResult}, kSource);
+        MErrorTail::PassOn(e, {host::HostErrors::NotExpectedResult}, kSource);
     }
 }
 

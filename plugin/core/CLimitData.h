@@ -6,9 +6,6 @@
 
 namespace plugin {
 
-// Host error: the limits element is not "ExpectedResult".
-constexpr int32_t errNotExpectedResult = int32_t(0x8004A4EE);
-
 class CLimitData : public virtual host::ILimitData {
 public:
     ~CLimitData() override;

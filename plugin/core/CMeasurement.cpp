@@ -15,9 +15,6 @@ namespace plugin {
 namespace {
 const QString kModule = QStringLiteral("ZUR880");
 const QString kSource = QStringLiteral("CMeasurement");
-constexpr int32_t errLoad = int32_t(0x8004A3FF);
-constexpr int32_t errNotCreated = int32_t(0x8004A400);
-constexpr int32_t errSave = int32_t(0x8004A3EC);
 }  // namespace
 
 QString MeasurementLimitKey(const QString& key)
@@ -164,7 +161,7 @@ void CMeasurement::Load(const host::XmlElementPtr& element, const host::LoadCont
             MErrorTail::RaiseMissingObject(kSource, QStringLiteral("element"));
         m_key = element->GetAttribute(QStringLiteral("Key"));
         if (element->Name() != QLatin1String("Measurement") || m_key.isEmpty())
-            host::HostErrors::Raise(kModule, errLoad, kSource, 4);
+            host::HostErrors::Raise(kModule, host::HostErrors::MeasurementLoadFailed, kSource, 4);
         if (element->HasAttribute(QStringLiteral("Flags")))
             m_flags = element->GetAttribute(QStringLiteral("Flags"));
         const host::XmlElementsPtr children = element->ChildElements();
@@ -190,7 +187,7 @@ void CMeasurement::Load(const host::XmlElementPtr& element, const host::LoadCont
         if (m_key.contains(QLatin1Char('#')) && !m_description.isEmpty() && !m_description.startsWith(indent))
             m_description.prepend(indent);
     } catch (const platform::Error& e) {
-        MErrorTail::PassOn(e, {errLoad}, kSource);
+        MErrorTail::PassOn(e, {host::HostErrors::MeasurementLoadFailed}, kSource);
     }
 }
 
@@ -199,7 +196,7 @@ host::XmlElementPtr CMeasurement::Save(const host::XmlDocumentPtr& document)
     try {
         // Every part is checked: a reading saved without its value or status would come back as
         // another reading.
-        const auto made = [](const host::XmlElementPtr& part) { return MXmlUtils::Required(part, errNotCreated, kSource, 4); };
+        const auto made = [](const host::XmlElementPtr& part) { return MXmlUtils::Required(part, host::HostErrors::MeasurementNotCreated, kSource, 4); };
         const host::XmlElementPtr e = made(document ? document->CreateElement(QStringLiteral("Measurement")) : nullptr);
         e->SetAttribute(QStringLiteral("Key"), m_key);
         if (!m_flags.isEmpty())
@@ -211,8 +208,8 @@ host::XmlElementPtr CMeasurement::Save(const host::XmlDocumentPtr& document)
         e->AppendChild(made(host::HostXml::WriteStatus(document, m_status, QString())));
         return e;
     } catch (const platform::Error& err) {
-        if (err.number() == errNotCreated || err.number() == errSave)
-            host::HostErrors::Raise(kModule, errSave, kSource, 4);
+        if (err.number() == host::HostErrors::MeasurementNotCreated || err.number() == host::HostErrors::ResultSaveFailed)
+            host::HostErrors::Raise(kModule, host::HostErrors::ResultSaveFailed, kSource, 4);
         host::HostErrors::Forward(err, kSource);
     }
 }

@@ -139,13 +139,13 @@ void CModule::Load(const host::XmlElementPtr& element, const host::LoadContextPt
         if (!element)
             MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the element to load"));
         if (element->Name() != kModule)
-            host::HostErrors::Raise(QStringLiteral("ZUR880"), errWrongElement, kSource, 1);
+            host::HostErrors::Raise(QStringLiteral("ZUR880"), host::HostErrors::WrongElement, kSource, 1);
         if (element->GetAttribute(QStringLiteral("Group")) == QLatin1String("True")) {
             m_isGroup = true;
             return;
         }
         if (element->GetAttribute(QStringLiteral("ID")).isEmpty())
-            host::HostErrors::Raise(QStringLiteral("ZUR880"), errMissingID, kSource, 1);
+            host::HostErrors::Raise(QStringLiteral("ZUR880"), host::HostErrors::MissingID, kSource, 1);
         m_id = MXmlUtils::GetNumberAttribute(element, QStringLiteral("ID"), m_id);
         m_classID = MXmlUtils::GetNumberAttribute(element, QStringLiteral("Class"), m_classID);
         setLeads(MXmlUtils::GetNumberAttribute(element, QStringLiteral("Leads"), Leads()));
@@ -154,7 +154,7 @@ void CModule::Load(const host::XmlElementPtr& element, const host::LoadContextPt
             MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the module information"));
         m_moduleInfo->Load(element, context);
     } catch (const platform::Error& e) {
-        MErrorTail::PassOn(e, {errWrongElement, errMissingID}, kSource);
+        MErrorTail::PassOn(e, {host::HostErrors::WrongElement, host::HostErrors::MissingID}, kSource);
     }
 }
 
@@ -166,14 +166,14 @@ host::XmlElementPtr CModule::Save(const host::XmlDocumentPtr& document)
         if (!document)
             MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the document"));
         // A module left out would be lost without a word.
-        const host::XmlElementPtr element = MXmlUtils::Required(m_moduleInfo->Save(document, kModule), errCannotCreate, kSource, 1);
+        const host::XmlElementPtr element = MXmlUtils::Required(m_moduleInfo->Save(document, kModule), host::HostErrors::ElementNotCreated, kSource, 1);
         element->SetAttribute(QStringLiteral("ID"), host::HostUtils::ToText(m_id));
         element->SetAttribute(QStringLiteral("Class"), host::HostUtils::ToText(m_classID));
         MXmlUtils::SetNumberAttribute(element, QStringLiteral("Leads"), Leads());
         MXmlUtils::SetNumberAttribute(element, QStringLiteral("FirstLead"), m_firstLead);
         return element;
     } catch (const platform::Error& e) {
-        MErrorTail::PassOn(e, {errCannotCreate}, kSource);
+        MErrorTail::PassOn(e, {host::HostErrors::ElementNotCreated}, kSource);
     }
 }
 

@@ -9,11 +9,6 @@ namespace plugin {
 
 class CModuleFilter;
 
-// Host errors of the module classes' XML operations.
-constexpr int32_t errWrongElement = int32_t(0x8004A3C2);   // unexpected element or plug-in name
-constexpr int32_t errCannotCreate = int32_t(0x8004A3C3);   // an element cannot be created on save
-constexpr int32_t errMissingID = int32_t(0x8004A3C4);      // an element without "ID"
-
 class CModule : public virtual host::IConfigData {
 public:
     CModule();

@@ -1,5 +1,6 @@
 #include "plugin/core/CModuleFilter.h"
 
+#include "host/HostErrors.h"
 #include "platform/Error.h"
 #include "plugin/core/CModule.h"
 #include "plugin/core/MXmlUtils.h"
@@ -11,7 +12,7 @@ const QString kFilterItem = QStringLiteral("FilterItem");
 
 [[noreturn]] void outOfRange(int32_t index)
 {
-    platform::raise(errSubscript, QStringLiteral("CModuleFilter"), QStringLiteral("Subscript out of range: %1.").arg(index));
+    platform::raise(platform::errors::SubscriptOutOfRange, QStringLiteral("CModuleFilter"), QStringLiteral("Subscript out of range: %1.").arg(index));
 }
 }  // namespace
 
@@ -30,7 +31,7 @@ host::XmlElementPtr CModuleFilterItem::Save(const host::XmlDocumentPtr& document
     if (Name.isEmpty())
         return nullptr;
     // Kind 2, as the option classes that store the criteria report theirs.
-    host::XmlElementPtr element = MXmlUtils::CreateElement(document, kFilterItem, errCannotCreate, QStringLiteral("CModuleFilterItem"), 2);
+    host::XmlElementPtr element = MXmlUtils::CreateElement(document, kFilterItem, host::HostErrors::ElementNotCreated, QStringLiteral("CModuleFilterItem"), 2);
     element->SetAttribute(QStringLiteral("Name"), Name);
     element->SetText(ValueFilter);
     return element;

@@ -41,16 +41,16 @@ void CModuleGroup::Load(const host::XmlElementPtr& element, const host::LoadCont
         if (!element)
             MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the element to load"));
         if (element->Name() != QLatin1String("Module"))
-            host::HostErrors::Raise(kZUR880, errWrongElement, kSource, 1);
+            host::HostErrors::Raise(kZUR880, host::HostErrors::WrongElement, kSource, 1);
         if (element->GetAttribute(QStringLiteral("ID")).isEmpty())
-            host::HostErrors::Raise(kZUR880, errMissingID, kSource, 1);
+            host::HostErrors::Raise(kZUR880, host::HostErrors::MissingID, kSource, 1);
         // The members are not here yet: nothing is passed on.
         m_id = MXmlUtils::GetNumberAttribute(element, QStringLiteral("ID"), m_id);
         m_classID = MXmlUtils::GetNumberAttribute(element, QStringLiteral("Class"), m_classID);
         m_leads = shortAttribute(element, QStringLiteral("Leads"), m_leads);
         m_firstLead = shortAttribute(element, QStringLiteral("FirstLead"), m_firstLead);
     } catch (const platform::Error& e) {
-        MErrorTail::PassOn(e, {errWrongElement, errMissingID}, kSource);
+        MErrorTail::PassOn(e, {host::HostErrors::WrongElement, host::HostErrors::MissingID}, kSource);
     }
 }
 
@@ -58,7 +58,7 @@ host::XmlElementPtr CModuleGroup::Save(const host::XmlDocumentPtr& document)
 {
     try {
         // A group left out would lose its members without a word.
-        host::XmlElementPtr element = MXmlUtils::CreateElement(document, QStringLiteral("Module"), errCannotCreate, kSource, 1);
+        host::XmlElementPtr element = MXmlUtils::CreateElement(document, QStringLiteral("Module"), host::HostErrors::ElementNotCreated, kSource, 1);
         element->SetAttribute(QStringLiteral("ID"), host::HostUtils::ToText(m_id));
         element->SetAttribute(QStringLiteral("Group"), QStringLiteral("True"));
         element->SetAttribute(QStringLiteral("Class"), host::HostUtils::ToText(m_classID));
@@ -66,7 +66,7 @@ host::XmlElementPtr CModuleGroup::Save(const host::XmlDocumentPtr& document)
         element->SetAttribute(QStringLiteral("FirstLead"), host::HostUtils::ToText(int(m_firstLead)));
         return element;
     } catch (const platform::Error& e) {
-        MErrorTail::PassOn(e, {errCannotCreate}, kSource);
+        MErrorTail::PassOn(e, {host::HostErrors::ElementNotCreated}, kSource);
     }
 }
 

@@ -54,7 +54,7 @@ public:
     // lIdx > 0: the member at that position; else lID > 0: the member of that ID; else null.
     ModulePtr Item(int32_t lIdx, int32_t lID) const override;
     // cmNew joins as member ID. The first member of a group without leads sets the group's leads
-    // and class. A used ID raises errDuplicateKey and changes nothing.
+    // and class. A used ID raises platform::errors::DuplicateKey and changes nothing.
     void Add(const ModulePtr& cmNew, int32_t ID) override;
     std::vector<ModulePtr> NewEnum() const override;
     using CModuleSetup::Remove;

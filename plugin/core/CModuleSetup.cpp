@@ -3,6 +3,7 @@
 #include "host/HostErrors.h"
 #include "host/HostUtils.h"
 #include "host/HostXml.h"
+#include "host/RegistryKeys.h"
 #include "host/Report.h"
 #include "platform/Registry.h"
 #include "platform/VbRuntime.h"
@@ -22,7 +23,6 @@ namespace {
 
 const QString kSource = QStringLiteral("CModuleSetup");
 const QString kZUR880 = QStringLiteral("ZUR880");
-const QString kModuleInfoKey = QStringLiteral("Software\\Tarvik\\olvex\\ZUR880\\Module Info");
 
 QString keyOf(int32_t id)
 {
@@ -198,7 +198,7 @@ host::ItemCollectionPtr CModuleSetup::ModuleInfoTemplate()
     } else {
         // Also for a first entry without fields (a group without members).
         fields = std::make_shared<host::HostItemCollection>();
-        fields->LoadFromRegistry(kModuleInfoKey, platform::HKEY_LOCAL_MACHINE, kZUR880);
+        fields->LoadFromRegistry(host::RegistryKeys::ModuleInfo, platform::HKEY_LOCAL_MACHINE, kZUR880);
     }
     m_moduleInfoTemplate = fields;
     return fields;
@@ -282,10 +282,10 @@ void CModuleSetup::Load(const host::XmlElementPtr& element, const host::LoadCont
         if (!element)
             MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the element to load"));
         if (element->Name() != QLatin1String("PlugInData") || element->GetAttribute(QStringLiteral("PlugIn")) != kZUR880)
-            host::HostErrors::Raise(kZUR880, errWrongElement, kSource, 4);
+            host::HostErrors::Raise(kZUR880, host::HostErrors::WrongElement, kSource, 4);
         const host::XmlElementPtr setup = element->FindChild(QStringLiteral("ModuleSetup"));
         if (!setup)
-            host::HostErrors::Raise(kZUR880, errWrongElement, kSource, 1);
+            host::HostErrors::Raise(kZUR880, host::HostErrors::WrongElement, kSource, 1);
         m_readOnly = setup->GetAttribute(QStringLiteral("ReadOnly")) == QLatin1String("True");
         m_nomenclature = platform::CLng(platform::Val(setup->GetAttribute(QStringLiteral("Nomenclature"))));
         m_entries.Clear();
@@ -306,7 +306,7 @@ void CModuleSetup::Load(const host::XmlElementPtr& element, const host::LoadCont
                     member->Load(members->Item(j), context);
                     // Groups do not nest; its members would be lost.
                     if (member->IsGroup())
-                        host::HostErrors::Raise(kZUR880, errWrongElement, kSource, 1);
+                        host::HostErrors::Raise(kZUR880, host::HostErrors::WrongElement, kSource, 1);
                     // A second member of an ID stays out without an error, as stored files
                     // expect; the group's other members load. Add refuses it for the editors.
                     const auto members = group->ModuleCollectionGroup();
@@ -320,14 +320,14 @@ void CModuleSetup::Load(const host::XmlElementPtr& element, const host::LoadCont
             m_entries.Add(entry, keyOf(entry->ID()));
         }
     } catch (const platform::Error& e) {
-        MErrorTail::PassOn(e, {errWrongElement}, kSource);
+        MErrorTail::PassOn(e, {host::HostErrors::WrongElement}, kSource);
     }
 }
 
 host::XmlElementPtr CModuleSetup::Save(const host::XmlDocumentPtr& document)
 {
     try {
-        const auto create = [&](const QString& name) { return MXmlUtils::CreateElement(document, name, errCannotCreate, kSource, 1); };
+        const auto create = [&](const QString& name) { return MXmlUtils::CreateElement(document, name, host::HostErrors::ElementNotCreated, kSource, 1); };
         host::XmlElementPtr root = create(QStringLiteral("PlugInData"));
         root->SetAttribute(QStringLiteral("PlugIn"), kZUR880);
         host::XmlElementPtr setup = create(QStringLiteral("ModuleSetup"));
@@ -348,7 +348,7 @@ host::XmlElementPtr CModuleSetup::Save(const host::XmlDocumentPtr& document)
         }
         return root;
     } catch (const platform::Error& e) {
-        MErrorTail::PassOn(e, {errCannotCreate}, kSource);
+        MErrorTail::PassOn(e, {host::HostErrors::ElementNotCreated}, kSource);
     }
 }
 

@@ -27,7 +27,7 @@ public:
     // group member of that ID; null otherwise.
     virtual ModulePtr Item(int32_t lIdx, int32_t lID) const;
     // ID 0: cmNew gets the next ID. Otherwise cmNew keeps its own ID and the counter moves past
-    // it. A used ID (top-level or member) raises errDuplicateKey and changes nothing.
+    // it. A used ID (top-level or member) raises platform::errors::DuplicateKey and changes nothing.
     virtual void Add(const ModulePtr& cmNew, int32_t ID);
     virtual std::vector<ModulePtr> NewEnum() const;
     // vMod: a module (removed by its ID), a position or a key; an absent entry is ignored.

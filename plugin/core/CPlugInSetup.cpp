@@ -3,6 +3,7 @@
 #include "host/HostErrors.h"
 #include "host/HostRegistryKey.h"
 #include "host/HostUtils.h"
+#include "host/RegistryKeys.h"
 #include "platform/Registry.h"
 #include "platform/VbRuntime.h"
 #include "plugin/core/MErrorTail.h"
@@ -12,7 +13,6 @@ namespace plugin {
 namespace {
 
 const QString kSource = QStringLiteral("CPlugInSetup");
-const QString kPlugInKey = QStringLiteral("Software\\Tarvik\\olvex\\ZUR880");
 const QString kTemplateFile = QStringLiteral("olvexZUR880.mpc");
 
 void openKey(host::HostRegistryKey& key, uint32_t hKey, const QString& subKey)
@@ -20,9 +20,9 @@ void openKey(host::HostRegistryKey& key, uint32_t hKey, const QString& subKey)
     if (hKey != 0)
         key.Open(hKey, subKey);
     else
-        key.Open(platform::HKEY_LOCAL_MACHINE, kPlugInKey);
+        key.Open(platform::HKEY_LOCAL_MACHINE, host::RegistryKeys::PlugIn);
     if (!key.IsOpen())
-        host::HostErrors::Raise(QStringLiteral("ZUR880"), CPlugInSetup::errKeyNotOpen, kSource, 3);
+        host::HostErrors::Raise(QStringLiteral("ZUR880"), host::HostErrors::KeyNotOpen, kSource, 3);
 }
 
 // A missing value is passed over: the setting keeps what it held.
@@ -32,7 +32,7 @@ void unlessMissing(F&& step)
     try {
         step();
     } catch (const platform::Error& e) {
-        if (e.number() != host::HostRegistryKey::errNoValue)
+        if (e.number() != host::HostErrors::RegistryNoValue)
             throw;
     }
 }
@@ -68,7 +68,7 @@ void CPlugInSetup::RegLoad(uint32_t hKey, const QString& subKey)
         unlessMissing([&] { m_nomenclature = wholeNumber(key.GetValue(QStringLiteral("Nomenclature"))); });
         unlessMissing([&] { m_overlay = wholeNumber(key.GetValue(QStringLiteral("Overlay"))); });
     } catch (const platform::Error& e) {
-        MErrorTail::PassOn(e, {host::HostRegistryKey::errReadFailed, host::HostRegistryKey::errWriteFailed}, kSource);
+        MErrorTail::PassOn(e, {host::HostErrors::RegistryReadFailed, host::HostErrors::RegistryWriteFailed}, kSource);
     }
 }
 
@@ -80,7 +80,7 @@ void CPlugInSetup::RegSave(uint32_t hKey, const QString& subKey)
         unlessMissing([&] { key.SetValue(QStringLiteral("Nomenclature"), m_nomenclature); });
         unlessMissing([&] { key.SetValue(QStringLiteral("Overlay"), m_overlay); });
     } catch (const platform::Error& e) {
-        MErrorTail::PassOn(e, {host::HostRegistryKey::errReadFailed, host::HostRegistryKey::errWriteFailed}, kSource);
+        MErrorTail::PassOn(e, {host::HostErrors::RegistryReadFailed, host::HostErrors::RegistryWriteFailed}, kSource);
     }
 }
 

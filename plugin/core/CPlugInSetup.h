@@ -7,8 +7,6 @@ namespace plugin {
 
 class CPlugInSetup : public host::ISetup {
 public:
-    static constexpr int32_t errKeyNotOpen = int32_t(0x8004A28E);
-
     bool HasDialog() override { return true; }
     host::ObjectPtr Settings() override { return nullptr; }
     void setSettings(const host::ObjectPtr&) override {}

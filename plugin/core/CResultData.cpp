@@ -15,9 +15,6 @@ namespace plugin {
 namespace {
 const QString kModule = QStringLiteral("ZUR880");
 const QString kSource = QStringLiteral("CResultData");
-constexpr int32_t errLoad = int32_t(0x8004A3EB);
-constexpr int32_t errSave = int32_t(0x8004A3EC);
-constexpr int32_t errMeasurementLoad = int32_t(0x8004A3FF);
 }  // namespace
 
 namespace ResultItem {
@@ -63,7 +60,7 @@ bool ReadCommonChild(const host::XmlElementPtr& child, const host::LoadContextPt
 host::XmlElementPtr Create(const host::XmlDocumentPtr& document, const QString& source, int32_t status, const QString& comment)
 {
     // A result saved without its status or comment would come back as another result.
-    const auto made = [&](const host::XmlElementPtr& part) { return MXmlUtils::Required(part, errSave, source, 3); };
+    const auto made = [&](const host::XmlElementPtr& part) { return MXmlUtils::Required(part, host::HostErrors::ResultSaveFailed, source, 3); };
     const host::XmlElementPtr e = made(document ? document->CreateElement(QStringLiteral("ResultItem")) : nullptr);
     e->AppendChild(made(host::HostXml::WriteStatus(document, status, QString())));
     if (!comment.isEmpty())
@@ -201,7 +198,7 @@ void CResultData::Load(const host::XmlElementPtr& element, const host::LoadConte
     const ResultItem::ContextScope scope(context);
     try {
         if (!element || element->Name() != QLatin1String("ResultItem"))
-            host::HostErrors::Raise(kModule, errLoad, kSource, 4);
+            host::HostErrors::Raise(kModule, host::HostErrors::ResultLoadFailed, kSource, 4);
         if (auto copy = ResultItem::DeviceSetupCopy())
             m_moduleSetup = copy;
         Reset();
@@ -216,14 +213,14 @@ void CResultData::Load(const host::XmlElementPtr& element, const host::LoadConte
             try {
                 m->Load(c, context);
             } catch (const platform::Error& e) {
-                if (e.number() == errMeasurementLoad)
+                if (e.number() == host::HostErrors::MeasurementLoadFailed)
                     continue;  // a broken measurement is passed over
                 throw;
             }
             m_measurements.Add(m, m->Key());
         }
     } catch (const platform::Error& e) {
-        MErrorTail::PassOn(e, {errLoad}, kSource);
+        MErrorTail::PassOn(e, {host::HostErrors::ResultLoadFailed}, kSource);
     }
 }
 
@@ -239,7 +236,7 @@ host::XmlElementPtr CResultData::Save(const host::XmlDocumentPtr& document)
         ResultItem::AppendModuleSetup(e, document, m_moduleSetup);
         return e;
     } catch (const platform::Error& err) {
-        MErrorTail::PassOn(err, {errSave}, kSource);
+        MErrorTail::PassOn(err, {host::HostErrors::ResultSaveFailed}, kSource);
     }
 }
 

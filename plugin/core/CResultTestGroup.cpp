@@ -16,8 +16,6 @@ namespace plugin {
 namespace {
 const QString kModule = QStringLiteral("ZUR880");
 const QString kSource = QStringLiteral("CResultTestGroup");
-constexpr int32_t errLoad = int32_t(0x8004A3EB);
-constexpr int32_t errSave = int32_t(0x8004A3EC);
 
 QString groupDescription()
 {
@@ -149,7 +147,7 @@ void CResultTestGroup::Load(const host::XmlElementPtr& element, const host::Load
     const ResultItem::ContextScope scope(context);
     try {
         if (!element || element->Name() != QLatin1String("ResultItem"))
-            host::HostErrors::Raise(kModule, errLoad, kSource, 4);
+            host::HostErrors::Raise(kModule, host::HostErrors::ResultLoadFailed, kSource, 4);
         if (auto copy = ResultItem::DeviceSetupCopy()) {
             m_moduleSetup = copy;
             MModuleUtils::PlugIn()->setDUTData(nullptr);
@@ -164,7 +162,7 @@ void CResultTestGroup::Load(const host::XmlElementPtr& element, const host::Load
             m_summary->Load(c, context);
         }
     } catch (const platform::Error& e) {
-        MErrorTail::PassOn(e, {errLoad}, kSource);
+        MErrorTail::PassOn(e, {host::HostErrors::ResultLoadFailed}, kSource);
     }
 }
 
@@ -178,7 +176,7 @@ host::XmlElementPtr CResultTestGroup::Save(const host::XmlDocumentPtr& document)
         ResultItem::AppendModuleSetup(e, document, m_moduleSetup);
         return e;
     } catch (const platform::Error& err) {
-        MErrorTail::PassOn(err, {errSave}, kSource);
+        MErrorTail::PassOn(err, {host::HostErrors::ResultSaveFailed}, kSource);
     }
 }
 

@@ -12,12 +12,9 @@
 
 namespace plugin {
 
-// The run time's "This key is already associated with an element of this collection" (457).
-constexpr int32_t errDuplicateKey = int32_t(0x800A01C9);
-
 [[noreturn]] inline void RaiseDuplicateKey()
 {
-    platform::raise(errDuplicateKey, QStringLiteral("olvexZUR880"),
+    platform::raise(platform::errors::DuplicateKey, QStringLiteral("olvexZUR880"),
                     QStringLiteral("This key is already associated with an element of this collection."));
 }
 
@@ -51,7 +48,7 @@ public:
     }
     bool Contains(const QString& key) const { return m_positions.count(key) != 0; }
 
-    // Appends; a used key raises errDuplicateKey and changes nothing.
+    // Appends; a used key raises platform::errors::DuplicateKey and changes nothing.
     void Add(Ptr item, const QString& key) { Insert(Count() + 1, std::move(item), key); }
     // Puts the entry at position (1 to Count + 1), moving the later ones on.
     void Insert(int32_t position, Ptr item, const QString& key)

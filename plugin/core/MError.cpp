@@ -21,16 +21,15 @@ QString LoadResString(int id)
 
 namespace MError {
 
+namespace {
+// A number's text stands in the string table at its distance from this base.
+constexpr int32_t kStringTableBase = int32_t(0x80046FC4);
+}  // namespace
+
 void RaiseError(int32_t number, const QString& source, const QString& description, const QVariant& arg)
 {
-    QString text = description;
-    try {
-        if (text.isEmpty())
-            text = LoadResString(int(int64_t(number) - int64_t(0x80046FC4)));
-        text = host::HostApp::Translate(QStringLiteral("ZUR880"), text, QVariantList{arg});
-    } catch (const platform::Error&) {
-    }
-    platform::raise(number, source, text);
+    host::HostApp::RaiseWithText(QStringLiteral("ZUR880"), number, source, description, LoadResString,
+                                 int(int64_t(number) - int64_t(kStringTableBase)), arg);
 }
 
 }  // namespace MError

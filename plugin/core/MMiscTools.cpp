@@ -1,7 +1,10 @@
 #include "plugin/core/MMiscTools.h"
 
+#include "host/HostErrors.h"
 #include "host/HostRegistryKey.h"
 #include "host/HostUtils.h"
+#include "host/RegistryKeys.h"
+#include "host/TestGuideSettings.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"
 #include "platform/Registry.h"
@@ -10,8 +13,6 @@
 namespace plugin::MMiscTools {
 
 namespace {
-const QString kPlugInKey = QStringLiteral("Software\\Tarvik\\olvex\\ZUR880");
-const QString kSystemKey = QStringLiteral("Software\\Tarvik\\olvex\\Executive\\System");
 
 QString trimBlanks(const QString& s)
 {
@@ -68,14 +69,14 @@ host::TestElementPtr GetOwnerElement(const host::TestElementPtr& element)
 int32_t GetNomenclature()
 {
     host::HostRegistryKey key;
-    key.Open(platform::HKEY_LOCAL_MACHINE, kPlugInKey);
+    key.Open(platform::HKEY_LOCAL_MACHINE, host::RegistryKeys::PlugIn);
     // An unopened key or a missing value reads as empty, which is 0.
     if (!key.IsOpen())
         return 0;
     try {
         return platform::CLng(platform::Val(host::HostUtils::ToText(key.GetValue(QStringLiteral("Nomenclature")))));
     } catch (const platform::Error& e) {
-        if (e.number() == host::HostRegistryKey::errNoValue)
+        if (e.number() == host::HostErrors::RegistryNoValue)
             return 0;
         throw;
     }
@@ -83,15 +84,7 @@ int32_t GetNomenclature()
 
 bool IsTestGuideOnTop()
 {
-    try {
-        host::HostRegistryKey key;
-        if (!key.Open(platform::HKEY_LOCAL_MACHINE, kSystemKey))
-            return false;
-        const int32_t n = platform::CLng(platform::Val(host::HostUtils::ToText(key.GetValue(QStringLiteral("Test guide settings")))));
-        return n == 4 || n >= 9;
-    } catch (const platform::Error&) {
-        return false;
-    }
+    return host::TestGuideSettings::OnTop();
 }
 
 void SetTopMost(QWidget* form)

@@ -15,7 +15,8 @@ int32_t TranslateColor(int32_t color, int32_t palette = 0);
 host::TestElementPtr GetOwnerElement(const host::TestElementPtr& element);
 // The plug-in's "Nomenclature" registry value; 0 when it or its key is missing.
 int32_t GetNomenclature();
-// The on-top rule for run-time windows: "Test guide settings" is 4 or at least 9.
+// The on-top rule for run-time windows, the one both libraries follow
+// (host::TestGuideSettings::OnTop): the DWORD "Test guide settings" is 4 or at least 9.
 bool IsTestGuideOnTop();
 // Makes a loaded window top-most without activating it.
 void SetTopMost(QWidget* form);

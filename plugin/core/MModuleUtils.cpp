@@ -12,6 +12,8 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MMiscTools.h"
 
+#include <utility>
+
 namespace plugin::MModuleUtils {
 
 namespace {
@@ -63,9 +65,9 @@ std::shared_ptr<CPlugInZUR880> PlugIn()
     return registered();
 }
 
-void SetPlugIn(const std::shared_ptr<CPlugInZUR880>& plugIn)
+std::shared_ptr<CPlugInZUR880> SetPlugIn(std::shared_ptr<CPlugInZUR880> plugIn)
 {
-    registered() = plugIn;
+    return std::exchange(registered(), std::move(plugIn));
 }
 
 QString ModuleClassToStandard(int32_t classID)

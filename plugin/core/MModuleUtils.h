@@ -19,8 +19,20 @@ namespace MModuleUtils {
 
 // The registered plug-in object, or null before start-up.
 std::shared_ptr<CPlugInZUR880> PlugIn();
-// Registers the object (null unregisters), replacing any earlier one.
-void SetPlugIn(const std::shared_ptr<CPlugInZUR880>& plugIn);
+// Registers the object (null unregisters) and returns the one it replaces.
+std::shared_ptr<CPlugInZUR880> SetPlugIn(std::shared_ptr<CPlugInZUR880> plugIn);
+
+// Registers an object for its own lifetime and puts the previous one back.
+class ScopedPlugIn {
+public:
+    explicit ScopedPlugIn(std::shared_ptr<CPlugInZUR880> plugIn) : m_previous(SetPlugIn(std::move(plugIn))) {}
+    ~ScopedPlugIn() { SetPlugIn(std::move(m_previous)); }
+    ScopedPlugIn(const ScopedPlugIn&) = delete;
+    ScopedPlugIn& operator=(const ScopedPlugIn&) = delete;
+
+private:
+    std::shared_ptr<CPlugInZUR880> m_previous;
+};
 
 // The class text of a class number: 1 and 4 "B", 2 "BF", 3 and 5 "CF", any other "". The AAMI
 // classes are named by their IEC counterparts, so class texts are always IEC texts.

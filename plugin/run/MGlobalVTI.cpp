@@ -8,6 +8,8 @@
 #include "plugin/core/MTypeCast.h"
 #include "plugin/run/MGlobalTestGuide.h"
 
+#include <utility>
+
 namespace plugin::MGlobalVTI {
 
 namespace {
@@ -70,6 +72,11 @@ void ReleaseVTI()
 {
     if (g_vti)
         drop(g_vti);
+}
+
+std::shared_ptr<vti::CZurVti> SetVTI(std::shared_ptr<vti::CZurVti> instrument)
+{
+    return std::exchange(g_vti, std::move(instrument));
 }
 
 void RegisterMti(const std::shared_ptr<host::IMtiData>& record, const std::shared_ptr<host::IMtiCollection>& instruments)

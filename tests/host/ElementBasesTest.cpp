@@ -37,17 +37,13 @@ std::shared_ptr<HostGroupBase> group(int32_t testID)
 
 class ElementBases : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        previous = ElementFactory::Register(kPlugIn, [](const QString& className, int32_t testID) -> TestElementPtr {
-            if (className == kTestClass)
-                return test(testID);
-            if (className == kGroupClass)
-                return group(testID);
-            return nullptr;
-        });
-    }
-    void TearDown() override { ElementFactory::Register(kPlugIn, previous); }
+    ElementFactory::ScopedCreator creator{kPlugIn, [](const QString& className, int32_t testID) -> TestElementPtr {
+        if (className == kTestClass)
+            return test(testID);
+        if (className == kGroupClass)
+            return group(testID);
+        return nullptr;
+    }};
 
     static QString saved(const TestElementPtr& element)
     {
@@ -57,8 +53,6 @@ protected:
         return doc->Xml();
     }
     static TestElementPtr loaded(const QString& xml) { return ElementFactory::Load(parseXml(xml), nullptr); }
-
-    ElementFactory::Creator previous;
 };
 
 QList<int32_t> testIDs(ITestContainer& container)

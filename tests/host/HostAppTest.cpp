@@ -1,4 +1,5 @@
 #include "host/HostApp.h"
+#include "host/HostErrors.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -21,6 +22,12 @@ TEST(Translate, NumberedTextsBecomeTheirEnglishTextWithArguments)
     EXPECT_EQ(Translate(k, QStringLiteral("1::%%1 %%10"), {QVariant(QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})}), QStringLiteral("1 10"));
     EXPECT_EQ(Translate(k, QStringLiteral("20010::&Continue")), QStringLiteral("&Continue"));
     EXPECT_EQ(Translate(k, QStringLiteral("x::y")), QStringLiteral("x::y"));
+}
+
+TEST(HostErrorTexts, AreFilledByTheSameRule)
+{
+    EXPECT_EQ(host::HostErrors::Text(int32_t(0x8004A468), {9, 4, 0}), QStringLiteral("The test (TestNo = 9, Power Config = 4, Lead No = 0) is not a valid test."));
+    EXPECT_EQ(host::HostErrors::Text(int32_t(0x8004A468), {9}), QStringLiteral("The test (TestNo = 9, Power Config = , Lead No = ) is not a valid test."));
 }
 
 TEST(TranslateControls, CaptionsOfTheWholeTreeAreTranslated)

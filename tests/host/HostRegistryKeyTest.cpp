@@ -1,6 +1,9 @@
+#include "host/HostErrors.h"
 #include "host/HostRegistryKey.h"
+#include "host/RegistryKeys.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
+#include "support/Caught.h"
 #include "support/TempRegistry.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +11,8 @@
 using host::HostRegistryKey;
 
 namespace {
-const QString kSub = QStringLiteral("Software\\Tarvik\\olvex\\ZUR880");
+const QString kSub = host::RegistryKeys::PlugIn;
 
-int32_t errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 }  // namespace
 
 TEST(HostRegistryKey, MissingKeyStaysUnopened)
@@ -27,8 +21,8 @@ TEST(HostRegistryKey, MissingKeyStaysUnopened)
     HostRegistryKey key;
     EXPECT_FALSE(key.Open(platform::HKEY_LOCAL_MACHINE, kSub));
     EXPECT_FALSE(key.IsOpen());
-    EXPECT_EQ(errorOf([&] { key.GetValue(QStringLiteral("Nomenclature")); }), HostRegistryKey::errReadFailed);
-    EXPECT_EQ(errorOf([&] { key.SetValue(QStringLiteral("Nomenclature"), 1); }), HostRegistryKey::errWriteFailed);
+    EXPECT_EQ(errorOf([&] { key.GetValue(QStringLiteral("Nomenclature")); }), host::HostErrors::RegistryReadFailed);
+    EXPECT_EQ(errorOf([&] { key.SetValue(QStringLiteral("Nomenclature"), 1); }), host::HostErrors::RegistryWriteFailed);
     EXPECT_FALSE(key.Open(0x12345678u, kSub));
 }
 
@@ -42,7 +36,7 @@ TEST(HostRegistryKey, ReadsAndWritesTypedValues)
     key.SetValue(QStringLiteral("Configuration"), QStringLiteral("/x/t.mpc"));
     EXPECT_EQ(key.GetValue(QStringLiteral("Nomenclature")), QVariant(1));
     EXPECT_EQ(key.GetValue(QStringLiteral("Configuration")), QVariant(QStringLiteral("/x/t.mpc")));
-    EXPECT_EQ(errorOf([&] { key.GetValue(QStringLiteral("Overlay")); }), HostRegistryKey::errNoValue);
+    EXPECT_EQ(errorOf([&] { key.GetValue(QStringLiteral("Overlay")); }), host::HostErrors::RegistryNoValue);
 }
 
 TEST(HostRegistryKey, BrokenStoreIsAReadError)
@@ -50,5 +44,5 @@ TEST(HostRegistryKey, BrokenStoreIsAReadError)
     TempRegistry reg;
     reg.write("{ broken");
     HostRegistryKey key;
-    EXPECT_EQ(errorOf([&] { key.Open(platform::HKEY_LOCAL_MACHINE, kSub); }), HostRegistryKey::errReadFailed);
+    EXPECT_EQ(errorOf([&] { key.Open(platform::HKEY_LOCAL_MACHINE, kSub); }), host::HostErrors::RegistryReadFailed);
 }

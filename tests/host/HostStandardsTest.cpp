@@ -2,6 +2,7 @@
 #include "host/HostXml.h"
 #include "host/Report.h"
 #include "platform/Error.h"
+#include "support/Caught.h"
 
 #include <cmath>
 #include <functional>
@@ -11,16 +12,6 @@
 using namespace host;
 
 namespace {
-
-platform::ErrorInfo errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.info();
-    }
-    return {};
-}
 
 StandardLimitPtr makeLimit(const QString& key, const QString& upper = {}, const QString& lower = {}, const QString& unit = QStringLiteral("mA"))
 {
@@ -150,7 +141,7 @@ TEST(HostStandardLimit, InitReadsBoundsFromTexts)
 
     // A bad text changes nothing.
     for (const QString& bad : {QStringLiteral("0,3"), QStringLiteral("abc"), QStringLiteral("inf"), QStringLiteral("nan")}) {
-        EXPECT_EQ(errorOf([&] { limit->Init(QStringLiteral("::BF"), QString(), QString(), bad); }).number, platform::errors::TypeMismatch)
+        EXPECT_EQ(errorOf([&] { limit->Init(QStringLiteral("::BF"), QString(), QString(), bad); }), platform::errors::TypeMismatch)
             << qPrintable(bad);
     }
     EXPECT_EQ(limit->Key(), QStringLiteral("::ST"));
@@ -167,14 +158,14 @@ TEST(HostStandardLimit, BadBoundIndexOrValueIsANumberedError)
 {
     auto limit = std::make_shared<HostStandardLimit>();
     for (int32_t index : {-1, 2}) {
-        EXPECT_EQ(errorOf([&] { limit->LimitValue(index); }).number, StandardErrors::SubscriptOutOfRange);
-        EXPECT_EQ(errorOf([&] { limit->setLimitValue(index, 1.0); }).number, StandardErrors::SubscriptOutOfRange);
-        EXPECT_EQ(errorOf([&] { limit->LimitEnabled(index); }).number, StandardErrors::SubscriptOutOfRange);
-        EXPECT_EQ(errorOf([&] { limit->setLimitEnabled(index, true); }).number, StandardErrors::SubscriptOutOfRange);
+        EXPECT_EQ(errorOf([&] { limit->LimitValue(index); }), platform::errors::SubscriptOutOfRange);
+        EXPECT_EQ(errorOf([&] { limit->setLimitValue(index, 1.0); }), platform::errors::SubscriptOutOfRange);
+        EXPECT_EQ(errorOf([&] { limit->LimitEnabled(index); }), platform::errors::SubscriptOutOfRange);
+        EXPECT_EQ(errorOf([&] { limit->setLimitEnabled(index, true); }), platform::errors::SubscriptOutOfRange);
     }
     limit->setLimitValue(LimitLower, 2.0);
-    EXPECT_EQ(errorOf([&] { limit->setLimitValue(LimitLower, kNaN); }).number, StandardErrors::InvalidArgument);
-    EXPECT_EQ(errorOf([&] { limit->setLimitValue(LimitLower, -kInf); }).number, StandardErrors::InvalidArgument);
+    EXPECT_EQ(errorOf([&] { limit->setLimitValue(LimitLower, kNaN); }), platform::errors::InvalidProcedureCall);
+    EXPECT_EQ(errorOf([&] { limit->setLimitValue(LimitLower, -kInf); }), platform::errors::InvalidProcedureCall);
     EXPECT_DOUBLE_EQ(limit->LimitValue(LimitLower), 2.0);
 }
 
@@ -188,11 +179,11 @@ TEST(HostStandard, LimitsCountFromOneAndCanBeRemovedFromTheLast)
     EXPECT_EQ(limits->Item(1)->Key(), QStringLiteral("::B"));
     EXPECT_EQ(limits->Item(4)->Key(), QStringLiteral("::CF"));
     for (int32_t index : {0, 5}) {
-        EXPECT_EQ(errorOf([&] { limits->Item(index); }).number, StandardErrors::SubscriptOutOfRange);
-        EXPECT_EQ(errorOf([&] { limits->Remove(index); }).number, StandardErrors::SubscriptOutOfRange);
+        EXPECT_EQ(errorOf([&] { limits->Item(index); }), platform::errors::SubscriptOutOfRange);
+        EXPECT_EQ(errorOf([&] { limits->Remove(index); }), platform::errors::SubscriptOutOfRange);
     }
-    EXPECT_EQ(errorOf([&] { limits->Add(nullptr); }).number, platform::errors::ObjectRequired);
-    EXPECT_EQ(errorOf([&] { standard->AddLimit(nullptr); }).number, platform::errors::ObjectRequired);
+    EXPECT_EQ(errorOf([&] { limits->Add(nullptr); }), platform::errors::ObjectRequired);
+    EXPECT_EQ(errorOf([&] { standard->AddLimit(nullptr); }), platform::errors::ObjectRequired);
 
     // How the plug-in drops a key from a copy of a template's standard.
     for (int32_t i = limits->Count(); i >= 1; --i) {
@@ -237,8 +228,8 @@ TEST(HostStandardSet, ItemsByPositionFromOneOrByIdentity)
     EXPECT_EQ(set->Item(0, QStringLiteral("A"), QStringLiteral("X")), nullptr);
     EXPECT_EQ(set->Item(0, QStringLiteral("x"), QStringLiteral("A")), nullptr);
     for (int32_t index : {-1, 4})
-        EXPECT_EQ(errorOf([&] { set->Item(index); }).number, StandardErrors::SubscriptOutOfRange);
-    EXPECT_EQ(errorOf([&] { set->Add(nullptr); }).number, platform::errors::ObjectRequired);
+        EXPECT_EQ(errorOf([&] { set->Item(index); }), platform::errors::SubscriptOutOfRange);
+    EXPECT_EQ(errorOf([&] { set->Add(nullptr); }), platform::errors::ObjectRequired);
 
     set->Remove(QStringLiteral("A"), QStringLiteral("x"));
     EXPECT_EQ(set->Item(1), b);
@@ -392,7 +383,7 @@ TEST_P(BrokenStandards, FailWithNumberAndKeepTheSet)
     auto doc = HostXml::CreateDocument();
     const QString xml = QStringLiteral("<ExpectedResult><Standard Identifier='A' Name='a'><Limit Key='::ST' Upper='1'/></Standard>%1</ExpectedResult>")
                             .arg(QString::fromUtf8(GetParam().body));
-    const platform::ErrorInfo e = errorOf([&] { set->Load(parse(doc, xml), nullptr); });
+    const platform::ErrorInfo e = raised([&] { set->Load(parse(doc, xml), nullptr); }).info();
     EXPECT_EQ(e.number, StandardErrors::InvalidElement);
     EXPECT_EQ(e.source, QStringLiteral("HostStandardSet"));
     EXPECT_TRUE(e.description.contains(QString::fromUtf8(GetParam().mention))) << qPrintable(e.description);
@@ -424,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HostStandardSet, LoadWithoutElementIsObjectRequired)
 {
     auto set = std::make_shared<HostStandardSet>();
-    EXPECT_EQ(errorOf([&] { set->Load(nullptr, nullptr); }).number, platform::errors::ObjectRequired);
+    EXPECT_EQ(errorOf([&] { set->Load(nullptr, nullptr); }), platform::errors::ObjectRequired);
 }
 
 TEST(HostStandardSet, PrintsTheSelectedStandardsLimitsWithTheKeyTablesCaptions)

@@ -1,5 +1,6 @@
 #include "host/HostXml.h"
 #include "platform/Error.h"
+#include "support/Caught.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,20 +76,11 @@ TEST(HostXml, AnElementCannotBeAppendedBelowItself)
 TEST(HostXml, MalformedTextAndMissingFileFailWithNumbers)
 {
     auto doc = HostXml::CreateDocument();
-    try {
-        doc->LoadXml(QStringLiteral("<Root>\n  <Open>\n</Root>"));
-        FAIL() << "no error";
-    } catch (const platform::Error& e) {
-        EXPECT_EQ(e.number(), platform::errors::XmlMalformed);
-        EXPECT_TRUE(e.description().contains(QStringLiteral("line 3"))) << qPrintable(e.description());
-    }
+    QString text;
+    EXPECT_EQ(errorOf([&] { doc->LoadXml(QStringLiteral("<Root>\n  <Open>\n</Root>")); }, &text), platform::errors::XmlMalformed);
+    EXPECT_TRUE(text.contains(QStringLiteral("line 3"))) << qPrintable(text);
     EXPECT_THROW(doc->LoadXml(QString()), platform::Error);
-    try {
-        doc->Load(QStringLiteral("/nonexistent/file.xml"));
-        FAIL() << "no error";
-    } catch (const platform::Error& e) {
-        EXPECT_EQ(e.number(), platform::errors::FileNotFound);
-    }
+    EXPECT_EQ(errorOf([&] { doc->Load(QStringLiteral("/nonexistent/file.xml")); }), platform::errors::FileNotFound);
 }
 
 struct ValueCase {

@@ -1,8 +1,11 @@
+#include "host/HostErrors.h"
 #include "host/HostRegistryKey.h"
 #include "host/HostXml.h"
 #include "host/ItemCollection.h"
+#include "host/RegistryKeys.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
+#include "support/Caught.h"
 #include "support/TempRegistry.h"
 
 
@@ -11,7 +14,7 @@
 using host::HostItemCollection;
 
 namespace {
-const QString kInfoKey = QStringLiteral("Software\\Tarvik\\olvex\\ZUR880\\Module Info");
+const QString kInfoKey = host::RegistryKeys::ModuleInfo;
 
 void define(const QString& sub, const QString& name, const QVariant& value)
 {
@@ -105,12 +108,7 @@ TEST(HostItemCollection, LoadPassesOverOtherChildrenAndNeedsAnElement)
     ASSERT_EQ(c.Count(), 1);
     EXPECT_FALSE(c.Item(1)->IsKey());
     EXPECT_EQ(c.Item(1)->Caption(), QString());
-    try {
-        c.Load(nullptr, nullptr);
-        FAIL();
-    } catch (const platform::Error& e) {
-        EXPECT_EQ(e.number(), platform::errors::ObjectRequired);
-    }
+    EXPECT_EQ(errorOf([&] { c.Load(nullptr, nullptr); }), platform::errors::ObjectRequired);
     EXPECT_EQ(c.Count(), 1);
 }
 
@@ -160,12 +158,8 @@ TEST(HostItemCollection, RegistryWithoutDefinitionsOrUnreadable)
 
     c = sample();
     reg.write("{ not json");
-    try {
-        c.LoadFromRegistry(kInfoKey, platform::HKEY_LOCAL_MACHINE, QStringLiteral("ZUR880"));
-        FAIL();
-    } catch (const platform::Error& e) {
-        EXPECT_EQ(e.number(), host::HostRegistryKey::errReadFailed);
-    }
+    EXPECT_EQ(errorOf([&] { c.LoadFromRegistry(kInfoKey, platform::HKEY_LOCAL_MACHINE, QStringLiteral("ZUR880")); }),
+              host::HostErrors::RegistryReadFailed);
     EXPECT_EQ(c.Count(), 3);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/MessageLoop.h"
 #include "sim/SimSerialLine.h"
+#include "support/Caught.h"
 #include "support/ScriptedLine.h"
 
 #include <gtest/gtest.h>
@@ -10,18 +11,6 @@
 using namespace vti;
 
 namespace {
-
-int32_t errorOf(const std::function<void()>& f, QString* description = nullptr)
-{
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        if (description)
-            *description = e.description();
-        return e.number();
-    }
-    return 0;
-}
 
 qint64 now()
 {

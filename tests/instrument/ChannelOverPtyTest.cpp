@@ -1,19 +1,19 @@
 // The channel through a real serial port: zur880-sim on a pseudo-terminal, QSerialPort, real time.
+#include "host/Instruments.h"
 #include "instrument/CChannel.h"
 #include "instrument/GDeclares.h"
 #include "platform/Error.h"
 #include "platform/MessageLoop.h"
 #include "platform/SerialLine.h"
-#include "VtiFixture.h"
-#include "support/CpuTime.h"
 #include "sim/SimProcess.h"
+#include "support/Caught.h"
+#include "support/CpuTime.h"
+#include "VtiFixture.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace vti;
-
-using vtitest::errorOf;
 
 TEST(ChannelOverPty, ExchangesWithTheSimulatorInRealTime)
 {
@@ -21,7 +21,7 @@ TEST(ChannelOverPty, ExchangesWithTheSimulatorInRealTime)
     platform::ScopedLoop scope(realTime);
     SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript()});
     ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
-    platform::setPortDevice(5, sim.devicePath());
+    host::ScopedPortDevice device(5, sim.devicePath());
     CChannel channel;
     channel.OpenPort(5);
     channel.Transmit(QStringLiteral("\r\n"));
@@ -31,7 +31,6 @@ TEST(ChannelOverPty, ExchangesWithTheSimulatorInRealTime)
     EXPECT_EQ(channel.Transmit(QStringLiteral("funct=pat_leak"), QStringLiteral("OK\r\n")), QStringLiteral("OK\r\n"));
     EXPECT_EQ(channel.Transmit(QStringLiteral("read_meter"), QStringLiteral("OK\r\n")), QStringLiteral("  12.5\r\nOK\r\n"));
     channel.ClosePort();
-    platform::clearPortDevices();
     EXPECT_EQ(sim.stopAndReadTranscript(), (QStringList{"", "remote", "ident", "funct=pat_leak", "read_meter"}));
 }
 
@@ -39,15 +38,9 @@ TEST(ChannelOverPty, AMissingDeviceIsNotOpen)
 {
     platform::QtMessageLoop realTime;
     platform::ScopedLoop scope(realTime);
-    platform::setPortDevice(6, QStringLiteral("/dev/zur880-no-such-device"));
+    host::ScopedPortDevice device(6, QStringLiteral("/dev/zur880-no-such-device"));
     CChannel channel;
-    try {
-        channel.OpenPort(6);
-        FAIL();
-    } catch (const platform::Error& e) {
-        EXPECT_EQ(e.number(), errVTI_NotOpen);
-    }
-    platform::clearPortDevices();
+    EXPECT_EQ(errorOf([&] { channel.OpenPort(6); }), errVTI_NotOpen);
 }
 
 // The simulator ends its program: the pseudo-terminal hangs up under the open port, as a serial
@@ -62,7 +55,7 @@ TEST_P(VanishingDevice, EndsTheWaitOrExchangeAtOnceWithoutSpinningAndNamesTheDev
     SimProcess sim({QStringLiteral("--remote"), QStringLiteral("--vanish"),
                     duringExchange ? QStringLiteral("read_meter") : QStringLiteral("funct=pat_leak@1+300")});
     ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
-    platform::setPortDevice(5, sim.devicePath());
+    host::ScopedPortDevice device(5, sim.devicePath());
     CChannel channel;
     channel.OpenPort(5);
     ASSERT_EQ(channel.Transmit(QStringLiteral("funct=pat_leak"), QStringLiteral("OK\r\n")), QStringLiteral("OK\r\n"));
@@ -85,7 +78,6 @@ TEST_P(VanishingDevice, EndsTheWaitOrExchangeAtOnceWithoutSpinningAndNamesTheDev
     EXPECT_EQ(channel.State(), CChannel::StateClosed);
     EXPECT_EQ(errorOf([&] { channel.Transmit(QStringLiteral("local"), QStringLiteral("\r\n")); }, &text), errVTI_NotOpen);
     EXPECT_EQ(text, QStringLiteral("Can not open port 5 (%1)").arg(sim.devicePath()));
-    platform::clearPortDevices();
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, VanishingDevice, testing::Values(false, true),

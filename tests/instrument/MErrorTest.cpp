@@ -1,22 +1,13 @@
 #include "instrument/MError.h"
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
+#include "support/Caught.h"
 
 #include <gtest/gtest.h>
 
 using namespace vti;
 
 namespace {
-platform::Error caught(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e;
-    }
-    return platform::Error(0, {}, {});
-}
-
 struct Boxes {
     platform::RecordingMessageBoxHandler handler;
     platform::ScopedMessageBoxHandler scope{handler};
@@ -25,26 +16,26 @@ struct Boxes {
 
 TEST(RaiseVtiError, TakesTheTextFromTheStringTableAndFillsIt)
 {
-    platform::Error e = caught([] { MError::RaiseVtiError(errVTI_NotOpen, QStringLiteral("CChannel"), QString(), 3); });
+    platform::Error e = raised([] { MError::RaiseVtiError(errVTI_NotOpen, QStringLiteral("CChannel"), QString(), 3); });
     EXPECT_EQ(e.number(), errVTI_NotOpen);
     EXPECT_EQ(e.source(), QStringLiteral("CChannel"));
     EXPECT_EQ(e.description(), QStringLiteral("Can not open port 3"));
 
-    e = caught([] { MError::RaiseVtiError(errVTI_InvalidTest, QStringLiteral("CZurSafetyTest"), QString(), QVariantList{9, 4, 0}); });
+    e = raised([] { MError::RaiseVtiError(errVTI_InvalidTest, QStringLiteral("CZurSafetyTest"), QString(), QVariantList{9, 4, 0}); });
     EXPECT_EQ(e.description(),
               QStringLiteral("The selected test (TestNo = 9, Power Config = 4, Lead No = 0) is not a valid ZUR880 test and cannot be performed."));
 
     // Text 905 keeps its backslash-n as two characters.
-    e = caught([] { MError::RaiseVtiError(errVTI_InvalidMuSeq, QStringLiteral("CMicroSequence"), QString(), QVariantList{8007, QStringLiteral("seq"), QStringLiteral("part")}); });
+    e = raised([] { MError::RaiseVtiError(errVTI_InvalidMuSeq, QStringLiteral("CMicroSequence"), QString(), QVariantList{8007, QStringLiteral("seq"), QStringLiteral("part")}); });
     EXPECT_TRUE(e.description().contains(QStringLiteral("cannot be run.\\n\\nMicro sequence: seq\\nInvalid/missing directive: part"))) << qPrintable(e.description());
 }
 
 TEST(RaiseVtiError, NumbersWithoutATextCarryAnEmptyDescription)
 {
     for (int32_t n : {int32_t(errVTI_Error), int32_t(errVTI_UserAbort), int32_t(errVTI_InvalidPort)})
-        EXPECT_EQ(caught([n] { MError::RaiseVtiError(n, QStringLiteral("X"), QString()); }).description(), QString());
+        EXPECT_EQ(raised([n] { MError::RaiseVtiError(n, QStringLiteral("X"), QString()); }).description(), QString());
     // A given description is translated, not replaced.
-    EXPECT_EQ(caught([] { MError::RaiseVtiError(errVTI_NoReply, QStringLiteral("X"), QStringLiteral("1::own %%1"), 5); }).description(),
+    EXPECT_EQ(raised([] { MError::RaiseVtiError(errVTI_NoReply, QStringLiteral("X"), QStringLiteral("1::own %%1"), 5); }).description(),
               QStringLiteral("own 5"));
 }
 
@@ -58,8 +49,7 @@ class CheckPortStatus : public testing::TestWithParam<PortCase> {};
 
 TEST_P(CheckPortStatus, MapsTheStatusText)
 {
-    const platform::Error e = caught([] { MError::CheckPortStatus(QString::fromLatin1(GetParam().status)); });
-    EXPECT_EQ(e.number(), GetParam().number);
+    EXPECT_EQ(errorOf([] { MError::CheckPortStatus(QString::fromLatin1(GetParam().status)); }), GetParam().number);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, CheckPortStatus,
@@ -70,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, CheckPortStatus,
 TEST(ReportError, ForeignNumberIsShownAsText21900AndRaisedAsTheLibraryError)
 {
     Boxes boxes;
-    const platform::Error e = caught([] { MError::ReportError(0x800A1F45, QStringLiteral("Comm"), QStringLiteral("Device I/O error")); });
+    const platform::Error e = raised([] { MError::ReportError(0x800A1F45, QStringLiteral("Comm"), QStringLiteral("Device I/O error")); });
     EXPECT_EQ(e.number(), errVTI_Error);
     EXPECT_EQ(e.source(), QStringLiteral("CZurVti"));
     const QString expected = QStringLiteral("Unknown error number %1 occured.\r\nDescription: Device I/O error").arg(int32_t(0x800A1F45));
@@ -84,8 +74,8 @@ TEST(ReportError, ForeignNumberIsShownAsText21900AndRaisedAsTheLibraryError)
 TEST(ReportError, LibraryErrorIsShownOnceAndRaisedAsErrVtiError)
 {
     Boxes boxes;
-    const platform::Error original = caught([] { MError::RaiseVtiError(errVTI_AlreadyOpen, QStringLiteral("CZurVti"), QString(), 4); });
-    const platform::Error e = caught([&] { MError::ReportError(original.number(), original.source(), original.description()); });
+    const platform::Error original = raised([] { MError::RaiseVtiError(errVTI_AlreadyOpen, QStringLiteral("CZurVti"), QString(), 4); });
+    const platform::Error e = raised([&] { MError::ReportError(original.number(), original.source(), original.description()); });
     EXPECT_EQ(e.number(), errVTI_Error);
     EXPECT_EQ(e.description(), QStringLiteral("The channel is already open on port 4."));
     ASSERT_EQ(boxes.handler.shown.size(), 1u);
@@ -95,15 +85,15 @@ TEST(ReportError, LibraryErrorIsShownOnceAndRaisedAsErrVtiError)
 TEST(ReportError, UserAbortAndAnErrorAlreadyReportedAreNotShown)
 {
     Boxes boxes;
-    platform::Error e = caught([] { MError::ReportError(errVTI_UserAbort, QStringLiteral("CZurVti"), QString()); });
+    platform::Error e = raised([] { MError::ReportError(errVTI_UserAbort, QStringLiteral("CZurVti"), QString()); });
     EXPECT_EQ(e.number(), errVTI_UserAbort);
-    e = caught([] { MError::ReportError(errVTI_Error, QStringLiteral("CZurVti"), QStringLiteral("seen before")); });
+    e = raised([] { MError::ReportError(errVTI_Error, QStringLiteral("CZurVti"), QStringLiteral("seen before")); });
     EXPECT_EQ(e.number(), errVTI_Error);
     EXPECT_EQ(e.description(), QStringLiteral("seen before"));
     EXPECT_TRUE(boxes.handler.shown.empty());
     // The last number of the library's range is still its own; the next is foreign.
-    caught([] { MError::ReportError(int32_t(0x8004A47F), QStringLiteral("X"), QStringLiteral("d")); });
-    caught([] { MError::ReportError(int32_t(0x8004A480), QStringLiteral("X"), QStringLiteral("d")); });
+    raised([] { MError::ReportError(int32_t(0x8004A47F), QStringLiteral("X"), QStringLiteral("d")); });
+    raised([] { MError::ReportError(int32_t(0x8004A480), QStringLiteral("X"), QStringLiteral("d")); });
     ASSERT_EQ(boxes.handler.shown.size(), 2u);
     EXPECT_EQ(boxes.handler.shown[0].text, QStringLiteral("d"));
     EXPECT_TRUE(boxes.handler.shown[1].text.startsWith(QStringLiteral("Unknown error number")));

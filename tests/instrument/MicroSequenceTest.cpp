@@ -1,6 +1,7 @@
 #include "instrument/CMicroSequence.h"
 #include "instrument/GDeclares.h"
 #include "platform/Error.h"
+#include "support/Caught.h"
 
 #include <gtest/gtest.h>
 
@@ -63,15 +64,11 @@ TEST(MicroSequence, CountIndexAndLeadNames)
 TEST(MicroSequence, BadLeadFailsNamingPartOnlyWhereTheTemplateHasOne)
 {
     CMicroSequence seq;
-    try {
-        seq.Initialize(etcPatLeak, epcNC, -1, CZurTestOptions());
-        FAIL();
-    } catch (const platform::Error& e) {
-        EXPECT_EQ(e.number(), errVTI_InvalidMuSeq);
-        EXPECT_EQ(e.source(), QStringLiteral("CMicroSequence"));
-        EXPECT_TRUE(e.description().startsWith(QStringLiteral("The micro sequence stored as 8007 is invalid."))) << qPrintable(e.description());
-        EXPECT_TRUE(e.description().endsWith(QStringLiteral("Invalid/missing directive: part"))) << qPrintable(e.description());
-    }
+    const platform::Error e = raised([&] { seq.Initialize(etcPatLeak, epcNC, -1, CZurTestOptions()); });
+    EXPECT_EQ(e.number(), errVTI_InvalidMuSeq);
+    EXPECT_EQ(e.source(), QStringLiteral("CMicroSequence"));
+    EXPECT_TRUE(e.description().startsWith(QStringLiteral("The micro sequence stored as 8007 is invalid."))) << qPrintable(e.description());
+    EXPECT_TRUE(e.description().endsWith(QStringLiteral("Invalid/missing directive: part"))) << qPrintable(e.description());
     EXPECT_THROW(seq.Initialize(etcPatLeak, epcNC, 11, CZurTestOptions()), platform::Error);
     EXPECT_NO_THROW(seq.Initialize(etcProtEarth, epcOff, -1, CZurTestOptions()));
 }
@@ -79,13 +76,9 @@ TEST(MicroSequence, BadLeadFailsNamingPartOnlyWhereTheTemplateHasOne)
 TEST(MicroSequence, UnknownTestCodeHasNoTemplate)
 {
     CMicroSequence seq;
-    try {
-        seq.Initialize(13, epcOff, -1, CZurTestOptions());
-        FAIL();
-    } catch (const platform::Error& e) {
-        EXPECT_EQ(e.number(), errVTI_InvalidMuSeq);
-        EXPECT_TRUE(e.description().endsWith(QStringLiteral("directive: #stop"))) << qPrintable(e.description());
-    }
+    QString text;
+    EXPECT_EQ(errorOf([&] { seq.Initialize(13, epcOff, -1, CZurTestOptions()); }, &text), errVTI_InvalidMuSeq);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("directive: #stop"))) << qPrintable(text);
 }
 
 struct ResetCase {

@@ -2,6 +2,7 @@
 #include "instrument/CZurSafetyTest.h"
 #include "instrument/CZurTestResult.h"
 #include "platform/Error.h"
+#include "support/Caught.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -28,17 +29,6 @@ const std::map<int, Rule>& rules()
     return r;
 }
 
-int32_t errorOf(const std::function<void()>& f, QString* text = nullptr)
-{
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        if (text)
-            *text = e.description();
-        return e.number();
-    }
-    return 0;
-}
 }  // namespace
 
 class Combination : public testing::TestWithParam<std::tuple<int, int>> {};
@@ -136,13 +126,9 @@ TEST_P(SafetyTestLoad, FailsThroughTheHostErrors)
     auto doc = host::HostXml::CreateDocument();
     doc->LoadXml(QString::fromLatin1(GetParam().xml));
     CZurSafetyTest t;
-    try {
-        t.Load(doc->RootElement());
-        FAIL();
-    } catch (const platform::Error& e) {
-        EXPECT_EQ(uint32_t(e.number()), GetParam().error);
-        EXPECT_EQ(e.source(), QStringLiteral("CZurSafetyTest"));
-    }
+    const platform::Error e = raised([&] { t.Load(doc->RootElement()); });
+    EXPECT_EQ(uint32_t(e.number()), GetParam().error);
+    EXPECT_EQ(e.source(), QStringLiteral("CZurSafetyTest"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Elements, SafetyTestLoad,

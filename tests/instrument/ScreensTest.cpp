@@ -1,3 +1,4 @@
+#include "host/RegistryKeys.h"
 #include "instrument/MDeclares.h"
 #include "instrument/PowerScreens.h"
 #include "platform/MessageLoop.h"
@@ -21,7 +22,7 @@ platform::Operator::Rule click(const char* button, int afterMs)
 
 void setOnTopValue(const platform::RegValue& v)
 {
-    platform::Registry::setValue(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\Executive\\System"), QStringLiteral("Test guide settings"), v);
+    platform::Registry::setValue(host::RegistryKeys::Full(host::RegistryKeys::System), QStringLiteral("Test guide settings"), v);
 }
 }  // namespace
 

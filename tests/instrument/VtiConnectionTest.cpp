@@ -74,7 +74,7 @@ TEST_F(VtiOnSim, IdentificationWithoutColonIsAPlatformFailureShownAsUnknown)
     analyzer().identification = QStringLiteral("ZUR880 VER 1.05");
     QString text;
     EXPECT_EQ(errorOf([&] { vti->InitRemote(1); }, &text), errVTI_Error);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Unknown error number 5 occured."))) << qPrintable(text);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Unknown error number %1 occured.").arg(platform::errors::InvalidProcedureCall))) << qPrintable(text);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(vti->State(), evsClosed);
 }
@@ -112,9 +112,8 @@ TEST_F(VtiOnSim, PortZeroAsksTheHostAndWithoutOneStaysClosed)
     EXPECT_EQ(vti->State(), evsClosed);
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_TRUE(boxes.shown.empty());
-    host::HostMlcConfig::setPort(QStringLiteral("ZUR880"), 1);
+    host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 1);
     vti->InitRemote(0);
-    host::HostMlcConfig::clearPorts();
     EXPECT_EQ(vti->State(), evsIdle);
 }
 

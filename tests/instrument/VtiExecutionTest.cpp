@@ -202,16 +202,17 @@ TEST_F(VtiOnSim, FailureOnADeadLineStillReportsTheFirstFailure)
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
-TEST_F(VtiOnSim, ErrorReplyToAPolarityCommandIsSentOnceMoreAndThenPassed)
+TEST_F(VtiOnSim, ErrorReplyToAPolarityCommandIsSentOnceMoreAndThenFailsTheTest)
 {
     connect();
     ASSERT_EQ(run(etcPatLeak, epcNC), 0);
     analyzer().clearTranscript();
     analyzer().errorCommands[QStringLiteral("eo_pol")] = QStringLiteral("ERR=07, RELAY");
-    ASSERT_EQ(run(etcPatLeak, epcNCRM), 0);
+    ASSERT_EQ(run(etcPatLeak, epcNCRM), errVTI_Error);
     EXPECT_EQ(lines().count(QStringLiteral("eo_pol=rev")), 2);
     EXPECT_EQ(timeOf(QStringLiteral("eo_pol=rev"), 1) - timeOf(QStringLiteral("eo_pol=rev"), 0), 500);
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(vti->LastFailure().number, errVTI_ZurError);
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 TEST_F(VtiOnSim, SilenceIsNoReplyAfterFourSeconds)

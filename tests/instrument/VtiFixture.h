@@ -8,23 +8,12 @@
 #include "platform/MessageLoop.h"
 #include "platform/Operator.h"
 #include "sim/SimSerialLine.h"
+#include "support/Caught.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
 
 namespace vtitest {
-
-inline int32_t errorOf(const std::function<void()>& f, QString* description = nullptr)
-{
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        if (description)
-            *description = e.description();
-        return e.number();
-    }
-    return 0;
-}
 
 class VtiOnSim : public testing::Test {
 protected:

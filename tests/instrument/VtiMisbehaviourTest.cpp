@@ -154,6 +154,65 @@ TEST_F(VtiOnSim, NeutralThatWasNotConfirmedOpenIsClosedAfterTheFailure)
     expectLeftSafe(analyzer());
 }
 
+// A neutral or polarity command of a polarity change that the analyzer refuses: sent once more,
+// and when refused again the test fails, for its reading would be taken under another outlet
+// configuration than the one it names.
+struct PolarityRefusalCase {
+    const char* name;
+    const char* command;
+    std::vector<int> arrivals;  // the arrivals of the command that are refused
+    QStringList expected;       // what follows "funct=", "neut=closed", "earth=closed"
+    friend std::ostream& operator<<(std::ostream& o, const PolarityRefusalCase& c) { return o << c.name; }
+};
+
+class RefusedPolarityStep : public VtiOnSim, public testing::WithParamInterface<PolarityRefusalCase> {};
+
+TEST_P(RefusedPolarityStep, IsTriedOnceMoreAndThenFailsTheTestWithTheOutletLeftSafe)
+{
+    const PolarityRefusalCase& c = GetParam();
+    connect();
+    ASSERT_EQ(run(etcPatLeak, epcNC), 0);
+    analyzer().clearTranscript();
+    for (int arrival : c.arrivals)
+        analyzer().refuse(QString::fromLatin1(c.command), arrival);
+    const bool refusedTwice = c.arrivals.size() == 2;
+    QString text;
+    EXPECT_EQ(errorOf([&] { vti->RunSafetyTest(test(etcPatLeak, epcNCRM), &guide); }, &text), refusedTwice ? errVTI_Error : 0);
+    EXPECT_EQ(lines().mid(3), c.expected);
+    if (refusedTwice) {
+        EXPECT_EQ(vti->LastFailure().number, errVTI_ZurError);
+        EXPECT_EQ(text, QStringLiteral("The ZUR880 reported an error when trying to perform the command %1. The error message is: "
+                                       "ERR=07, NOT EXECUTED\\r\\n")
+                            .arg(QString::fromLatin1(c.command)));
+        EXPECT_EQ(vti->TestResult()->State(), etsNotPerformed);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, text);
+    } else {
+        EXPECT_EQ(vti->TestResult()->State(), etsCompleted);
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    EXPECT_EQ(analyzer().state().neutral, QStringLiteral("closed"));
+    vti->EndRemote(&guide);
+    expectLeftSafe(analyzer());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RefusedPolarityStep,
+    testing::Values(
+        PolarityRefusalCase{"neutral opening refused once", "neut=open", {1},
+                            {"neut=open", "neut=open", "eo_pol=rev", "neut=closed", "part=ALL", "read_meter"}},
+        PolarityRefusalCase{"neutral opening refused twice", "neut=open", {1, 2}, {"neut=open", "neut=open", "neut=closed"}},
+        PolarityRefusalCase{"polarity refused once", "eo_pol=rev", {1},
+                            {"neut=open", "eo_pol=rev", "eo_pol=rev", "neut=closed", "part=ALL", "read_meter"}},
+        PolarityRefusalCase{"polarity refused twice", "eo_pol=rev", {1, 2}, {"neut=open", "eo_pol=rev", "eo_pol=rev", "neut=closed"}},
+        // The first "neut=closed" of the test is the sequence's own, before the polarity step.
+        PolarityRefusalCase{"neutral closing refused once", "neut=closed", {2},
+                            {"neut=open", "eo_pol=rev", "neut=closed", "neut=closed", "part=ALL", "read_meter"}},
+        // The reset tries the closing once more.
+        PolarityRefusalCase{"neutral closing refused twice", "neut=closed", {2, 3},
+                            {"neut=open", "eo_pol=rev", "neut=closed", "neut=closed", "neut=closed"}}),
+    caseName<PolarityRefusalCase>);
+
 // --- the analyzer vanishes ----------------------------------------------------------------
 
 struct VanishCase {

@@ -45,8 +45,8 @@ TEST(Tree, NumbersNodesInTheOrderTheyCameAndClosesGapsOnRemoval)
     // Removing the selected node leaves nothing selected.
     tree.Remove(2);
     EXPECT_EQ(tree.SelectedItem(), nullptr);
-    EXPECT_EQ(caught([&] { tree.Remove(5); }).value().number(), errors::InvalidCall);
-    EXPECT_EQ(caught([&] { tree.Add(a, 2, QStringLiteral("x")); }).value().number(), errors::InvalidCall);
+    EXPECT_EQ(caught([&] { tree.Remove(5); }).value().number(), errors::InvalidProcedureCall);
+    EXPECT_EQ(caught([&] { tree.Add(a, 2, QStringLiteral("x")); }).value().number(), errors::InvalidProcedureCall);
     tree.Clear();
     EXPECT_EQ(tree.Count(), 0);
 }

@@ -13,23 +13,16 @@
 namespace {
 
 class FreshLoopPerTest final : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override
-    {
-        m_loop = std::make_unique<platform::VirtualMessageLoop>();
-        m_boxes = std::make_unique<platform::RecordingMessageBoxHandler>();
-        platform::setLoop(m_loop.get());
-        platform::setMessageBoxHandler(m_boxes.get());
-    }
-    void OnTestEnd(const testing::TestInfo&) override
-    {
-        platform::setMessageBoxHandler(nullptr);
-        platform::setLoop(nullptr);
-        m_boxes.reset();
-        m_loop.reset();
-    }
+    struct PerTest {
+        platform::VirtualMessageLoop loop;
+        platform::RecordingMessageBoxHandler boxes;
+        platform::ScopedLoop loopScope{loop};
+        platform::ScopedMessageBoxHandler boxScope{boxes};
+    };
+    void OnTestStart(const testing::TestInfo&) override { m_current = std::make_unique<PerTest>(); }
+    void OnTestEnd(const testing::TestInfo&) override { m_current.reset(); }
 
-    std::unique_ptr<platform::VirtualMessageLoop> m_loop;
-    std::unique_ptr<platform::RecordingMessageBoxHandler> m_boxes;
+    std::unique_ptr<PerTest> m_current;
 };
 
 }  // namespace

@@ -29,13 +29,10 @@ public:
 
 class ScopedPlugIn {
 public:
-    explicit ScopedPlugIn(int32_t nomenclature = 0) : plugIn(std::make_shared<TestPlugIn>(nomenclature))
-    {
-        plugin::MModuleUtils::SetPlugIn(plugIn);
-    }
-    ~ScopedPlugIn() { plugin::MModuleUtils::SetPlugIn(nullptr); }
-    ScopedPlugIn(const ScopedPlugIn&) = delete;
-    ScopedPlugIn& operator=(const ScopedPlugIn&) = delete;
+    explicit ScopedPlugIn(int32_t nomenclature = 0) : plugIn(std::make_shared<TestPlugIn>(nomenclature)) {}
 
     std::shared_ptr<TestPlugIn> plugIn;
+
+private:
+    plugin::MModuleUtils::ScopedPlugIn m_registered{plugIn};
 };

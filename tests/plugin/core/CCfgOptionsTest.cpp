@@ -234,7 +234,7 @@ TEST_F(Options, ModuleOptionsPassOnAModuleSetupThatDoesNotLoad)
         options.Load(parseXml(QStringLiteral("<ModuleOptions Sep=\"True\"><PlugInData PlugIn=\"Other\"/></ModuleOptions>")), nullptr);
     });
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->number(), errWrongElement);
+    EXPECT_EQ(e->number(), host::HostErrors::WrongElement);
     EXPECT_TRUE(options.Sep);
 }
 
@@ -288,7 +288,7 @@ TEST_P(RefusedElement, RaisesTheHostErrorWithTheClassAsSource)
     const auto document = std::make_shared<RefusingDocument>(QString::fromLatin1(GetParam().refused));
     const auto e = caught([&] { GetParam().save(document); });
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->number(), errCannotCreate);
+    EXPECT_EQ(e->number(), host::HostErrors::ElementNotCreated);
     EXPECT_EQ(e->source(), QString::fromLatin1(GetParam().source));
     EXPECT_EQ(e->helpContext(), 2);
     EXPECT_FALSE(e->description().isEmpty());

@@ -1,3 +1,4 @@
+#include "host/HostErrors.h"
 #include "host/Report.h"
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CModuleFilter.h"
@@ -231,7 +232,7 @@ TEST_F(Configuration, LoadFailuresArePassedOnWithWhatWasReadBefore)
                      nullptr);
     });
     ASSERT_TRUE(wrongSetup);
-    EXPECT_EQ(wrongSetup->number(), errWrongElement);
+    EXPECT_EQ(wrongSetup->number(), host::HostErrors::WrongElement);
     EXPECT_EQ(wrongSetup->source(), QStringLiteral("CModuleSetup"));
     EXPECT_EQ(wrongSetup->helpContext(), 1);
     EXPECT_EQ(config->ValueFilter(), 2);
@@ -268,7 +269,7 @@ TEST_P(ConfigurationSaveFailure, PassesOnTheElementThatWasNotCreated)
     config.setOwner(owner);
     const auto e = caught([&] { config.Save(std::make_shared<RefusingDocument>(QString::fromLatin1(GetParam().refused))); });
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->number(), errCannotCreate);
+    EXPECT_EQ(e->number(), host::HostErrors::ElementNotCreated);
     EXPECT_EQ(e->source(), QString::fromLatin1(GetParam().source));
     EXPECT_EQ(e->helpContext(), 1);
 }

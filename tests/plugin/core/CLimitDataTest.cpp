@@ -1,4 +1,3 @@
-#include "support/RunContextStub.h"
 #include "host/HostApp.h"
 #include "host/HostErrors.h"
 #include "host/HostStandards.h"
@@ -8,6 +7,7 @@
 #include "support/Caught.h"
 #include "support/FakeAutoTest.h"
 #include "support/RecordingReport.h"
+#include "support/RunContextStub.h"
 #include "support/TestPlugIn.h"
 #include "support/XmlText.h"
 
@@ -136,7 +136,7 @@ TEST_F(LoadedLimits, AFailedLoadKeepsTheStandards)
 {
     const auto wrongName = caught([&] { limits->Load(parseXml(QStringLiteral("<Limits/>")), nullptr); });
     ASSERT_TRUE(wrongName);
-    EXPECT_EQ(wrongName->number(), errNotExpectedResult);
+    EXPECT_EQ(wrongName->number(), host::HostErrors::NotExpectedResult);
     EXPECT_EQ(wrongName->source(), kSource);
     EXPECT_EQ(wrongName->helpContext(), 1);
     EXPECT_FALSE(wrongName->description().isEmpty());

@@ -46,10 +46,10 @@ TEST(CModuleFilter, PositionsBeyondTheSlotsAreRefusedWithoutChange)
     CModuleFilter f = filterOf({"A", "B"});
     auto e = caught([&] { f.Add(QStringLiteral("X"), {}, 4); });
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->number(), errSubscript);
+    EXPECT_EQ(e->number(), platform::errors::SubscriptOutOfRange);
     e = caught([&] { f.Remove(3, true); });
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->number(), errSubscript);
+    EXPECT_EQ(e->number(), platform::errors::SubscriptOutOfRange);
     EXPECT_EQ(slotNames(f), QStringLiteral("A,B"));
 }
 

@@ -75,7 +75,7 @@ TEST(CModuleGroup, AUsedIDIsRefusedAndChangesNothing)
     other->setID(7);
     const auto e = caught([&] { g.Add(other, 5); });
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->number(), errDuplicateKey);
+    EXPECT_EQ(e->number(), platform::errors::DuplicateKey);
     EXPECT_EQ(other->ID(), 7);
     EXPECT_EQ(other->GroupID(), 0);
     EXPECT_FALSE(other->InGroup());

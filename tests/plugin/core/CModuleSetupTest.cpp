@@ -1,4 +1,5 @@
 #include "host/HostXml.h"
+#include "host/RegistryKeys.h"
 #include "platform/Registry.h"
 #include "plugin/core/CModuleGroup.h"
 #include "plugin/core/CModuleSetup.h"
@@ -115,7 +116,7 @@ TEST_F(SetupWithGroup, UsedIDsAreRefusedAcrossTheWholeSetup)
         const ModulePtr m = withID(used);
         const auto e = caught([&] { setup.Add(m, 1); });
         ASSERT_TRUE(e) << used;
-        EXPECT_EQ(e->number(), errDuplicateKey);
+        EXPECT_EQ(e->number(), platform::errors::DuplicateKey);
     }
     EXPECT_EQ(setup.Count(), 3);
     EXPECT_EQ(setup.NewID(), 6);
@@ -224,16 +225,13 @@ TEST_F(SetupWithGroup, NomenclatureConvertsClassesBothWays)
 TEST(CModuleSetup, NomenclatureOfANewSetupComesFromTheSettings)
 {
     TempRegistry reg;
-    platform::Registry::setValue(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880"),
+    platform::Registry::setValue(host::RegistryKeys::Full(host::RegistryKeys::PlugIn),
                                  QStringLiteral("Nomenclature"), platform::RegValue::number(1));
     EXPECT_EQ(CModuleSetup().Nomenclature(), 1);
-    MModuleUtils::SetPlugIn(std::make_shared<PlugInWithSettings>(0));
-    EXPECT_EQ(CModuleSetup().Nomenclature(), 0);
-    MModuleUtils::SetPlugIn(std::make_shared<PlugInWithSettings>(1));
-    EXPECT_EQ(CModuleSetup().Nomenclature(), 1);
-    MModuleUtils::SetPlugIn(std::make_shared<PlugInWithSettings>(3));
-    EXPECT_EQ(CModuleSetup().Nomenclature(), 0);
-    MModuleUtils::SetPlugIn(nullptr);
+    for (const auto& [settings, expected] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{3, 0}}) {
+        MModuleUtils::ScopedPlugIn plugIn(std::make_shared<PlugInWithSettings>(settings));
+        EXPECT_EQ(CModuleSetup().Nomenclature(), expected) << settings;
+    }
     reg.write("{ broken");
     EXPECT_EQ(CModuleSetup().Nomenclature(), 0);
 }
@@ -336,7 +334,7 @@ TEST(CModuleSetup, AStoredGroupKeepsASecondMemberOfAnIDOutAndLoadsTheRest)
     // The editors' Add still refuses the used ID.
     const auto e = caught([&] { group->Add(std::make_shared<CModule>(), 2); });
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->number(), errDuplicateKey);
+    EXPECT_EQ(e->number(), platform::errors::DuplicateKey);
     EXPECT_EQ(s.NewID(), 5);
 }
 
@@ -377,7 +375,7 @@ TEST_F(SetupWithGroup, InformationTemplateIsTheFirstEntrysFieldsEmptied)
 TEST(CModuleSetup, InformationTemplateOfAnEmptySetupComesFromTheRegistry)
 {
     TempRegistry reg;
-    const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880\\Module Info\\1");
+    const QString key = host::RegistryKeys::Full(host::RegistryKeys::ModuleInfo) + QStringLiteral("\\1");
     platform::Registry::setValue(key, QStringLiteral("Name"), platform::RegValue::string(QStringLiteral("Code")));
     platform::Registry::setValue(key, QStringLiteral("Key"), platform::RegValue::number(1));
     CModuleSetup s;
@@ -405,25 +403,21 @@ TEST_F(SetupWithGroup, ModuleTablePrintsMembersAndNotTheGroup)
     auto report = std::make_shared<RecordingReport>();
     report->Font()->setUnderline(true);
     setup.PrintReport(report);
-    EXPECT_EQ(report->calls, (QStringList{"SetStyle 3", "PageWidth -1", "PrintTable", "SetStyle 5", "SetFlag 1", "SetSpacing 20",
-                                          "SetBorder 2", "PrintTable", "SetStyle 6", "SetFlag 1", "SetBorder 1", "SetSpacing 1",
-                                          "PrintTable", "PrintTable", "PrintTable", "PrintTable"}));
+    EXPECT_EQ(report->Text(), QStringLiteral("Module setup\n"
+                                             "  #    Module info                                           Class    Leads\n"
+                                             "-----------------------------------------------------------------------------\n"
+                                             "  1    Code                       ECG                           B        2\n"
+                                             "       Serial number              ECG-1\n"
+                                             "  3    Code                       EEG A                         CF       3\n"
+                                             "       Serial number              EEG A-1\n"
+                                             "  4    Code                       EEG B                         CF       3\n"
+                                             "       Serial number              EEG B-1\n"
+                                             "  5    Code                       SpO2                          BF       1\n"
+                                             "       Serial number              SpO2-1\n"));
     EXPECT_FALSE(report->Font()->Underline());
     EXPECT_EQ(report->Font()->Size(), 10);
     ASSERT_EQ(report->tables.size(), 6u);
-    EXPECT_EQ(report->tables[0].header, QString());
-    EXPECT_EQ(report->tables[0].rows, QStringLiteral("Module setup"));
-    EXPECT_EQ(report->tables[1].header, QStringLiteral("#|Module info|Class|Leads;"));
-    EXPECT_EQ(report->tables[1].rows, QString());
-    EXPECT_EQ(report->tables[1].color, 0xC0C0C0);
-    EXPECT_EQ(report->tables[2].rows, QStringLiteral("1|Code|ECG|B|2;|Serial number|ECG-1;"));
-    EXPECT_EQ(report->tables[3].rows, QStringLiteral("3|Code|EEG A|CF|3;|Serial number|EEG A-1;"));
-    EXPECT_EQ(report->tables[4].rows, QStringLiteral("4|Code|EEG B|CF|3;|Serial number|EEG B-1;"));
-    for (const auto& t : report->tables) {
-        EXPECT_EQ(t.reserved1, 0);
-        EXPECT_EQ(t.reserved2, 0);
-    }
-    EXPECT_TRUE(report->Text().contains(QStringLiteral("Serial number")));
+    EXPECT_EQ(report->tables[1].color, 0xC0C0C0);  // the heading row is shaded
 }
 
 struct WidthCase {

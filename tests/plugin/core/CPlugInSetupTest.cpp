@@ -1,9 +1,11 @@
-#include "support/Caught.h"
+#include "host/HostErrors.h"
 #include "host/HostRegistryKey.h"
 #include "host/HostUtils.h"
+#include "host/RegistryKeys.h"
 #include "platform/Registry.h"
 #include "plugin/core/CPlugInSetup.h"
 #include "plugin/core/MModuleUtils.h"
+#include "support/Caught.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempRegistry.h"
 
@@ -15,7 +17,7 @@
 using plugin::CPlugInSetup;
 
 namespace {
-const QString kPlugInKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880");
+const QString kPlugInKey = host::RegistryKeys::Full(host::RegistryKeys::PlugIn);
 
 QString defaultTemplate()
 {
@@ -145,7 +147,7 @@ TEST(CPlugInSetup, ErrorsReachTheHostAsTheirPartsSay)
         e = caught([&] { setup.RegSave(0, {}); });
     }
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->number(), host::HostRegistryKey::errWriteFailed);
+    EXPECT_EQ(e->number(), host::HostErrors::RegistryWriteFailed);
     EXPECT_EQ(e->source(), QStringLiteral("HostRegistryKey"));
     EXPECT_EQ(e->helpContext(), 1);
 
@@ -153,7 +155,7 @@ TEST(CPlugInSetup, ErrorsReachTheHostAsTheirPartsSay)
     reg.write("{ broken");
     e = caught([&] { setup.RegLoad(0, {}); });
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->number(), host::HostRegistryKey::errReadFailed);
+    EXPECT_EQ(e->number(), host::HostErrors::RegistryReadFailed);
     EXPECT_EQ(e->source(), QStringLiteral("HostRegistryKey"));
     EXPECT_EQ(e->helpContext(), 1);
 }

@@ -1,4 +1,5 @@
 #include "host/HostXml.h"
+#include "host/RegistryKeys.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
 #include "plugin/core/CErrorBuffer.h"
@@ -6,6 +7,7 @@
 #include "plugin/core/MMiscTools.h"
 #include "plugin/core/MTypeCast.h"
 #include "plugin/core/MXmlUtils.h"
+#include "support/Caught.h"
 #include "support/FakeElement.h"
 #include "support/TempRegistry.h"
 
@@ -23,22 +25,18 @@ host::XmlElementPtr elementWith(const QString& name, const QString& value)
     return e;
 }
 
-const QString kSystemKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\Executive\\System");
-const QString kPlugInKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880");
+const QString kSystemKey = host::RegistryKeys::Full(host::RegistryKeys::System);
+const QString kPlugInKey = host::RegistryKeys::Full(host::RegistryKeys::PlugIn);
 }  // namespace
 
 TEST(RaiseError, StopErrorCarriesItsSourceAndAnEmptyText)
 {
-    try {
-        MError::RaiseError(STOP_ERROR, QStringLiteral("CTestSingle"));
-        FAIL();
-    } catch (const platform::Error& e) {
-        EXPECT_EQ(uint32_t(e.number()), 0x80047349u);
-        EXPECT_EQ(e.source(), QStringLiteral("CTestSingle"));
-        EXPECT_EQ(e.description(), QString());
-        EXPECT_EQ(e.helpFile(), QString());
-        EXPECT_EQ(e.helpContext(), 0);
-    }
+    const platform::Error e = raised([] { MError::RaiseError(STOP_ERROR, QStringLiteral("CTestSingle")); });
+    EXPECT_EQ(uint32_t(e.number()), 0x80047349u);
+    EXPECT_EQ(e.source(), QStringLiteral("CTestSingle"));
+    EXPECT_EQ(e.description(), QString());
+    EXPECT_EQ(e.helpFile(), QString());
+    EXPECT_EQ(e.helpContext(), 0);
 }
 
 TEST(MXmlUtils, BooleanAttributes)
@@ -165,9 +163,13 @@ INSTANTIATE_TEST_SUITE_P(Values, OnTopRule,
                          testing::Values(std::pair{4, true}, std::pair{9, true}, std::pair{100, true}, std::pair{0, false}, std::pair{3, false},
                                          std::pair{5, false}, std::pair{8, false}, std::pair{-1, false}));
 
-TEST(OnTopRule, MissingOrBrokenRegistryGivesFalse)
+TEST(OnTopRule, MissingOrBrokenRegistryOrATextGivesFalse)
 {
     TempRegistry reg;
+    EXPECT_FALSE(MMiscTools::IsTestGuideOnTop());
+    // The setting is a DWORD: the rule is the same for the plug-in's dialogs and the instrument's
+    // screens.
+    platform::Registry::setValue(kSystemKey, QStringLiteral("Test guide settings"), platform::RegValue::string(QStringLiteral("9")));
     EXPECT_FALSE(MMiscTools::IsTestGuideOnTop());
     reg.write("{ broken");
     EXPECT_FALSE(MMiscTools::IsTestGuideOnTop());

@@ -60,7 +60,7 @@ TEST(KeyedCollection, KeysFollowTheirEntriesThroughInsertsAndRemovals)
                 m.entries.insert(m.entries.begin() + std::ptrdiff_t(at), {key, step});
             } catch (const platform::Error& e) {
                 EXPECT_TRUE(used);
-                EXPECT_EQ(e.number(), plugin::errDuplicateKey);
+                EXPECT_EQ(e.number(), platform::errors::DuplicateKey);
             }
             break;
         }

@@ -48,15 +48,19 @@ TEST(LeadName, NamesTheTenPostsOnly)
     EXPECT_EQ(MModuleUtils::LeadName(11), QString());
 }
 
-TEST(PlugInRegistry, HoldsTheLastObjectRegistered)
+TEST(PlugInRegistry, HoldsTheLastObjectRegisteredAndAScopePutsThePreviousBack)
 {
     EXPECT_EQ(MModuleUtils::PlugIn(), nullptr);
     const auto first = std::make_shared<CPlugInZUR880>();
     const auto second = std::make_shared<CPlugInZUR880>();
-    MModuleUtils::SetPlugIn(first);
-    MModuleUtils::SetPlugIn(second);
-    EXPECT_EQ(MModuleUtils::PlugIn(), second);
-    MModuleUtils::SetPlugIn(nullptr);
+    {
+        MModuleUtils::ScopedPlugIn outer(first);
+        {
+            MModuleUtils::ScopedPlugIn inner(second);
+            EXPECT_EQ(MModuleUtils::PlugIn(), second);
+        }
+        EXPECT_EQ(MModuleUtils::PlugIn(), first);
+    }
     EXPECT_EQ(MModuleUtils::PlugIn(), nullptr);
 }
 

@@ -1,5 +1,6 @@
 // A host document that cannot make an element: every saver checks every element it makes and
 // fails with its number instead of crashing or leaving a part out.
+#include "host/HostErrors.h"
 #include "StoredKinds.h"
 #include "support/Caught.h"
 #include "support/XmlText.h"
@@ -9,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t errCannotCreate = int32_t(0x8004A3C3);
-constexpr int32_t errResultSave = int32_t(0x8004A3EC);
 
 // The names a save asks the document for; the limits rename the element their standards make.
 void collectNames(const host::XmlElementPtr& e, QStringList& names)
@@ -29,7 +28,7 @@ int32_t expectedNumber(const StoredKind& kind, const QString& name)
     static const QSet<QString> moduleSetup = {QStringLiteral("PlugInData"), QStringLiteral("ModuleSetup"), QStringLiteral("Module"),
                                               QStringLiteral("Item")};
     const bool result = QByteArray(kind.name).contains("Result") || QByteArray(kind.name) == "Measurement";
-    return result && !moduleSetup.contains(name) ? errResultSave : errCannotCreate;
+    return result && !moduleSetup.contains(name) ? host::HostErrors::ResultSaveFailed : host::HostErrors::ElementNotCreated;
 }
 
 class SaveRefused : public testing::TestWithParam<StoredKind> {};

@@ -1,5 +1,6 @@
 #include "host/ElementFactory.h"
 #include "host/HostXml.h"
+#include "host/RegistryKeys.h"
 #include "host/TestSetup.h"
 #include "platform/Registry.h"
 #include "plugin/core/CModuleFilter.h"
@@ -45,13 +46,13 @@ host::XmlElementPtr firstElement(const QString& xml)
 class GroupTree : public testing::Test {
 protected:
     ScopedPlugIn plugIn{0};
+    host::ElementFactory::ScopedCreator creator{QStringLiteral("ZUR880"), ElementFactory::CreateElement};
     std::shared_ptr<host::HostTestSetup> setup = std::make_shared<host::HostTestSetup>();
     std::shared_ptr<CTestGroup> top, g500, g900;
     std::shared_ptr<CTestMulti> m510, m520, m910;
 
     void SetUp() override
     {
-        ElementFactory::Install();
         top = newGroup(100);
         g500 = addTo(top, newGroup(500));
         g900 = addTo(top, newGroup(900));
@@ -217,7 +218,7 @@ TEST_F(GroupTree, GroupWithNothingToStoreSavesNothing)
 TEST_F(GroupTree, CopyMadeForTheHostTakesTheCurrentNomenclature)
 {
     TempRegistry registry;
-    const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880");
+    const QString key = host::RegistryKeys::Full(host::RegistryKeys::PlugIn);
     platform::Registry::createKey(key);
     platform::Registry::setValue(key, QStringLiteral("Nomenclature"), platform::RegValue::number(1));
     configOf(top)->Modules()->ModuleSeup()->Add(module(1, 1, QStringLiteral("Body")), 0);

@@ -30,13 +30,8 @@ protected:
     platform::RecordingMessageBoxHandler boxes;
     platform::ScopedMessageBoxHandler scope{boxes};
     std::shared_ptr<host::HostTestSetup> setup = std::make_shared<host::HostTestSetup>();
-
-    void SetUp() override { host::HostMlcConfig::setPort(QStringLiteral("ZUR880"), 1); }
-    void TearDown() override
-    {
-        MGlobalVTI::ReleaseVTI();
-        host::HostMlcConfig::clearPorts();
-    }
+    std::optional<host::ScopedInstrumentPort> port{std::in_place, QStringLiteral("ZUR880"), 1};
+    MGlobalVTI::ScopedVTI instrument;
 };
 
 // A run context whose instrument collection cannot be reached.
@@ -117,7 +112,7 @@ TEST_F(SharedInstrument, FailedConnectionLeavesNoObjectAndNoOpenPort)
     EXPECT_EQ(boxes.shown.size(), 1u);  // the instrument's own message
     EXPECT_EQ(setup->MtiCollection()->Count(), 0);
     // No port configured: the instrument stays closed and the host error says so.
-    host::HostMlcConfig::clearPorts();
+    port.reset();
     const auto e2 = caught([&] { MGlobalVTI::CreateVTI(setup, nullptr); });
     ASSERT_TRUE(e2);
     EXPECT_EQ(uint32_t(e2->number()), 0x8004A462u);
@@ -144,6 +139,24 @@ TEST_F(SharedInstrument, ReleaseDisconnectsOnlyWhatIsConnected)
     EXPECT_EQ(MGlobalVTI::GetVTI(), nullptr);
     EXPECT_EQ(sim.analyzer().lines(), (QStringList{"funct=off", "local"}));
     EXPECT_EQ(vti->State(), vti::evsClosed);
+}
+
+TEST_F(SharedInstrument, AScopeReleasesWhatCameInItAndPutsThePreviousObjectBack)
+{
+    const auto outer = MGlobalVTI::CreateVTI(nullptr, nullptr);
+    std::shared_ptr<vti::CZurVti> inner;
+    {
+        MGlobalVTI::ScopedVTI none;
+        EXPECT_EQ(MGlobalVTI::GetVTI(), nullptr);
+        sim.ports().present.insert(2);
+        host::ScopedInstrumentPort second(QStringLiteral("ZUR880"), 2);
+        inner = MGlobalVTI::CreateVTI(nullptr, nullptr);
+        ASSERT_NE(inner, outer);
+    }
+    EXPECT_EQ(inner->State(), vti::evsClosed);
+    EXPECT_EQ(sim.ports().open, std::set<int>{1});
+    EXPECT_EQ(MGlobalVTI::GetVTI(), outer);
+    EXPECT_EQ(outer->State(), vti::evsIdle);
 }
 
 TEST_F(SharedInstrument, ReleaseWhileConnectingEndsTheConnectionOnTheObjectStillHeld)

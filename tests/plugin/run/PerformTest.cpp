@@ -230,14 +230,13 @@ TEST_F(GroupEvaluation, AStopDropsOnlyTheGroupsOwnResults)
     sim::InProcessAnalyzer sim{{1}};
     platform::RecordingMessageBoxHandler boxes;
     platform::ScopedMessageBoxHandler scope{boxes};
-    host::HostMlcConfig::setPort(QStringLiteral("ZUR880"), 1);
+    host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 1);
+    MGlobalVTI::ScopedVTI noInstrumentAfter;
     const auto instrument = MGlobalVTI::CreateVTI(setup, nullptr);
     instrument->Abort();
     ASSERT_TRUE(instrument->FlagAbort());
 
     group->EvaluateResult(setup);
-    MGlobalVTI::ReleaseVTI();
-    host::HostMlcConfig::clearPorts();
 
     EXPECT_EQ(group->Result(), nullptr);
     EXPECT_EQ(sub->Result(), nullptr);

@@ -23,6 +23,7 @@ protected:
     static inline const QString kStandard = QStringLiteral("Limit");
 
     sim::InProcessAnalyzer sim{{1}};
+    host::ScopedInstrumentPort port{QStringLiteral("ZUR880"), 1};
     platform::RecordingMessageBoxHandler boxes;
     platform::ScopedMessageBoxHandler boxScope{boxes};
     ScopedPlugIn plugIn{0};
@@ -36,7 +37,6 @@ protected:
 
     void SetUp() override
     {
-        host::HostMlcConfig::setPort(QStringLiteral("ZUR880"), 1);
         guide.moduleSetup = modules;
         ASSERT_TRUE(plugin::MGlobalTestGuide::OpenTestGuide(nullptr, hostSetup));
         auto standard = std::make_shared<host::HostStandard>();
@@ -47,7 +47,6 @@ protected:
     void TearDown() override
     {
         plugin::MGlobalVTI::ReleaseVTI();
-        host::HostMlcConfig::clearPorts();
     }
 
     sim::Analyzer& analyzer() { return sim.analyzer(); }

@@ -30,6 +30,7 @@ bool shows(QLabel* picture, const char* name)
 class Calibration : public testing::Test {
 protected:
     sim::InProcessAnalyzer sim{{1}};
+    host::ScopedInstrumentPort port{QStringLiteral("ZUR880"), 1};
     platform::RecordingMessageBoxHandler boxes;
     platform::ScopedMessageBoxHandler boxScope{boxes};
     QWidget guide;
@@ -39,13 +40,11 @@ protected:
 
     void SetUp() override
     {
-        host::HostMlcConfig::setPort(QStringLiteral("ZUR880"), 1);
         dialog.Initialize();
     }
     void TearDown() override
     {
         MGlobalVTI::ReleaseVTI();
-        host::HostMlcConfig::clearPorts();
     }
 
     sim::Analyzer& analyzer() { return sim.analyzer(); }

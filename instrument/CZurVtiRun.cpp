@@ -1,0 +1,198 @@
+// Running a test or the lead calibration on the connected analyzer: the walk through the micro
+// sequence, the reading, and what is switched off after an abort or a failure.
+#include "instrument/CZurVti.h"
+#include "instrument/MError.h"
+#include "instrument/ZurProtocol.h"
+#include "platform/Error.h"
+#include "platform/VbRuntime.h"
+
+namespace vti {
+
+using namespace ZurProtocol;
+
+namespace {
+const QString kSource = QStringLiteral("CZurVti");
+}  // namespace
+
+void CZurVti::RefuseUnlessReady(bool testMissing)
+{
+    try {
+        if (m_state == evsClosed)
+            MError::RaiseVtiError(errVTI_NotOpen, kSource, QString());
+        if (m_state == evsBusy)
+            MError::RaiseVtiError(errVTI_Busy, kSource, QString());
+        if (testMissing)
+            MError::RaiseVtiError(errVTI_InvalidTest, kSource, QString());
+    } catch (const platform::Error& e) {
+        ReportError(e.number(), e.source(), e.description());
+    }
+}
+
+template <class Build, class Step>
+void CZurVti::Run(const Build& build, const Step& step, bool forgetPolarity)
+{
+    std::unique_ptr<CMicroSequence> seq;
+    int32_t at = -1;  // the instruction being carried out
+    try {
+        m_abort = false;
+        m_state = evsBusy;
+        m_testResult = std::make_shared<CZurTestResult>();
+        seq = build();
+        for (at = 0; at < seq->Count(); ++at) {
+            const bool done = step(seq->Instruction(at));
+            if (forgetPolarity)
+                m_lastPolarity.letter.clear();
+            if (m_abort)
+                EndAborted(*seq, at, done);
+        }
+        m_state = evsIdle;
+    } catch (const platform::Error& e) {
+        if (e.number() != errVTI_UserAbort) {
+            if (seq)
+                ResetAfterFailure(*seq, at);
+            MarkFailed();
+        }
+        m_state = evsIdle;
+        ReportError(e.number(), e.source(), e.description());
+    }
+}
+
+void CZurVti::RunSafetyTest(const std::shared_ptr<CZurSafetyTest>& cetTest, QWidget* frmTestGuide)
+{
+    m_lastFailure = {};
+    RefuseUnlessReady(!cetTest);
+    const int32_t code = cetTest->TestCode();
+    const auto build = [&] {
+        std::unique_ptr<CMicroSequence> seq = cetTest->BuildMicroSequence(*m_testOptions);
+        OrderNeutralPolarity(*seq);
+        return seq;
+    };
+    Run(build, [&](const QString& instruction) { return ExecInstruction(instruction, *cetTest, frmTestGuide); },
+        code >= etcMains && code <= etcIRAppl);
+}
+
+bool CZurVti::ExecInstruction(const QString& instruction, const CZurSafetyTest& test, QWidget* owner)
+{
+    const QString directive = instruction.left(5);
+    const int32_t epc = test.PowerConfig();
+    if (directive == StopDirective) {
+        ExecStop(instruction, epc, owner, false);
+    } else if (directive == WaitDirective) {
+        ExecWait(instruction);
+    } else if (directive == ReadDirective) {
+        ExecRead();
+    } else if (instruction.startsWith(QLatin1Char('#'))) {
+        // A directive of no meaning here.
+    } else if (instruction.startsWith(NeutralCommand)) {
+        ExecNeutral(instruction, epc, owner);
+    } else if (instruction.startsWith(PolarityCommand)) {
+        // A MAP test changes the polarity only when the power-off screen comes first.
+        if (test.TestCode() != etcMAP || m_testOptions->PowerOFFScreen == eepo_before)
+            ExecPolarity(instruction, epc, owner);
+    } else {
+        return !SendChecked(instruction).isEmpty();
+    }
+    return true;
+}
+
+void CZurVti::Calibrate()
+{
+    m_lastFailure = {};
+    RefuseUnlessReady(false);
+    const auto build = [this] {
+        auto seq = std::make_unique<CMicroSequence>();
+        seq->Initialize(etcProtEarth, epcOff, ZUR_LEAD_NONE, *m_testOptions);
+        return seq;
+    };
+    Run(build, [this](const QString& instruction) { return ExecCalibration(instruction); }, false);
+}
+
+bool CZurVti::ExecCalibration(const QString& instruction)
+{
+    const QString directive = instruction.left(5);
+    if (directive == WaitDirective)
+        ExecWait(instruction);
+    else if (directive == ReadDirective)
+        ExecRead();
+    else if (instruction.startsWith(QLatin1Char('#')))
+        ;  // the outlet stays off: no screen
+    else if (instruction.compare(MeasureResistance, Qt::CaseInsensitive) == 0)
+        return !SendChecked(ZeroLead).isEmpty();  // zero the lead instead of measuring
+    else
+        return !SendChecked(instruction).isEmpty();
+    return true;
+}
+
+QString CZurVti::SendChecked(const QString& command)
+{
+    const QString reply = m_channel->Transmit(command, Ok);
+    if (IsError(reply))
+        MError::RaiseInvalidReply(kSource, reply);
+    return reply;
+}
+
+void CZurVti::ExecWait(const QString& instruction)
+{
+    m_channel->Wait(platform::CInt(platform::Val(ArgumentOf(instruction))));
+}
+
+void CZurVti::ExecRead()
+{
+    QString reply, line;
+    for (int asked = 1; asked <= ReadPolls; ++asked) {
+        reply = m_channel->Transmit(ReadMeter, Ok);
+        if (m_abort)
+            return;  // an exchange cut short leaves no reading
+        line = FirstLine(reply);
+        if (IsError(line) || line.isEmpty())
+            MError::RaiseInvalidReply(kSource, reply);
+        if (!CZurTestResult::IsNoReadingYet(line) || asked == ReadPolls)
+            break;
+        m_channel->Wait(ReadPollMs);
+        if (m_abort)
+            return;
+    }
+    // Anything but a number, "OL" or "...." is no reading: taken as one, garbage could pass a
+    // limit.
+    if (!m_testResult->SetValueText(line))
+        MError::RaiseInvalidReply(kSource, reply);
+}
+
+QString CZurVti::ResetCommands(const CMicroSequence& seq, int32_t last, bool lastDone)
+{
+    const QString instruction = seq.Instruction(last);
+    if (lastDone || !IsSwitchOff(instruction))
+        return seq.GetResetInstructions(last);
+    // The switch-off may not have happened: what was on before it is still on.
+    QString reset = seq.GetResetInstructions(last - 1);
+    if (!reset.contains(instruction + CrLf))
+        reset += instruction + CrLf;
+    return reset;
+}
+
+void CZurVti::EndAborted(const CMicroSequence& seq, int32_t last, bool lastDone)
+{
+    const QString reset = ResetCommands(seq, last, lastDone);
+    if (!reset.isEmpty())
+        m_channel->Transmit(reset, Ok);
+    m_testResult->SetState(etsAborted);
+    MError::RaiseVtiError(errVTI_UserAbort, kSource, QString());
+}
+
+void CZurVti::ResetAfterFailure(const CMicroSequence& seq, int32_t last)
+{
+    // The test voltage or the mains on the applied parts must not stay on while the operator
+    // reads the failure; a switch-off that failed is sent again. The reset's own failure adds
+    // nothing to the one being reported.
+    const QString reset = ResetCommands(seq, last, false);
+    if (!reset.isEmpty())
+        platform::ignoreErrors([&] { m_channel->Transmit(reset, Ok); });
+}
+
+void CZurVti::MarkFailed()
+{
+    if (m_testResult->State() == etsCompleted || m_testResult->State() == etsOverflow)
+        m_testResult->SetState(etsNotPerformed);
+}
+
+}  // namespace vti
