@@ -10,10 +10,31 @@ namespace host::ElementFactory {
 namespace {
 const QString kSource = QStringLiteral("HostElementFactory");
 
-std::map<QString, Creator>& creators()
+using Creators = std::map<QString, Creator>;
+
+Creators& creators()
 {
-    static std::map<QString, Creator> registered;
+    static Creators registered;
     return registered;
+}
+
+Creators& storedCreators()
+{
+    static Creators registered;
+    return registered;
+}
+
+Creator install(Creators& table, const QString& plugInID, Creator creator)
+{
+    Creator previous;
+    auto it = table.find(plugInID);
+    if (it != table.end()) {
+        previous = std::move(it->second);
+        table.erase(it);
+    }
+    if (creator)
+        table[plugInID] = std::move(creator);
+    return previous;
 }
 
 [[noreturn]] void raise(int32_t number)
@@ -24,15 +45,12 @@ std::map<QString, Creator>& creators()
 
 Creator Register(const QString& plugInID, Creator creator)
 {
-    Creator previous;
-    auto it = creators().find(plugInID);
-    if (it != creators().end()) {
-        previous = std::move(it->second);
-        creators().erase(it);
-    }
-    if (creator)
-        creators()[plugInID] = std::move(creator);
-    return previous;
+    return install(creators(), plugInID, std::move(creator));
+}
+
+Creator RegisterStored(const QString& plugInID, Creator creator)
+{
+    return install(storedCreators(), plugInID, std::move(creator));
 }
 
 TestElementPtr Create(const QString& plugInID, const QString& className, int32_t testID)
@@ -46,13 +64,18 @@ TestElementPtr Load(const XmlElementPtr& element, const LoadContextPtr& context,
     if (!element || element->Name() != QLatin1String("TestElement"))
         raise(ElementErrors::UnexpectedElement);
     const QString plugInID = element->GetAttribute(QStringLiteral("PlugIn"));
-    if (creators().find(plugInID) == creators().end())
+    // A copy: the maker may install others while it works.
+    Creator storedMaker;
+    if (const auto it = storedCreators().find(plugInID); it != storedCreators().end())
+        storedMaker = it->second;
+    if (!storedMaker && creators().find(plugInID) == creators().end())
         raise(ElementErrors::NoPlugIn);
     bool ok = false;
     const int32_t testID = element->GetAttribute(QStringLiteral("TestID")).trimmed().toInt(&ok);
     if (!ok || testID < 0)
         raise(ElementErrors::LoadFailed);
-    const TestElementPtr made = Create(plugInID, element->GetAttribute(QStringLiteral("ClassName")), testID);
+    const QString className = element->GetAttribute(QStringLiteral("ClassName"));
+    const TestElementPtr made = storedMaker ? storedMaker(className, testID) : Create(plugInID, className, testID);
     if (!made)
         raise(ElementErrors::LoadFailed);
     made->setParent(parent);

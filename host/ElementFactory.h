@@ -30,6 +30,10 @@ private:
 
 // A new element through the creator of plugInID; null when there is none or it makes none.
 TestElementPtr Create(const QString& plugInID, const QString& className, int32_t testID);
+// Installs how stored elements of plugInID are made before they load (an empty one removes it)
+// and returns the one it replaces. A plug-in whose started object makes them from its templates
+// installs one; without it stored elements are made by class name (Create).
+Creator RegisterStored(const QString& plugInID, Creator creator);
 // A new element for a stored "TestElement" (attributes "PlugIn", "ClassName", "TestID"), given
 // parent before it loads itself from element. Raises UnexpectedElement for another name,
 // NoPlugIn without a creator for its plug-in, LoadFailed for a missing or malformed test ID or

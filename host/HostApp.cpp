@@ -25,6 +25,12 @@ QString translateIfNumbered(const QString& moduleKey, const QString& text)
     return numbered().match(text).hasMatch() ? Translate(moduleKey, text) : text;
 }
 
+std::function<std::vector<TestElementPtr>()>& currentElements()
+{
+    static std::function<std::vector<TestElementPtr>()> elements;
+    return elements;
+}
+
 }  // namespace
 
 QString FillPlaceholders(const QString& text, const QVariantList& args)
@@ -100,6 +106,16 @@ void TranslateToolbar(const QString& moduleKey, QWidget* toolbar)
         b->setToolTip(translateIfNumbered(moduleKey, b->toolTip()));
         b->setText(translateIfNumbered(moduleKey, b->text()));
     }
+}
+
+std::vector<TestElementPtr> CurrentElements()
+{
+    return currentElements() ? currentElements()() : std::vector<TestElementPtr>{};
+}
+
+void setCurrentElements(std::function<std::vector<TestElementPtr>()> elements)
+{
+    currentElements() = std::move(elements);
 }
 
 }  // namespace host::HostApp

@@ -16,6 +16,7 @@ constexpr int32_t TemplateInvalid = int32_t(0x8004A22C);       // the template f
 constexpr int32_t TemplatesUnavailable = int32_t(0x8004A233);  // no template tests to give
 constexpr int32_t KeyNotOpen = int32_t(0x8004A28E);            // a registry key cannot be opened
 constexpr int32_t TemplateUnreadable = int32_t(0x8004A28F);    // any other failure reading the template file
+constexpr int32_t HostNotice = int32_t(0x80048ACD);            // the host's notice, passed over while templates load
 constexpr int32_t WrongElement = int32_t(0x8004A3C2);          // unexpected element or plug-in name while loading
 constexpr int32_t ElementNotCreated = int32_t(0x8004A3C3);     // a document makes no element while saving
 constexpr int32_t MissingID = int32_t(0x8004A3C4);             // an element without "ID"

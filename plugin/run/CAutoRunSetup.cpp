@@ -27,14 +27,6 @@ void addKeepingID(CModuleSetup& set, const ModulePtr& module)
     set.Add(module, module->ID() != 0 ? module->ID() : -1);
 }
 
-std::shared_ptr<CModuleSetup> setOf(const std::vector<ModulePtr>& entries)
-{
-    auto set = std::make_shared<CModuleSetup>();
-    for (const ModulePtr& m : entries)
-        addKeepingID(*set, m);
-    return set;
-}
-
 std::vector<ModulePtr> entriesOf(const std::shared_ptr<CModuleSetup>& set)
 {
     return set ? set->NewEnum() : std::vector<ModulePtr>{};
@@ -71,6 +63,14 @@ std::shared_ptr<CTestGroup> enclosingGroup(const host::TestElementPtr& element)
 }
 
 }  // namespace
+
+std::shared_ptr<CModuleSetup> ModuleSetOf(const std::vector<ModulePtr>& entries)
+{
+    auto set = std::make_shared<CModuleSetup>();
+    for (const ModulePtr& m : entries)
+        addKeepingID(*set, m);
+    return set;
+}
 
 CAutoRunSetup::CAutoRunSetup() = default;
 
@@ -158,7 +158,7 @@ bool CAutoRunSetup::HasTests(const AutoTestPtr& element, const std::shared_ptr<C
             if (!childTest)
                 continue;  // another plug-in's element
             // A child that narrows the set must not hide modules from its siblings.
-            const auto set = selection ? nullptr : setOf(entriesOf(modules));
+            const auto set = selection ? nullptr : ModuleSetOf(entriesOf(modules));
             if (HasTests(childTest, set, codes))
                 return true;
         }
@@ -188,7 +188,7 @@ void CAutoRunSetup::UpdateModuleSelection(const std::shared_ptr<CModuleSetup>& m
 {
     const std::vector<ModulePtr> given = entriesOf(modules);
     const std::vector<ModulePtr> current = entriesOf(m_selected);
-    const auto givenSet = setOf(given);
+    const auto givenSet = ModuleSetOf(given);
     const bool differ = !m_selected || given.size() != current.size() || !allFoundIn(given, *m_selected) ||
                         !allFoundIn(current, *givenSet);
     if (differ)

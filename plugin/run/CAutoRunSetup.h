@@ -98,4 +98,8 @@ private:
 
 using AutoRunSetupPtr = std::shared_ptr<CAutoRunSetup>;
 
+// A new module set holding entries, in order, each under its own ID (the device's module objects
+// themselves, never renumbered).
+std::shared_ptr<CModuleSetup> ModuleSetOf(const std::vector<ModulePtr>& entries);
+
 }  // namespace plugin

@@ -1,7 +1,7 @@
 #pragma once
-// Makes the plug-in's test elements by class name, as templates and stored elements name them.
-// Until the plug-in object makes stored elements from its templates, this is how the host
-// re-creates them before they load.
+// Makes the plug-in's test elements by class name, as templates and stored elements name them:
+// the plug-in object makes its templates this way, and the host makes stored elements this way
+// while no started plug-in object makes them from its templates.
 #include "host/HostInterfaces.h"
 
 namespace plugin::ElementFactory {

@@ -1,0 +1,152 @@
+#include "plugin/run/CAutoRunScheduler.h"
+
+#include "instrument/GDeclares.h"
+#include "platform/MessageBox.h"
+#include "plugin/core/CErrorBuffer.h"
+#include "plugin/core/CModuleSetup.h"
+#include "plugin/core/CResultTestGroup.h"
+#include "plugin/core/MError.h"
+#include "plugin/core/MErrorTail.h"
+#include "plugin/run/OptimizedRunners.h"
+#include "plugin/run/PlainRunners.h"
+#include "plugin/run/SeparateModuleRunners.h"
+#include "plugin/run/CTestGroup.h"
+#include "plugin/run/MGlobalTestGuide.h"
+#include "plugin/run/MGlobalVTI.h"
+
+namespace plugin {
+
+namespace {
+
+const QString kSource = QStringLiteral("CAutoRunScheduler");
+
+}  // namespace
+
+void CAutoRunScheduler::StopTest(int32_t reason)
+{
+    platform::ignoreErrors([&] {
+        if (!m_setup)
+            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the run context"));
+        m_setup->setStopRequested(reason);
+    });
+    platform::ignoreErrors([&] {
+        if (const auto instrument = MGlobalVTI::GetVTI())
+            instrument->Abort();
+    });
+}
+
+void CAutoRunScheduler::Run(const AutoTestPtr& test, const host::ObjectPtr& setup)
+{
+    try {
+        BuildSetup(setup, test);
+        SelectRunner(test);
+        if (!m_setup)
+            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the run context"));
+        if (!m_runner)
+            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("a runner for the device's nomenclature"));
+        m_setup->setCalibrated(m_calibrated);
+        m_runner->Run(test, m_setup);
+        m_calibrated = m_setup->Calibrated();
+    } catch (const platform::Error& e) {
+        CErrorBuffer buffer;
+        buffer.Initialize(e);
+        platform::ignoreErrors([&] {
+            if (test && test->IsGroup())
+                PostGroupResults(host::query<host::ITestElement>(test), true);
+        });
+        HandleRunError(buffer);
+        return;
+    }
+    platform::ignoreErrors([&] {
+        if (test->IsGroup())
+            PostGroupResults(host::query<host::ITestElement>(test), false);
+    });
+}
+
+void CAutoRunScheduler::BuildSetup(const host::ObjectPtr& setup, const AutoTestPtr& test)
+{
+    if (const auto outer = host::query<CAutoRunSetup>(setup)) {
+        // A nested run shares the outer run's selection, lead, stop request and halt choice.
+        m_setup = outer;
+    } else if (const auto hostSetup = host::query<host::ITestSetup>(setup)) {
+        auto fresh = std::make_shared<CAutoRunSetup>();
+        fresh->Initialize(hostSetup, host::query<host::ITestElement>(test));
+        m_setup = fresh;
+    }
+}
+
+void CAutoRunScheduler::SelectRunner(const AutoTestPtr& test)
+{
+    if (!test)
+        MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the test"));
+    // A test that is not a group always runs plainly.
+    const GroupOptions options = test->IsGroup() ? CRunnerBase::GroupOptionsOf(test) : GroupOptions{};
+    if (options.Sep) {
+        m_runner = options.Opt ? std::make_shared<CRunModSepOptimized>() : std::make_shared<CRunModSep>();
+        return;
+    }
+    if (!m_setup || !m_setup->Modules())
+        MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the device's modules"));
+    switch (m_setup->Modules()->Nomenclature()) {
+    case 0:
+        m_runner = options.Opt ? std::shared_ptr<IRunner>(std::make_shared<CRunIecOptimized>()) : std::make_shared<CRunIec>();
+        break;
+    case 1:
+        m_runner = options.Opt ? std::shared_ptr<IRunner>(std::make_shared<CRunAamiOptimized>()) : std::make_shared<CRunAami>();
+        break;
+    default: break;  // no runner: the run ends as an unexpected failure
+    }
+}
+
+void CAutoRunScheduler::HandleRunError(const CErrorBuffer& buffer)
+{
+    if (buffer.Number == STOP_ERROR)
+        buffer.Raise();
+    // The analyzer library has told the operator already.
+    if (buffer.Number == vti::errVTI_Error)
+        return;
+    platform::msgBox(buffer.Description, platform::MsgIcon::Exclamation, platform::vbOKOnly);
+    MError::RaiseError(STOP_ERROR, kSource);
+}
+
+// Inner groups first, the started group last. Each group's posting stands alone: a failing one
+// neither stops the others nor hides the run's own end. A run that ended early leaves its groups
+// without a verdict, as an aborted analyzer does: the groups it never reached would otherwise
+// vanish from their parents' folds and a stopped run could read passed.
+void CAutoRunScheduler::PostGroupResults(const host::TestElementPtr& element, bool endedEarly)
+{
+    if (!element)
+        return;
+    const auto container = host::query<host::ITestContainer>(element);
+    std::vector<host::TestElementPtr> children;
+    platform::ignoreErrors([&] { children = container ? container->NewEnum() : children; });
+    for (const host::TestElementPtr& child : children)
+        if (std::dynamic_pointer_cast<CTestGroup>(child))
+            PostGroupResults(child, endedEarly);
+
+    const host::TestSetupPtr testSetup = m_setup ? m_setup->TestSetup() : nullptr;
+    platform::ignoreErrors([&] {
+        const auto result = std::dynamic_pointer_cast<CResultTestGroup>(element->Result());
+        if (!result)
+            return;
+        const auto instrument = MGlobalVTI::GetVTI();
+        const bool aborted = endedEarly || (instrument && instrument->FlagAbort());
+        result->Evaluate(element, testSetup ? testSetup->SelectedStandards() : nullptr, aborted);
+        if (result->Status() != 0) {
+            if (const TestGuidePtr guide = MGlobalTestGuide::TestGuide())
+                guide->AddResult(element);
+            return;
+        }
+        // Only the group's own empty result goes: what its tests measured stays, also after a
+        // stop, which leaves every group without a result.
+        if (const auto group = std::dynamic_pointer_cast<CTestGroup>(element))
+            if (const auto base = group->Base())
+                base->setResult(nullptr);
+    });
+    platform::ignoreErrors([&] {
+        if (testSetup)
+            testSetup->ElementDone(element);
+    });
+}
+
+}  // namespace plugin

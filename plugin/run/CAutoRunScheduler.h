@@ -1,0 +1,44 @@
+#pragma once
+// The entry of one automatic run of a test element: it builds the run context, chooses the runner
+// from the element's group options and the device's nomenclature, runs it, posts the result of
+// every test group of the run to the test guide and turns the error that ends a run into what the
+// guide expects. The guide's Start makes one per run; the plain runners make a nested one for a
+// group with options of its own. The guide's Stop calls StopTest while Run is on the stack.
+#include "host/TestSetup.h"
+#include "plugin/core/IRunner.h"
+#include "plugin/run/CAutoRunSetup.h"
+
+namespace plugin {
+
+class CErrorBuffer;
+
+class CAutoRunScheduler {
+public:
+    // The protective-earth test lead has been calibrated: copied into the run context before the
+    // runner starts, copied back when the run ends normally.
+    bool Calibrated() const { return m_calibrated; }
+    void setCalibrated(bool calibrated) { m_calibrated = calibrated; }
+
+    // Requests the stop of the running run with reason (EStopReason) and aborts the analyzer.
+    // Never fails.
+    void StopTest(int32_t reason);
+
+    // The whole automatic run of test. setup is the host's run context (a new run context is made
+    // with every module selected) or the CAutoRunSetup of an outer run (shared). The group results
+    // reached are posted whatever ends the run. The stop error goes on to the caller; an
+    // instrument failure the analyzer library has shown ends the run normally; any other failure
+    // is shown in one message box and ends the run with the stop error.
+    void Run(const AutoTestPtr& test, const host::ObjectPtr& setup);
+
+private:
+    void BuildSetup(const host::ObjectPtr& setup, const AutoTestPtr& test);
+    void SelectRunner(const AutoTestPtr& test);
+    void HandleRunError(const CErrorBuffer& buffer);
+    void PostGroupResults(const host::TestElementPtr& element, bool endedEarly);
+
+    std::shared_ptr<CAutoRunSetup> m_setup;
+    std::shared_ptr<IRunner> m_runner;
+    bool m_calibrated = false;
+};
+
+}  // namespace plugin

@@ -1,0 +1,96 @@
+#include "plugin/run/PlainRunners.h"
+
+#include "instrument/GDeclares.h"
+#include "plugin/core/MError.h"
+#include "plugin/core/MErrorTail.h"
+#include "plugin/run/CAutoRunScheduler.h"
+#include "plugin/run/MGlobalTestGuide.h"
+
+namespace plugin {
+
+void CPlainRunner::Run(const AutoTestPtr& test, const std::shared_ptr<CAutoRunSetup>& setup)
+{
+    if (!setup)
+        MErrorTail::RaiseMissingObject(m_source, QStringLiteral("the run context"));
+    m_setup = setup;
+    m_setup->SelectAllModules();
+    RunElement(test);
+}
+
+void CPlainRunner::RunElement(const AutoTestPtr& element)
+{
+    if (!m_setup->IsApplicable(element, nullptr))
+        return;
+    if (element->IsGroup()) {
+        const GroupOptions options = GroupOptionsOf(element);
+        if (options.Opt || options.Sep) {
+            // The group is run the way its own options choose, in this run's context.
+            CAutoRunScheduler nested;
+            nested.Run(element, m_setup);
+            return;
+        }
+        const std::shared_ptr<CModuleSetup> groupSelection = SelectionSnapshot();
+        for (const host::TestElementPtr& child : Children(element)) {
+            if (const auto test = host::query<IAutoTest>(child)) {
+                SelectForChild(groupSelection);
+                RunElement(test);
+            } else if (child) {
+                RunForeignTest(child);
+            }
+            CheckStop();
+        }
+        return;
+    }
+    const int32_t code = TestCode(element);
+    if (HasNoAppliedPart(code)) {
+        RunOnLeads(element, std::nullopt, vti::ZUR_LEAD_NONE);
+    } else if (code == vti::etcEnclLeak) {
+        // The enclosure once against the first post, once against all applied parts.
+        RunOnLeads(element, std::nullopt, vti::ZUR_LEAD_FIRST);
+        RunOnLeads(element, std::nullopt, vti::ZUR_LEAD_ALL);
+    } else if (IsAppliedPartTest(code) && m_setup->ModuleCount() >= 1) {
+        RunAppliedPartTest(element, code);
+    }
+}
+
+void CPlainRunner::RunForeignTest(const host::TestElementPtr& element)
+{
+    const TestGuidePtr guide = MGlobalTestGuide::TestGuide();
+    if (guide)
+        guide->setVisible(false);
+    const host::TestSetupPtr testSetup = m_setup->TestSetup();
+    element->Perform(testSetup);
+    const int32_t action = testSetup ? testSetup->Action() : 0;
+    // The operator went back or stopped inside the other plug-in's run.
+    if (action == 1 || action == 2)
+        MError::RaiseError(STOP_ERROR, m_source);
+    if (guide)
+        guide->setVisible(true);
+}
+
+void CRunIec::SelectForChild(const std::shared_ptr<CModuleSetup>&)
+{
+    m_setup->SelectAllModules();
+}
+
+void CRunIec::RunAppliedPartTest(const AutoTestPtr& element, int32_t testCode)
+{
+    if (testCode != vti::etcMAP)
+        RunClassTogether(element, emcB);
+    RunClassPerModule(element, emcBF);
+    RunClassPerPost(element, emcCF);
+}
+
+// A class routine leaves its class selected; the next child must not lose the modules of the
+// other classes (a sibling group filtered to them would be skipped).
+void CRunAami::SelectForChild(const std::shared_ptr<CModuleSetup>& parentSelection)
+{
+    m_setup->UpdateModuleSelection(parentSelection);
+}
+
+void CRunAami::RunAppliedPartTest(const AutoTestPtr& element, int32_t testCode)
+{
+    RunAamiClasses(element, testCode);
+}
+
+}  // namespace plugin

@@ -1,0 +1,228 @@
+// Whole runs through the scheduler on the simulated analyzer: the outlet configurations of a
+// plain and an optimized run, every lead of every module measured, a module-by-module run, and
+// the stop and the unexpected failure ending a run with the analyzer safe and the readings kept.
+#include "RunFixture.h"
+#include "plugin/core/MError.h"
+#include "plugin/run/CAutoRunScheduler.h"
+
+#include <QRegularExpression>
+
+using namespace plugin;
+
+namespace {
+
+class RunOnAnalyzer : public OnAnalyzer {
+protected:
+    CAutoRunScheduler scheduler;
+    std::shared_ptr<CTestGroup> top = newGroup(100);
+
+    void SetUp() override
+    {
+        OnAnalyzer::SetUp();
+        configOf(top)->Test()->Opt = false;
+    }
+
+    std::shared_ptr<CTestSingle> single(const std::shared_ptr<CTestGroup>& group, int32_t id, int32_t code, int32_t config)
+    {
+        auto test = addTo(group, newSingle(id));
+        test->setUnit(QStringLiteral("µA"));
+        test->SafetyTest()->Initialize(code, config);
+        limitTo(test, 100000);
+        return test;
+    }
+    std::shared_ptr<CTestMulti> multi(const std::shared_ptr<CTestGroup>& group, int32_t id, int32_t code, int32_t config)
+    {
+        auto test = addTo(group, newMulti(id));
+        test->setRequireModules(true);
+        test->setUnit(QStringLiteral("µA"));
+        test->SafetyTest()->Initialize(code, config);
+        limitTo(test, 100000);
+        return test;
+    }
+
+    // What the guide's Start does: the instrument connected, the results cleared, one run.
+    std::optional<platform::Error> start(const std::shared_ptr<CTestGroup>& group)
+    {
+        if (!MGlobalVTI::CreateVTI(hostSetup, group))
+            return platform::Error(platform::ErrorInfo{-1, QStringLiteral("test"), QStringLiteral("no analyzer"), {}, 0, 0});
+        analyzer().clearTranscript();
+        guide.calls.clear();
+        group->ResetResult(0);
+        return caught([&] { scheduler.Run(group, hostSetup); });
+    }
+
+    // The outlet configuration at each reading: "Off" while a function measures without the
+    // device powered, else "NC" or "ON" by the neutral, with "RM" when reversed.
+    QStringList configurationsRead() const
+    {
+        static const QStringList powered = {"earth_leak", "encl_leak", "pat_leak", "pat_aux", "map", "dif_cur"};
+        QStringList read;
+        QString function;
+        QString neutral = QStringLiteral("closed");
+        for (const sim::TranscriptLine& line : analyzer().transcript()) {
+            if (line.line.startsWith(QLatin1String("funct=")))
+                function = line.line.mid(6);
+            else if (line.line.startsWith(QLatin1String("neut=")))
+                neutral = line.line.mid(5);
+            else if (line.line == QLatin1String("read_meter"))
+                read << (!powered.contains(function) ? QStringLiteral("Off")
+                                                     : (neutral == QLatin1String("open") ? QStringLiteral("ON") : QStringLiteral("NC")) +
+                                                           (line.outletReversed ? QStringLiteral("RM") : QString()));
+        }
+        return read;
+    }
+    // How often the outlet's configuration changed between two readings.
+    static int changes(const QStringList& read)
+    {
+        int n = 0;
+        for (qsizetype i = 1; i < read.size(); ++i)
+            n += read[i] != read[i - 1];
+        return n;
+    }
+    QStringList linesStartingWith(const QString& prefix) const { return analyzer().lines().filter(QRegularExpression(QLatin1Char('^') + prefix)); }
+    sim::Analyzer& analyzer() const { return const_cast<sim::InProcessAnalyzer&>(sim).analyzer(); }
+};
+
+struct OutletCase {
+    const char* what;
+    bool opt;
+    int32_t nomenclature;
+    QStringList read;
+};
+
+void PrintTo(const OutletCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class Outlet : public RunOnAnalyzer, public testing::WithParamInterface<OutletCase> {};
+
+}  // namespace
+
+// Earth leakage under ON, insulation, earth leakage under NC, NCRM, ONRM and NC again: the
+// optimized runs set each configuration once.
+TEST_P(Outlet, ConfigurationsInPhaseOrder)
+{
+    const OutletCase& c = GetParam();
+    modules->setNomenclature(c.nomenclature);
+    configOf(top)->Test()->Opt = c.opt;
+    single(top, 610, vti::etcEarthLeak, vti::epcON);
+    single(top, 310, vti::etcIRMains, vti::epcOff);
+    single(top, 620, vti::etcEarthLeak, vti::epcNC);
+    single(top, 640, vti::etcEarthLeak, vti::epcNCRM);
+    single(top, 630, vti::etcEarthLeak, vti::epcONRM);
+    single(top, 650, vti::etcEarthLeak, vti::epcNC);
+
+    EXPECT_FALSE(start(top));
+    const QStringList read = configurationsRead();
+    EXPECT_EQ(read, c.read);
+    EXPECT_EQ(changes(read), c.opt ? 4 : 5);
+    for (int32_t id : {610, 310, 620, 630, 640, 650})
+        EXPECT_TRUE(guide.calls.contains(QStringLiteral("AddResult %1").arg(id)));
+    EXPECT_EQ(guide.calls.last(), QStringLiteral("AddResult 100"));
+    EXPECT_EQ(top->Result()->Status(), 1);
+    EXPECT_TRUE(releasedSafe());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, Outlet,
+                         testing::Values(OutletCase{"plain, tree order", false, 0, {"ON", "Off", "NC", "NCRM", "ONRM", "NC"}},
+                                         OutletCase{"IEC optimized", true, 0, {"Off", "NC", "NC", "ON", "ONRM", "NCRM"}},
+                                         OutletCase{"AAMI optimized", true, 1, {"Off", "NC", "NC", "ON", "ONRM", "NCRM"}}));
+
+// All leads, IEC terms: the B posts, the BF module and the CF posts each measured on their own
+// lead, and the multi test complete and passed.
+TEST_F(RunOnAnalyzer, EveryLeadOfEveryModuleIsMeasured)
+{
+    addModules(modules, {runModule(1, 1, 1, 2, QStringLiteral("B1")), runModule(2, 2, 3, 1, QStringLiteral("BF1")),
+                         runModule(3, 3, 4, 2, QStringLiteral("CF1"))});
+    auto group = newGroup(900);
+    configOf(group)->Test()->setPLConfiguration(vti::eepl_All);
+    auto leakage = multi(group, 910, vti::etcPatLeak, vti::epcNC);
+
+    EXPECT_FALSE(start(group));
+    EXPECT_EQ(linesStartingWith(QStringLiteral("part=")), (QStringList{"part=RA", "part=RL", "part=LA", "part=LL", "part=V1"}));
+    const auto result = resultOf(leakage);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->Status(), 1);
+    EXPECT_EQ(group->Result()->Status(), 1);
+    EXPECT_TRUE(releasedSafe());
+}
+
+// Module by module: the operator connects M1, its reading over all its leads; then M2 on its
+// post.
+TEST_F(RunOnAnalyzer, ModuleByModuleWithTheConnectDialogBetween)
+{
+    addModules(modules, {runModule(1, 2, 1, 2, QStringLiteral("M1")), runModule(2, 3, 3, 1, QStringLiteral("M2"))});
+    configOf(top)->Modules()->Sep = true;
+    configOf(top)->Modules()->Stop = true;
+    single(top, 310, vti::etcIRMains, vti::epcOff);
+    auto leakage = multi(top, 910, vti::etcPatLeak, vti::epcNC);
+    dialogs.connectCancels = {false, false};
+    QStringList order;
+    dialogs.whileShown = [&](const QString& call) { order << call << QString::number(analyzer().lines().count(QStringLiteral("read_meter"))); };
+
+    EXPECT_FALSE(start(top));
+    EXPECT_EQ(order, (QStringList{"ConnectLeads 1 from 1", "1", "ConnectLeads 2 from 3", "2"}));
+    EXPECT_EQ(linesStartingWith(QStringLiteral("part=")), (QStringList{"part=ALL", "part=LA"}));
+    QStringList keys;
+    for (int32_t i = 1; i <= resultOf(leakage)->Count(); ++i)
+        keys << resultOf(leakage)->Item(i)->Key();
+    EXPECT_EQ(keys, (QStringList{"::1::BF", "::2::CF"}));
+    EXPECT_TRUE(releasedSafe());
+}
+
+namespace {
+
+enum class Ending { Stop, Failure };
+
+class EndsEarly : public RunOnAnalyzer, public testing::WithParamInterface<Ending> {};
+
+}  // namespace
+
+// During the second earth-leakage reading the operator stops, or the host fails: the analyzer
+// is left safe, what was measured stays, every group is told done inner first, and the run ends
+// with the stop error (after one message box for the failure).
+TEST_P(EndsEarly, AnalyzerSafeAndReadingsKept)
+{
+    auto insulation = addTo(top, newGroup(300));
+    auto first = single(insulation, 310, vti::etcIRMains, vti::epcOff);
+    auto leakage = addTo(top, newGroup(600));
+    auto second = single(leakage, 610, vti::etcEarthLeak, vti::epcNC);
+    auto third = single(leakage, 620, vti::etcEarthLeak, vti::epcON);
+    single(top, 210, vti::etcMains, vti::epcOff);
+    hostSetup->shouldPerform = [&](const host::TestElementPtr& e) {
+        if (e == third) {
+            if (GetParam() == Ending::Failure)
+                platform::raise(int32_t(0x80004005), QStringLiteral("Host"), QStringLiteral("The host failed."));
+            platform::loop().singleShot(1500, [&] { scheduler.StopTest(esrStop); });
+        }
+        return true;
+    };
+
+    const auto error = start(top);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number(), STOP_ERROR);
+    if (GetParam() == Ending::Stop) {
+        EXPECT_EQ(error->source(), QStringLiteral("CTestSingle"));
+        EXPECT_TRUE(boxes.shown.empty());
+    } else {
+        EXPECT_EQ(error->source(), QStringLiteral("CAutoRunScheduler"));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, QStringLiteral("The host failed."));
+    }
+    EXPECT_TRUE(analyzerSafe());
+    for (const auto& test : {first, second}) {
+        ASSERT_TRUE(resultOf(test)) << test->TestID();
+        EXPECT_EQ(resultOf(test)->Status(), 1) << test->TestID();
+        EXPECT_EQ(resultOf(test)->Count(), 1) << test->TestID();
+    }
+    EXPECT_EQ(resultOf(third)->Count(), 0);
+    QStringList done;
+    for (const host::TestElementPtr& e : hostSetup->done)
+        done << QString::number(e->TestID());
+    EXPECT_EQ(done, (QStringList{"310", "610", "300", "600", "100"}));
+    EXPECT_TRUE(guide.calls.filter(QRegularExpression(QStringLiteral("AddResult [136]00"))).isEmpty());
+    EXPECT_TRUE(releasedSafe());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, EndsEarly, testing::Values(Ending::Stop, Ending::Failure));
