@@ -226,6 +226,13 @@ void FTestGuide::ChooseModuleSetup(const host::TestElementPtr& element)
             }
         });
     }
+    // A test of the applied parts that no group configuration governs (a copy of a single
+    // template) would otherwise run with no modules at all: it gets the device's.
+    if (!config && !chosen && m_defaultSetup && m_currentTest)
+        platform::ignoreErrors([&] {
+            if (m_currentTest->RequireModules())
+                chosen = m_defaultSetup;
+        });
     if (chosen)
         platform::ignoreErrors([&] {
             if (const auto copy = std::dynamic_pointer_cast<CModuleSetup>(chosen->Clone())) {

@@ -1,5 +1,6 @@
 // The test guide window: its modal loop and result codes, the close box, the toolbar's enabling
 // rules and play rule, the module setup it shows, and its pages.
+#include "GuideFixture.h"
 #include "host/GuideCaption.h"
 #include "host/TestSetup.h"
 #include "host/ui/XTgContentPane.h"
@@ -22,55 +23,6 @@
 
 using namespace plugin;
 
-namespace {
-
-class Guide : public testing::Test {
-protected:
-    ScopedPlugIn plugIn{0};
-    std::shared_ptr<FTestGuide> guide = std::make_shared<FTestGuide>();
-    MGlobalTestGuide::ScopedGuideMaker maker{[g = guide] { return g; }};
-    std::shared_ptr<host::HostTestSetup> setup = std::make_shared<host::HostTestSetup>();
-    std::shared_ptr<CModuleSetup> device = std::make_shared<CModuleSetup>();
-    std::shared_ptr<CTestGroup> group = newGroup(100);
-    std::shared_ptr<CTestSingle> single = addTo(group, newSingle(210));
-
-    void SetUp() override
-    {
-        group->setID(1);
-        single->setID(2);
-        device->Add(runModule(3, 2, 1, 2, QStringLiteral("ECG")), 3);
-        setup->setPlugInData(QStringLiteral("ZUR880"), device);
-    }
-    void TearDown() override { MGlobalTestGuide::CloseTestGuide(); }
-
-    host::TgButton* button(int32_t id) const { return guide->xtbToolbar->Button(id); }
-    bool enabled(int32_t id) const { return button(id)->Enabled(); }
-    // The toolbar's click of button id, with its flag.
-    void click(int32_t id, bool flag = false) { emit guide->xtbToolbar->ButtonClick(button(id), flag); }
-    static void at(int ms, std::function<void()> fn) { platform::loop().singleShot(ms, std::move(fn)); }
-
-    // Opens the guide for opener and performs element in it; while it is shown, whileShown runs.
-    int32_t perform(const host::TestElementPtr& element, const std::function<void()>& whileShown,
-                    const host::TestElementPtr& opener = nullptr)
-    {
-        if (!MGlobalTestGuide::TestGuide()) {
-            EXPECT_TRUE(MGlobalTestGuide::OpenTestGuide(opener ? opener : element, setup));
-        }
-        at(10, whileShown);
-        return guide->Perform(element);
-    }
-
-    static void storeResult(const host::TestElementPtr& element, int32_t status)
-    {
-        host::query<IAutoTest>(element)->ResetResult(0);
-        if (const auto data = resultOf(element))
-            data->setStatus(status);
-        else if (const auto g = std::dynamic_pointer_cast<CResultTestGroup>(element->Result()))
-            g->setStatus(status);
-    }
-};
-
-}  // namespace
 
 // --- the modal loop ------------------------------------------------------------------------------
 
@@ -301,4 +253,15 @@ TEST_F(Guide, OnlyTheFirstOpenerOpensAndTheModulePageExistsForModuleTests)
     ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(newGroup(600), setup));
     EXPECT_EQ(other->xcpContents->tabPages->count(), 1);
     EXPECT_TRUE(other->xplLeads->isHidden());
+}
+
+TEST_F(Guide, ATestOfTheAppliedPartsOutsideAnyGroupShowsTheDevicesModules)
+{
+    auto alone = newMulti(910);
+    alone->setID(7);
+    alone->setRequireModules(true);
+    perform(alone, [&] { click(etbBack); });
+    ASSERT_NE(guide->ModuleSetupData(), nullptr);
+    EXPECT_EQ(guide->ModuleSetupData()->Count(), 1);
+    EXPECT_NE(guide->ModuleSetupData(), device);
 }
