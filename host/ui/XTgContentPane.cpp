@@ -80,11 +80,20 @@ void XTgContentPane::setLeadControl(QWidget* control)
     if (m_lead)
         m_lead->setParent(nullptr);
     m_lead = control;
-    if (control) {
-        m_split->addWidget(control);
+    if (!control)
+        return;
+    // At the top of its column, whatever its own size.
+    if (!m_leadColumn) {
+        m_leadColumn = new QWidget(m_split);
+        m_leadColumn->setObjectName(QStringLiteral("pgLeadColumn"));
+        auto* column = new QVBoxLayout(m_leadColumn);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addStretch(1);
+        m_split->addWidget(m_leadColumn);
         m_split->setStretchFactor(0, 1);
         m_split->setStretchFactor(1, 0);
     }
+    static_cast<QVBoxLayout*>(m_leadColumn->layout())->insertWidget(0, control);
 }
 
 int16_t XTgContentPane::AddPage(const TgContentPage& page, QWidget* control)

@@ -68,6 +68,7 @@ private:
     QSplitter* m_split;
     QPointer<QWidget> m_result;
     QPointer<QWidget> m_lead;
+    QWidget* m_leadColumn = nullptr;
     QPointer<QWidget> m_owner;
     std::vector<std::pair<int16_t, TgContentPage>> m_pages;  // by tab position, page 1 first
     TestElementPtr m_element;

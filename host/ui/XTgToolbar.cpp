@@ -39,7 +39,7 @@ const ButtonLook kButtons[] = {
     {301, "N/A", QStyle::SP_DialogNoButton, 4, 6},
     {101, "Abort", QStyle::SP_BrowserStop, 1, 7},
     {900, "", QStyle::SP_CustomBase, 0, 8},
-    {401, "Menu", QStyle::SP_TitleBarMenuButton, 4, 9},
+    {401, "Menu", QStyle::SP_FileDialogDetailedView, 4, 9},
 };
 
 const ButtonLook* lookOf(int32_t id)
@@ -59,7 +59,7 @@ TgButton::TgButton(int32_t id, QWidget* parent) : QToolButton(parent), m_id(id)
     setObjectName(QStringLiteral("button%1").arg(id));
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
     setCheckable(true);
     // A click does not change how the button stands; the owner says so.
     connect(this, &QToolButton::toggled, this, [this](bool on) {
@@ -82,6 +82,7 @@ TgStatusPanel::TgStatusPanel(QWidget* parent) : QWidget(parent)
     icon->setFixedSize(16, 16);
     label = new QLabel(this);
     label->setObjectName(QStringLiteral("StatusText"));
+    label->setMinimumWidth(120);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 4, 0);
     row->addWidget(icon);
@@ -205,8 +206,11 @@ XTgToolbar::XTgToolbar(QWidget* parent) : QWidget(parent)
     for (const ButtonLook& look : kButtons) {
         auto* b = new TgButton(look.id, this);
         b->setText(QString::fromLatin1(look.caption));
+        b->setToolTip(b->text());
         if (look.icon != QStyle::SP_CustomBase)
             b->setIcon(style()->standardIcon(look.icon));
+        else
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         m_buttons[look.id] = b;
         m_places[look.id] = look.place;
         connect(b, &QToolButton::clicked, this, [this, b] { emit ButtonClick(b, false); });
@@ -255,6 +259,7 @@ void XTgToolbar::SetButtonCaption(int32_t id, const QString& caption)
     if (!b)
         return;
     b->setText(caption);
+    b->setToolTip(caption);
     if (const ButtonLook* look = lookOf(id); look && look->group == 0)
         b->setVisible(!caption.isEmpty());
 }

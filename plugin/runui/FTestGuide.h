@@ -51,7 +51,7 @@ class FTestGuide final : public QWidget, public ITestGuide {
     Q_OBJECT
 public:
     // Design size in twips.
-    static constexpr int Width = 10200;
+    static constexpr int Width = 12000;
     static constexpr int Height = 7200;
 
     FTestGuide();

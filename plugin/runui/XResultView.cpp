@@ -169,7 +169,7 @@ QString XResultView::RowText(const host::TestElementPtr& element, const QString&
         if (sameTitle)
             text = leadRow ? QString(9, QLatin1Char(' ')) + rowText : moduleRow ? QString(6, QLatin1Char(' ')) + rowText : QStringLiteral("   ") + name;
         else if (!leadRow && !moduleRow)
-            text = name.isEmpty() ? title : title + QStringLiteral(" - ") + name;
+            text = name.isEmpty() || name == title ? title : title + QStringLiteral(" - ") + name;
         else if (name.isEmpty())
             text = title;
         else
@@ -226,7 +226,8 @@ void XResultView::AddResult(const host::TestElementPtr& element)
     QTreeWidgetItem* row = AddTestElement(element);
     const bool allLeads = AllLeads(element);
     const int32_t testID = testIDOf(element);
-    const bool leadTest = isLeadTest(testID);
+    // A group's result is one summary: it has no values per module or lead to spread over rows.
+    const bool leadTest = isLeadTest(testID) && !host::query<host::ITestContainer>(element);
     QString name;
     platform::ignoreErrors([&] {
         if (const auto info = element->Info())
@@ -400,6 +401,9 @@ void XResultView::AddElementRows(const host::TestElementPtr& element, bool allLe
             if (allLeads) {
                 const bool hasLead = key.contains(QLatin1Char('@')) || key.contains(QLatin1Char('#'));
                 row = AddTestElement(element, modulePart, QString(), hasLead ? leadPartOf(key) : QString(), true);
+                // A module of one lead has no lead rows: its reading stands in the module's row.
+                if (!row && hasLead)
+                    row = AddTestElement(element, modulePart, QString(), QString(), true);
             } else {
                 if (!modulePart.contains(QLatin1Char('$'))) {
                     bool found = false;

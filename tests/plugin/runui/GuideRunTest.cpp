@@ -348,3 +348,15 @@ TEST_F(GuideRun, TheCalibratedFlagComesFromTheDialogAndLastsForTheGuidesLife)
     EXPECT_EQ(calibrations, 2);
     EXPECT_TRUE(FTestGuide().Calibrated() == false);
 }
+
+TEST_F(GuideRun, AnInstrumentOpenedBeforeTheRunStaysOpenAfterIt)
+{
+    const auto before = MGlobalVTI::CreateVTI(setup, nullptr);
+    ASSERT_NE(before, nullptr);
+    runThen(group, [&] {
+        EXPECT_EQ(guide->RunState(), 0);
+        EXPECT_EQ(MGlobalVTI::GetVTI(), before);
+        EXPECT_EQ(before->State(), vti::evsIdle);
+        EXPECT_EQ(resultOf(single)->Status(), 1);
+    });
+}

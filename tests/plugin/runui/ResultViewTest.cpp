@@ -310,3 +310,35 @@ TEST_F(ResultRows, HighlightingSelectsTheRowOfTheLeadJustMeasured)
     view.HighlightTestElement(multi);
     EXPECT_EQ(platform::ListView::Key(list().currentItem()), QStringLiteral("::2@3::2"));
 }
+
+TEST_F(ResultRows, AModuleOfOneLeadShowsItsReadingInItsOwnRowWhenAllLeadsAreMeasured)
+{
+    allLeads();
+    modules->Add(runModule(3, 2, 1, 2, QStringLiteral("ECG")), 3);
+    modules->Add(runModule(4, 3, 3, 1, QStringLiteral("Cath")), 4);
+    storeIn(multi, QStringLiteral("::3::_"), 0, 1);
+    storeIn(multi, QStringLiteral("::3::BF#1"), 11, 1);
+    storeIn(multi, QStringLiteral("::3::BF#2"), 12, 1);
+    storeIn(multi, QStringLiteral("::4::CF#1"), 14, 2);
+    view.AddResult(multi);
+    EXPECT_EQ(cell(QStringLiteral("::2@4"), "VAL"), QStringLiteral("14  uA"));
+    EXPECT_EQ(colour(QStringLiteral("::2@4")), 255);
+    EXPECT_EQ(row(QStringLiteral("::2@4::1")), nullptr);
+}
+
+TEST_F(ResultRows, AGroupGetsOneRowWhateverItsTestID)
+{
+    modules->Add(runModule(3, 2, 1, 1, QStringLiteral("ECG")), 3);
+    modules->Add(runModule(4, 3, 2, 1, QStringLiteral("Cath")), 4);
+    group->Info()->setName(QStringLiteral("Patient leakage"));
+    group->ResetResult(0);
+    view.AddResult(group);
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("::1|Patient leakage, all conditions| | ")});
+}
+
+TEST_F(ResultRows, ANameThatIsTheTitleIsShownOnce)
+{
+    multi->Info()->setTitle(QString());
+    view.AddResult(multi);
+    EXPECT_EQ(row(QStringLiteral("::2"))->text(0), QStringLiteral("Normal condition"));
+}
