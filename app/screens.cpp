@@ -106,7 +106,8 @@ void shoot(const QString& name, QWidget* w)
     std::printf("%s\n", qPrintable(json.fileName()));
 }
 
-std::shared_ptr<plugin::CModuleSetup> deviceModules()
+// The device's modules: a BF module named ECG and a CF module named Catheter, with their leads.
+std::shared_ptr<plugin::CModuleSetup> deviceModules(int32_t ecgLeads = 4, int32_t catheterLeads = 3)
 {
     auto setup = std::make_shared<plugin::CModuleSetup>();
     const auto add = [&](int32_t classID, int32_t leads, const char* code) {
@@ -116,8 +117,8 @@ std::shared_ptr<plugin::CModuleSetup> deviceModules()
         m->ModuleInfo()->Add(QStringLiteral("Code"), QStringLiteral("Code"), QString::fromLatin1(code), true);
         setup->Add(m, 0);
     };
-    add(2, 4, "ECG");
-    add(3, 3, "Catheter");
+    add(2, ecgLeads, "ECG");
+    add(3, catheterLeads, "Catheter");
     return setup;
 }
 
@@ -327,16 +328,7 @@ void testGuide(const QString& name)
     sim::InProcessAnalyzer sim{{1}};
     host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 1);
     plugin::ScopedRunDialogs dialogs(std::make_shared<plugin::CRunDialogs>());
-    auto device = std::make_shared<plugin::CModuleSetup>();
-    const auto add = [&](int32_t classID, int32_t leads, const char* code) {
-        auto m = std::make_shared<plugin::CModule>();
-        m->setClassID(classID);
-        m->setLeads(leads);
-        m->ModuleInfo()->Add(QStringLiteral("Code"), QStringLiteral("Code"), QString::fromLatin1(code), true);
-        device->Add(m, 0);
-    };
-    add(2, 3, "ECG");
-    add(3, 1, "Catheter");
+    const std::shared_ptr<plugin::CModuleSetup> device = deviceModules(3, 1);
 
     using plugin::ElementFactory::CreateElement;
     const auto group = std::dynamic_pointer_cast<plugin::CTestGroup>(CreateElement(plugin::ElementClass::TestGroup, 900));
