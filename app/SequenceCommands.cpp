@@ -354,7 +354,10 @@ private:
             {QStringLiteral("FAbortOption"), {"cmdAccept", nullptr}},
         };
         if (w.className == QLatin1String("FTestGuide")) {
-            m_startedThisShow = false;
+            // Shown again during its run (after another plug-in's test), it still runs that run.
+            const std::shared_ptr<plugin::FTestGuide> guide = m_watch.guide();
+            if (!guide || !guide->Running())
+                m_startedThisShow = false;
             platform::loop().singleShot(0, [this] { drive(); });
             return std::nullopt;
         }
