@@ -312,7 +312,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GuideRun, AnElementOfAnotherPlugInInAnOptimizedGroupIsAnnouncedAndTheRunGoesOn)
 {
-    group->Add(FakeElement::make(QStringLiteral("Other"), 50), nullptr, 1);
+    const auto other = FakeElement::make(QStringLiteral("Other"), 50);
+    group->Add(other, nullptr, 1);
+    other->setParentWeakly(group);
     runThen(group, [&] { EXPECT_EQ(resultOf(single)->Status(), 1); });
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Non-ZUR880 test found within an optimized test sequence. It will be ignored."));
