@@ -1,11 +1,16 @@
 #include "app/EditCommand.h"
 
 #include "host/CallBack.h"
+#include "host/ElementFactory.h"
 #include "host/SequenceFile.h"
+#include "host/ui/XLimitView.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"
 #include "platform/MessageLoop.h"
 #include "plugin/core/CModuleSetup.h"
+#include "plugin/core/CPlugInSetup.h"
+#include "plugin/core/CPlugInZUR880.h"
+#include "plugin/core/MModuleUtils.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -18,6 +23,7 @@ namespace app {
 namespace {
 
 const QString kZUR880 = QStringLiteral("ZUR880");
+const QString kSource = QStringLiteral("zur880-host");
 constexpr int kWidth = 7800;   // twips
 constexpr int kHeight = 5700;
 
@@ -41,6 +47,140 @@ void printError(const platform::Error& e)
                  qPrintable(e.description()));
 }
 
+[[noreturn]] void fail(const QString& why)
+{
+    platform::raise(platform::errors::ObjectRequired, kSource, why);
+}
+
+// Docks dialog in a window of its own, of width x height twips, until the window closes, and
+// unloads it. unlock: the editor is unlocked once it is laid out. Returns whether the dialog
+// reported a change.
+bool showDocked(const host::DialogPtr& dialog, const QString& title, int width, int height, bool unlock)
+{
+    auto callBack = std::make_shared<host::HostCallBack>();
+    bool changed = false;
+    QObject::connect(callBack.get(), &host::HostCallBack::ReceivedEvent, [&changed](const QString& name, const QVariantList&) {
+        if (name == QLatin1String("Change"))
+            changed = true;
+    });
+    dialog->setCallBack(callBack);
+
+    EditWindow window;
+    window.setObjectName(QStringLiteral("EditWindow"));
+    window.setWindowTitle(title);
+    window.onResize = [&] {
+        dialog->Move(0, 0, platform::pixelsToTwips(window.width()), platform::pixelsToTwips(window.height()));
+    };
+    window.resize(platform::twipsToPixels(width), platform::twipsToPixels(height));
+    dialog->Dock(&window);
+    window.onResize();
+    dialog->Show();
+    window.show();
+    // After the window is laid out: a page may lock itself whenever it is sized.
+    if (unlock)
+        dialog->setLocked(false);
+    dialog->SetFocus();
+    QPointer<QWidget> guard(&window);
+    platform::loop().waitUntil([&guard] { return !guard || !guard->isVisible(); });
+    window.onResize = nullptr;
+    dialog->Unload();
+    return changed;
+}
+
+// The plug-in started as the host starts it, for as long as the command runs: its settings and
+// templates decide what the stored elements are and which limit keys they have. None is started
+// when one is registered already. A failed start-up reaches the caller.
+class PlugInScope {
+public:
+    PlugInScope()
+    {
+        if (plugin::MModuleUtils::PlugIn())
+            return;
+        m_started = std::make_shared<plugin::CPlugInZUR880>();
+        m_started->Initialize(nullptr);
+    }
+    ~PlugInScope()
+    {
+        if (m_started && plugin::MModuleUtils::PlugIn() == m_started)
+            plugin::MModuleUtils::SetPlugIn(nullptr);
+    }
+    PlugInScope(const PlugInScope&) = delete;
+    PlugInScope& operator=(const PlugInScope&) = delete;
+
+private:
+    std::shared_ptr<plugin::CPlugInZUR880> m_started;
+};
+
+// The host's own controls, known by their ProgIDs while the command runs.
+class HostControlsScope {
+public:
+    HostControlsScope() : m_previous(host::XLimitView::Register()) {}
+    ~HostControlsScope() { host::ControlFactory::Register(QString::fromLatin1(host::XLimitView::ProgID), std::move(m_previous)); }
+    HostControlsScope(const HostControlsScope&) = delete;
+    HostControlsScope& operator=(const HostControlsScope&) = delete;
+
+private:
+    host::ControlFactory::Maker m_previous;
+};
+
+const char* nameOf(ElementPart part)
+{
+    switch (part) {
+    case ElementPart::Configuration: return "configuration";
+    case ElementPart::Limits: return "limits";
+    case ElementPart::Result: return "result";
+    }
+    return "";
+}
+
+host::DialogPtr dialogOf(const host::TestElementPtr& element, ElementPart part, bool& has)
+{
+    has = false;
+    switch (part) {
+    case ElementPart::Configuration:
+        if (const auto c = element->Configuration()) {
+            has = true;
+            return c->CreateDialog();
+        }
+        break;
+    case ElementPart::Limits:
+        if (const auto l = element->Limits()) {
+            has = true;
+            return l->CreateDialog();
+        }
+        break;
+    case ElementPart::Result:
+        if (const auto r = element->Result()) {
+            has = true;
+            return r->CreateDialog();
+        }
+        break;
+    }
+    return nullptr;
+}
+
+bool hasPart(const host::TestElementPtr& element, ElementPart part)
+{
+    switch (part) {
+    case ElementPart::Configuration: return element->Configuration() != nullptr;
+    case ElementPart::Limits: return element->Limits() != nullptr;
+    case ElementPart::Result: return element->Result() != nullptr;
+    }
+    return false;
+}
+
+// Depth first, the element itself before its children.
+host::TestElementPtr findElement(const host::TestElementPtr& element, const std::function<bool(const host::TestElementPtr&)>& wanted)
+{
+    if (wanted(element))
+        return element;
+    if (const auto container = host::query<host::ITestContainer>(element))
+        for (const host::TestElementPtr& child : container->NewEnum())
+            if (host::TestElementPtr found = findElement(child, wanted))
+                return found;
+    return nullptr;
+}
+
 }  // namespace
 
 int editModules(const QString& path)
@@ -52,38 +192,82 @@ int editModules(const QString& path)
             setup->Load(data, nullptr);
         const host::DialogPtr dialog = setup->CreateDialog();
         if (!dialog)
-            platform::raise(platform::errors::ObjectRequired, QStringLiteral("zur880-host"),
-                            QStringLiteral("The plug-in has no module setup editor."));
-
-        auto callBack = std::make_shared<host::HostCallBack>();
-        bool changed = false;
-        QObject::connect(callBack.get(), &host::HostCallBack::ReceivedEvent, [&changed](const QString& name, const QVariantList&) {
-            if (name == QLatin1String("Change"))
-                changed = true;
-        });
-        dialog->setCallBack(callBack);
-
-        EditWindow window;
-        window.setObjectName(QStringLiteral("EditWindow"));
-        window.setWindowTitle(QStringLiteral("Module setup - %1").arg(QFileInfo(path).fileName()));
-        window.onResize = [&] {
-            dialog->Move(0, 0, platform::pixelsToTwips(window.width()), platform::pixelsToTwips(window.height()));
-        };
-        window.resize(platform::twipsToPixels(kWidth), platform::twipsToPixels(kHeight));
-        dialog->Dock(&window);
-        window.onResize();
-        dialog->Show();
-        window.show();
-        dialog->SetFocus();
-        QPointer<QWidget> guard(&window);
-        platform::loop().waitUntil([&guard] { return !guard || !guard->isVisible(); });
-        window.onResize = nullptr;
-        dialog->Unload();
-
-        if (changed) {
+            fail(QStringLiteral("The plug-in has no module setup editor."));
+        if (showDocked(dialog, QStringLiteral("Module setup - %1").arg(QFileInfo(path).fileName()), kWidth, kHeight, false)) {
             host::SequenceFile::SetDeviceData(file, setup->Save(file));
             file->Save(path);
         }
+        return 0;
+    } catch (const platform::Error& e) {
+        printError(e);
+        return 1;
+    }
+}
+
+int editElement(const QString& path, ElementPart part, int32_t id)
+{
+    try {
+        PlugInScope plugIn;
+        HostControlsScope controls;
+        const std::shared_ptr<host::IXmlFile> file = host::SequenceFile::Load(path);
+        const host::XmlElementsPtr children = file->RootElement()->ChildElements();
+        const auto wanted = [&](const host::TestElementPtr& e) {
+            return e->PlugInID() == kZUR880 && (id >= 0 ? e->ID() == id : hasPart(e, part));
+        };
+        int32_t index = -1;
+        host::TestElementPtr top;
+        host::TestElementPtr element;
+        for (int32_t i = 0; children && i < children->Count() && !element; ++i) {
+            const host::XmlElementPtr stored = children->Item(i);
+            if (stored->Name() != QLatin1String("TestElement") || stored->GetAttribute(QStringLiteral("PlugIn")) != kZUR880)
+                continue;
+            top = host::ElementFactory::Load(stored, nullptr);
+            element = findElement(top, wanted);
+            index = i;
+        }
+        if (!element)
+            fail(id >= 0 ? QStringLiteral("The sequence has no test element with ID %1.").arg(id)
+                         : QStringLiteral("The sequence has no test element with %1.").arg(QString::fromLatin1(nameOf(part))));
+        bool has = false;
+        const host::DialogPtr dialog = dialogOf(element, part, has);
+        if (!has)
+            fail(QStringLiteral("Test element %1 has no %2.").arg(element->ID()).arg(QString::fromLatin1(nameOf(part))));
+        if (!dialog)
+            fail(QStringLiteral("The %1 of test element %2 has no editor.").arg(QString::fromLatin1(nameOf(part))).arg(element->ID()));
+        const QString title = QStringLiteral("%1 of test element %2 - %3")
+                                  .arg(QString::fromLatin1(nameOf(part)))
+                                  .arg(element->ID())
+                                  .arg(QFileInfo(path).fileName());
+        const bool large = part == ElementPart::Configuration;
+        if (showDocked(dialog, title, large ? 15000 : kWidth, large ? 5400 : kHeight, true)) {
+            const host::XmlElementPtr scratch = file->CreateElement(QStringLiteral("Scratch"));
+            host::SequenceFile::ReplaceChild(file, index, top->Save(scratch, 0));
+            file->Save(path);
+        }
+        top->Terminate();
+        return 0;
+    } catch (const platform::Error& e) {
+        printError(e);
+        return 1;
+    }
+}
+
+int preferences(const QStringList& args)
+{
+    QStringList rest = args;
+    rest.removeAll(QStringLiteral("--gui"));
+    if (!rest.isEmpty()) {
+        std::fprintf(stderr, "zur880-host: preferences takes no arguments (see --help)\n");
+        return 1;
+    }
+    try {
+        auto setup = std::make_shared<plugin::CPlugInSetup>();
+        setup->RegLoad(0, QString());
+        const host::DialogPtr dialog = setup->CreateDialog();
+        if (!dialog)
+            fail(QStringLiteral("The plug-in has no preferences page."));
+        if (showDocked(dialog, QStringLiteral("ZUR880 preferences"), kWidth, 4800, false))
+            setup->RegSave(0, QString());
         return 0;
     } catch (const platform::Error& e) {
         printError(e);
@@ -95,11 +279,28 @@ int edit(const QStringList& args)
 {
     QStringList rest = args;
     rest.removeAll(QStringLiteral("--gui"));
-    if (rest.size() != 2 || rest[1] != QLatin1String("modules")) {
-        std::fprintf(stderr, "zur880-host: edit needs a sequence file and what to edit: edit FILE modules (see --help)\n");
-        return 1;
+    int32_t id = -1;
+    if (const qsizetype at = rest.indexOf(QStringLiteral("--test")); at >= 0) {
+        bool number = false;
+        id = at + 1 < rest.size() ? rest[at + 1].toInt(&number) : 0;
+        if (!number || id < 0) {
+            std::fprintf(stderr, "zur880-host: --test needs the ID of a test element (see --help)\n");
+            return 1;
+        }
+        rest.remove(at, 2);
     }
-    return editModules(rest[0]);
+    const QString what = rest.size() == 2 ? rest[1] : QString();
+    if (what == QLatin1String("modules") && id < 0)
+        return editModules(rest[0]);
+    if (what == QLatin1String("configuration"))
+        return editElement(rest[0], ElementPart::Configuration, id);
+    if (what == QLatin1String("limits"))
+        return editElement(rest[0], ElementPart::Limits, id);
+    if (what == QLatin1String("result"))
+        return editElement(rest[0], ElementPart::Result, id);
+    std::fprintf(stderr, "zur880-host: edit needs a sequence file and what to edit: edit FILE modules, or edit FILE [--test ID] "
+                         "configuration|limits|result (see --help)\n");
+    return 1;
 }
 
 }  // namespace app

@@ -30,6 +30,8 @@ const char* const kUsage =
     "  zur880-host measure [--device PATH] [OPTIONS] TEST...\n"
     "  zur880-host measure --help\n"
     "  zur880-host edit FILE modules\n"
+    "  zur880-host edit FILE [--test ID] configuration|limits|result\n"
+    "  zur880-host preferences\n"
     "  zur880-host templates\n"
     "  zur880-host new FILE [--nomenclature iec|aami] [--module CODE:CLASS:LEADS]... TESTID...\n"
     "  zur880-host run FILE [--device PATH] [--gui] [--operator continue|stop] [--abort-after MS]\n"
@@ -63,6 +65,12 @@ const char* const kUsage =
     "\n"
     "edit     Opens the module setup of the sequence FILE in its editor, in a window (needs a\n"
     "         display); when the window closes after a change, writes FILE again.\n"
+    "         configuration, limits and result open that part of a test element of the plug-in\n"
+    "         instead: the element whose ID attribute is ID, or the first one that has the part.\n"
+    "\n"
+    "preferences\n"
+    "         Opens the plug-in's preferences (patient-lead overlay, nomenclature) from the\n"
+    "         registry in a window; after a change writes them back to the registry.\n"
     "\n"
     "probe    Looks for the analyzer on each serial device and prints one line per device:\n"
     "         device, status (0 nothing recognised, 1 analyzer in local mode, 2 analyzer),\n"
@@ -404,7 +412,7 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 2; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const bool gui = args.contains(QStringLiteral("--gui")) || command == QLatin1String("edit");
+    const bool gui = args.contains(QStringLiteral("--gui")) || command == QLatin1String("edit") || command == QLatin1String("preferences");
     if (!gui) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -441,5 +449,7 @@ int main(int argc, char** argv)
         return app::run(args);
     if (command == QLatin1String("report"))
         return app::report(args);
+    if (command == QLatin1String("preferences"))
+        return app::preferences(args);
     usageError(QStringLiteral("unknown command \"%1\"").arg(command));
 }

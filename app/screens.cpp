@@ -3,6 +3,7 @@
 // so that a layout can be checked without a display. Without names it draws every window.
 // Children are listed back to front, as they are stacked.
 #include "host/HostStandards.h"
+#include "host/ui/XLimitView.h"
 #include "host/Instruments.h"
 #include "host/TestInfo.h"
 #include "platform/Graphics.h"
@@ -33,7 +34,20 @@
 #include "platform/TreeView.h"
 #include "plugin/core/CModuleGroup.h"
 #include "plugin/core/CModuleSetup.h"
+#include "plugin/core/CConfigTestGroup.h"
+#include "plugin/core/CModuleFilter.h"
+#include "plugin/core/CPlugInSetup.h"
+#include "plugin/core/CResultData.h"
+#include "plugin/core/CResultTestGroup.h"
+#include "plugin/run/ElementFactory.h"
+#include "plugin/setupui/FConfigTestGroup.h"
+#include "plugin/setupui/XDetailedResult.h"
+#include "plugin/setupui/XModuleFilter.h"
 #include "plugin/setupui/XModuleSetup.h"
+#include "plugin/setupui/XOptionButtonEx.h"
+#include "plugin/setupui/XPlugInPreferences.h"
+#include "plugin/setupui/XResultECG.h"
+#include "plugin/setupui/XResultModuleSetup.h"
 #include "plugin/setupui/XPLCModuleSetup.h"
 #include "plugin/setupui/XPatLeadSetup.h"
 #include "plugin/setupui/XPatientLead.h"
@@ -381,6 +395,118 @@ void testGuide(const QString& name)
     plugin::MModuleUtils::SetPlugIn(nullptr);
 }
 
+std::shared_ptr<plugin::CModuleFilter> sampleFilter()
+{
+    auto filter = std::make_shared<plugin::CModuleFilter>();
+    filter->Add(QStringLiteral("Code"), QStringLiteral("ECG"), 0);
+    filter->Add(QStringLiteral("Code"), QStringLiteral("Catheter A"), 0);
+    filter->Add(QStringLiteral("Serial"), QStringLiteral("T-5"), 0);
+    return filter;
+}
+
+// A top-level group 100 with a power-off delay, a module filter and its own module setup.
+void configTestGroup(const QString& name)
+{
+    const host::TestElementPtr group = plugin::ElementFactory::CreateElement(QStringLiteral("olvexZUR880.CTestGroup"), 100);
+    const auto config = std::dynamic_pointer_cast<plugin::CConfigTestGroup>(group->Configuration());
+    config->Test()->Off = 3;
+    config->Modules()->setFilter(sampleFilter());
+    config->Modules()->setModuleSeup(setupWithGroup());
+    plugin::FConfigTestGroup dialog;
+    dialog.Initialize(host::objectVariant(config));
+    dialog.form()->resize(dialog.pboDocker->size());
+    shoot(name, dialog.form());
+}
+
+// The protective-earth element's configuration: button and calibration rows only.
+void configProtectiveEarth(const QString& name)
+{
+    const host::TestElementPtr test = plugin::ElementFactory::CreateElement(QStringLiteral("olvexZUR880.CTestSingle"), 400);
+    plugin::FConfigTestGroup dialog;
+    dialog.Initialize(host::objectVariant(test->Configuration()));
+    dialog.Move(0, 0, 9000, 4200);
+    dialog.form()->resize(dialog.pboDocker->size());
+    shoot(name, dialog.form());
+}
+
+void moduleFilter(const QString& name)
+{
+    plugin::XModuleFilter filter;
+    filter.InitLng();
+    filter.Initialize(sampleFilter());
+    shoot(name, &filter);
+}
+
+void optionButton(const QString& name)
+{
+    plugin::XOptionButtonEx option;
+    option.setCaption(QStringLiteral("IEC Overlay"));
+    option.setHelpText(QStringLiteral("Patient leads input displayed as on ZUR880 models with IEC terms."));
+    option.setValue(true);
+    shoot(name, &option);
+}
+
+// AAMI overlay and IEC terms chosen.
+void preferences(const QString& name)
+{
+    auto setup = std::make_shared<plugin::CPlugInSetup>();
+    setup->setOverlay(1);
+    plugin::XPlugInPreferences page;
+    page.Initialize(host::objectVariant(setup));
+    shoot(name, &page);
+}
+
+void detailedResult(const QString& name)
+{
+    auto result = std::make_shared<plugin::CResultData>();
+    result->setComment(QStringLiteral("Leads checked twice; the catheter's connector was replaced before the second run."));
+    plugin::XDetailedResult view;
+    view.Initialize(host::objectVariant(result));
+    shoot(name, &view);
+}
+
+// Three readings: passed, failed and without decision.
+void resultECG(const QString& name)
+{
+    auto result = std::make_shared<plugin::CResultData>();
+    const auto add = [&](const char* key, const char* description, double value, int32_t status) {
+        auto m = std::make_shared<plugin::CMeasurement>();
+        m->Init(QString::fromLatin1(key), QString::fromLatin1(description), 7, nullptr, false);
+        m->setValue(value);
+        m->setUnit(QStringLiteral("uA"));
+        m->setStatus(status);
+        result->AddMeasurement(m, QString());
+    };
+    add("::1::BF#1", "ECG R", 4.2, 1);
+    add("::1::BF#2", "ECG L", 123.0, 2);
+    add("::1::BF#3", "ECG F", 3.9, 0);
+    plugin::XResultECG grid;
+    grid.ShowTestResult(result);
+    shoot(name, &grid);
+}
+
+void resultModuleSetup(const QString& name)
+{
+    auto result = std::make_shared<plugin::CResultTestGroup>();
+    result->setModuleSetup(setupWithGroup());
+    result->setComment(QStringLiteral("Measured with the device's second catheter set."));
+    plugin::XResultModuleSetup page;
+    page.resize(platform::twipsToPixels(7800), platform::twipsToPixels(6600));
+    page.Initialize(host::objectVariant(result));
+    shoot(name, &page);
+}
+
+// Two standards of a multi test's class limits; the first one shown.
+void limitView(const QString& name)
+{
+    auto limits = std::make_shared<SampleLimits>("::BF", "100");
+    host::XLimitView view;
+    view.AddKey(QStringLiteral("::BF"), QStringLiteral("Body Float"), QStringLiteral("uA"), QString());
+    view.AddKey(QStringLiteral("::CF"), QStringLiteral("Cardiac Float"), QStringLiteral("uA"), QString());
+    view.Initialize(host::objectVariant(limits));
+    shoot(name, &view);
+}
+
 // Adding a window is one line here.
 const std::vector<std::pair<QString, std::function<void(const QString&)>>> kScreens = {
     {QStringLiteral("XPatientLead"), patientLead},
@@ -393,6 +519,15 @@ const std::vector<std::pair<QString, std::function<void(const QString&)>>> kScre
     {QStringLiteral("XModuleSetup"), moduleSetup},
     {QStringLiteral("XPLCModuleSetup"), plcModuleSetup},
     {QStringLiteral("FTestGuide"), testGuide},
+    {QStringLiteral("FConfigTestGroup"), configTestGroup},
+    {QStringLiteral("FConfigTestGroup-400"), configProtectiveEarth},
+    {QStringLiteral("XModuleFilter"), moduleFilter},
+    {QStringLiteral("XOptionButtonEx"), optionButton},
+    {QStringLiteral("XPlugInPreferences"), preferences},
+    {QStringLiteral("XDetailedResult"), detailedResult},
+    {QStringLiteral("XResultECG"), resultECG},
+    {QStringLiteral("XResultModuleSetup"), resultModuleSetup},
+    {QStringLiteral("XLimitView"), limitView},
 };
 
 }  // namespace

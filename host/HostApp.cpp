@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -16,7 +17,7 @@ namespace {
 
 const QRegularExpression& numbered()
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*\\d+::"));
+    static const QRegularExpression re(QStringLiteral("^\\s*T?\\d+::"));
     return re;
 }
 
@@ -105,6 +106,16 @@ void TranslateToolbar(const QString& moduleKey, QWidget* toolbar)
     for (QAbstractButton* b : toolbar->findChildren<QAbstractButton*>()) {
         b->setToolTip(translateIfNumbered(moduleKey, b->toolTip()));
         b->setText(translateIfNumbered(moduleKey, b->text()));
+    }
+}
+
+void TranslateTabStrip(const QString& moduleKey, QTabBar* tabStrip)
+{
+    if (!tabStrip)
+        return;
+    for (int i = 0; i < tabStrip->count(); ++i) {
+        tabStrip->setTabText(i, translateIfNumbered(moduleKey, tabStrip->tabText(i)));
+        tabStrip->setTabToolTip(i, translateIfNumbered(moduleKey, tabStrip->tabToolTip(i)));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The host's text service. A numbered text "NNNNN::English text" is shown as its English text with
-// "%%1", "%%2", ... filled from the argument list; a text without "::" passes unchanged.
+// The host's text service. A numbered text "NNNNN::English text" (a host text may carry a "T"
+// before its number) is shown as its English text with "%%1", "%%2", ... filled from the argument
+// list; a text without "::" passes unchanged.
 #include "host/HostInterfaces.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class QTabBar;
 class QWidget;
 
 namespace host::HostApp {
@@ -36,6 +38,9 @@ void TranslateControls(const QString& moduleKey, QWidget* root);
 
 // Translates the tool tips and texts of a toolbar's buttons.
 void TranslateToolbar(const QString& moduleKey, QWidget* toolbar);
+
+// Translates the texts and tool tips of a tab strip's tabs.
+void TranslateTabStrip(const QString& moduleKey, QTabBar* tabStrip);
 
 // The elements of the host's current sequence, in order; none when there is no sequence.
 std::vector<TestElementPtr> CurrentElements();

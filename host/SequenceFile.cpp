@@ -124,4 +124,23 @@ void SetElements(const XmlDocumentPtr& document, const std::vector<TestElementPt
         writeNext();
 }
 
+void ReplaceChild(const XmlDocumentPtr& document, int32_t index, const XmlElementPtr& element)
+{
+    if (!element)
+        platform::raise(platform::errors::ObjectRequired, kSource, QStringLiteral("There is no element to write."));
+    const XmlElementPtr root = rootOf(document);
+    const std::vector<XmlElementPtr> children = childrenOf(root);
+    if (index < 0 || index >= int32_t(children.size()))
+        platform::raise(platform::errors::InvalidProcedureCall, kSource, QStringLiteral("The sequence has no element %1.").arg(index));
+    // As above: every child goes to the end in turn, the old one out of the document.
+    for (int32_t i = 0; i < int32_t(children.size()); ++i) {
+        if (i == index) {
+            document->CreateElement(QStringLiteral("Replaced"))->AppendChild(children[std::size_t(i)]);
+            root->AppendChild(element);
+        } else {
+            root->AppendChild(children[std::size_t(i)]);
+        }
+    }
+}
+
 }  // namespace host::SequenceFile

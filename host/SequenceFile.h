@@ -36,5 +36,8 @@ std::vector<TestElementPtr> Elements(const XmlDocumentPtr& document, const LoadC
 // Writes elements in place of the stored test elements, each where the stored one at its position
 // stood; elements beyond the stored ones go to the end, stored ones beyond the elements go.
 void SetElements(const XmlDocumentPtr& document, const std::vector<TestElementPtr>& elements);
+// Puts element (not a child of the root) in place of the root's child at index (from 0); an
+// index outside the children raises the run time's "Invalid procedure call".
+void ReplaceChild(const XmlDocumentPtr& document, int32_t index, const XmlElementPtr& element);
 
 }  // namespace host::SequenceFile

@@ -3,6 +3,7 @@
 #include "host/HostErrors.h"
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/MErrorTail.h"
+#include "plugin/core/MSetupForms.h"
 #include "plugin/core/MXmlUtils.h"
 
 namespace plugin {
@@ -105,6 +106,20 @@ void CConfigTestGroup::WriteValueFilter(const host::XmlElementPtr& parent) const
 {
     const bool known = m_valueFilter >= 0 && m_valueFilter <= 2;
     MXmlUtils::AddTextElement(parent, QStringLiteral("ValueFilter"), kValueFilterTexts[known ? m_valueFilter : 0], host::HostErrors::ElementNotCreated, kSource, 3);
+}
+
+host::DialogPtr CConfigTestGroup::CreateDialog()
+{
+    host::DialogPtr dialog;
+    platform::ignoreErrors([&] {
+        const std::shared_ptr<CConfigTestGroup> self = weak_from_this().lock();
+        if (!self)
+            return;
+        dialog = MSetupForms::NewConfigDialog();
+        if (dialog)
+            dialog->Initialize(host::objectVariant(self));
+    });
+    return dialog;
 }
 
 }  // namespace plugin

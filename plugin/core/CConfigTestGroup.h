@@ -13,7 +13,7 @@
 
 namespace plugin {
 
-class CConfigTestGroup : public virtual host::IConfigData {
+class CConfigTestGroup : public virtual host::IConfigData, public std::enable_shared_from_this<CConfigTestGroup> {
 public:
     // The owner's test ID whose configuration stores only the button and resistance options.
     static constexpr int32_t ResistanceTestID = 400;
@@ -35,8 +35,9 @@ public:
     bool HasDialog() override { return true; }
     // A copy without owner.
     std::shared_ptr<host::IConfigData> Clone() override;
-    // The test-group configuration dialog comes with the setup editors; until then there is none.
-    host::DialogPtr CreateDialog() override { return nullptr; }
+    // The test-group configuration dialog bound to this configuration; null when the
+    // configuration is not held by a shared pointer or no dialog can be made. Never raises.
+    host::DialogPtr CreateDialog() override;
     // Starts from a new configuration (the owner stays, its rule is not applied again) and reads
     // the option elements it finds, in document order; other children are ignored.
     void Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context) override;

@@ -7,8 +7,10 @@
 #include "plugin/core/CPlugInZUR880.h"
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/MSetupForms.h"
 #include "plugin/core/MTestLimits.h"
 
+#include <QWidget>
 #include <cmath>
 
 namespace plugin {
@@ -252,6 +254,30 @@ host::StandardSetPtr CLimitData::FindFailedStandards(const std::shared_ptr<host:
         });
     }
     return failed->Count() > 0 ? failed : nullptr;
+}
+
+host::DialogPtr CLimitData::CreateDialog()
+{
+    if (!m_hasDialog)
+        return nullptr;
+    const std::shared_ptr<CLimitData> self = weak_from_this().lock();
+    const std::shared_ptr<IElementSetupForm> form = self ? MSetupForms::NewElementSetup() : nullptr;
+    if (!form)
+        return nullptr;
+    const bool made = platform::ignoreErrors([&] {
+        auto* view = dynamic_cast<host::ILimitView*>(form->CreateSetupCtrl(QStringLiteral("OlvexView.XLimitView")));
+        if (!view)
+            platform::raise(platform::errors::ObjectRequired, kSource, QStringLiteral("The host has no limit view."));
+        UpdateStandardsCollection();
+        // The view belongs to the form; this reference does not keep it.
+        MTestLimits::InitLimitView(std::shared_ptr<host::ILimitView>(std::shared_ptr<void>(), view), host::query<IAutoTest>(Owner()));
+        form->Initialize(host::objectVariant(self));
+    });
+    if (!made) {
+        form->Unload();
+        return nullptr;
+    }
+    return form;
 }
 
 }  // namespace plugin

@@ -6,7 +6,7 @@
 
 namespace plugin {
 
-class CLimitData : public virtual host::ILimitData {
+class CLimitData : public virtual host::ILimitData, public std::enable_shared_from_this<CLimitData> {
 public:
     ~CLimitData() override;
 
@@ -23,8 +23,11 @@ public:
     host::StandardSetPtr Standards() override { return m_standards; }
     host::TestElementPtr Owner() override { return m_owner.lock(); }
     std::shared_ptr<host::ILimitData> Clone() override;
-    // The host's limit view comes with the setup editors; until then there is no dialog.
-    host::DialogPtr CreateDialog() override { return nullptr; }
+    // The host's limit view in an element-setup form, announced the element's limit keys and bound
+    // to this limit data, after the standards were rebuilt for those keys. Null without dialog,
+    // without the host's view, without owner, or when the limits are not held by a shared
+    // pointer. Never raises.
+    host::DialogPtr CreateDialog() override;
     // The template's standard of that identity when there is one, else a new standard with the
     // element's default limits; added to Standards.
     host::StandardPtr CreateStandard(const QString& identifier, const QString& name) override;

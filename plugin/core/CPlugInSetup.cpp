@@ -7,6 +7,7 @@
 #include "platform/Registry.h"
 #include "platform/VbRuntime.h"
 #include "plugin/core/MErrorTail.h"
+#include "plugin/core/MSetupForms.h"
 
 namespace plugin {
 
@@ -82,6 +83,14 @@ void CPlugInSetup::RegSave(uint32_t hKey, const QString& subKey)
     } catch (const platform::Error& e) {
         MErrorTail::PassOn(e, {host::HostErrors::RegistryReadFailed, host::HostErrors::RegistryWriteFailed}, kSource);
     }
+}
+
+host::DialogPtr CPlugInSetup::CreateDialog()
+{
+    const std::shared_ptr<CPlugInSetup> self = weak_from_this().lock();
+    if (!self)
+        return nullptr;
+    return MSetupForms::HostedDialog(QStringLiteral("olvexZUR880.XPlugInPreferences"), host::objectVariant(self));
 }
 
 }  // namespace plugin

@@ -5,13 +5,14 @@
 
 namespace plugin {
 
-class CPlugInSetup : public host::ISetup {
+class CPlugInSetup : public host::ISetup, public std::enable_shared_from_this<CPlugInSetup> {
 public:
     bool HasDialog() override { return true; }
     host::ObjectPtr Settings() override { return nullptr; }
     void setSettings(const host::ObjectPtr&) override {}
-    // The preferences editor belongs to the setup editors; until they are built there is none.
-    host::DialogPtr CreateDialog() override { return nullptr; }
+    // The preferences page in an element-setup form, bound to these settings; null when the
+    // settings are not held by a shared pointer or no form can be made.
+    host::DialogPtr CreateDialog() override;
     // hKey 0 reads the plug-in's own key and ignores subKey.
     void RegLoad(uint32_t hKey, const QString& subKey) override;
     // Writes Nomenclature and Overlay; the template path is never written.

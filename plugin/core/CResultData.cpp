@@ -8,6 +8,7 @@
 #include "plugin/core/CPlugInZUR880.h"
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/MSetupForms.h"
 #include "plugin/core/MXmlUtils.h"
 
 namespace plugin {
@@ -248,6 +249,14 @@ void CResultData::PrintReport(const host::ReportPtr& report, const host::TestSet
             rows += m->ReportLine(report);
         return rows;
     });
+}
+
+host::DialogPtr CResultData::CreateDialog()
+{
+    const std::shared_ptr<CResultData> self = weak_from_this().lock();
+    if (!self)
+        return nullptr;
+    return MSetupForms::HostedDialog(QStringLiteral("olvexZUR880.XDetailedResult"), host::objectVariant(self));
 }
 
 }  // namespace plugin

@@ -10,7 +10,7 @@
 
 namespace plugin {
 
-class CResultData final : public host::IResultData {
+class CResultData final : public host::IResultData, public std::enable_shared_from_this<CResultData> {
 public:
     // host::IResultData
     QString Comment() override { return m_comment; }
@@ -22,8 +22,9 @@ public:
     int32_t MeasurementCount() override { return m_measurements.Count(); }
     int32_t ServiceRecord() override { return 0; }
     int32_t MTIID() override { return m_mtiID; }
-    // The detailed result view belongs to the result views; until they are built there is none.
-    host::DialogPtr CreateDialog() override { return nullptr; }
+    // The detailed result view in an element-setup form, bound to this result; null when the
+    // result is not held by a shared pointer or no form can be made.
+    host::DialogPtr CreateDialog() override;
     void Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context) override;
     host::XmlElementPtr Save(const host::XmlDocumentPtr& document) override;
     void PrintReport(const host::ReportPtr& report, const host::TestSetupPtr& testSetup) override;

@@ -10,6 +10,7 @@
 #include "plugin/core/CResultData.h"
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/MSetupForms.h"
 
 namespace plugin {
 
@@ -183,6 +184,14 @@ host::XmlElementPtr CResultTestGroup::Save(const host::XmlDocumentPtr& document)
 void CResultTestGroup::PrintReport(const host::ReportPtr& report, const host::TestSetupPtr&)
 {
     PrintResultTable(report, m_moduleSetup, [&] { return m_summary ? m_summary->ReportLine(report) : QString(); });
+}
+
+host::DialogPtr CResultTestGroup::CreateDialog()
+{
+    const std::shared_ptr<CResultTestGroup> self = weak_from_this().lock();
+    if (!self)
+        return nullptr;
+    return MSetupForms::HostedDialog(QStringLiteral("olvexZUR880.XResultModuleSetup"), m_moduleSetup ? host::objectVariant(self) : QVariant());
 }
 
 }  // namespace plugin

@@ -8,7 +8,7 @@
 
 namespace plugin {
 
-class CResultTestGroup final : public host::IResultData {
+class CResultTestGroup final : public host::IResultData, public std::enable_shared_from_this<CResultTestGroup> {
 public:
     // host::IResultData
     QString Comment() override { return m_comment; }
@@ -20,8 +20,10 @@ public:
     int32_t MeasurementCount() override { return 1; }
     int32_t ServiceRecord() override { return 0; }
     int32_t MTIID() override { return 0; }
-    // The result module-setup view belongs to the setup editors; until they are built there is none.
-    host::DialogPtr CreateDialog() override { return nullptr; }
+    // The result module-setup view in an element-setup form, bound to this result only when it
+    // holds a module setup; null when the result is not held by a shared pointer or no form can
+    // be made.
+    host::DialogPtr CreateDialog() override;
     void Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context) override;
     host::XmlElementPtr Save(const host::XmlDocumentPtr& document) override;
     void PrintReport(const host::ReportPtr& report, const host::TestSetupPtr& testSetup) override;

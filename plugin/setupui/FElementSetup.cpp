@@ -3,6 +3,7 @@
 #include "host/ControlFactory.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"
+#include "plugin/setupui/Forms.h"
 
 #include <QFocusEvent>
 #include <QWidget>
@@ -26,12 +27,6 @@ protected:
 private:
     std::function<void()> m_onFocus;
 };
-
-template <class F>
-void quietly(F&& step)
-{
-    platform::ignoreErrors(std::forward<F>(step));
-}
 
 }  // namespace
 

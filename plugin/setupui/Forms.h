@@ -1,10 +1,14 @@
 #pragma once
-// What the plug-in's windows share: their face, their pictures and their numbered texts.
+// What the plug-in's windows share: their face, their pictures, their numbered texts and the
+// silent habits of their handlers.
+#include "platform/Error.h"
+
 #include <QFont>
 #include <QPixmap>
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+#include <utility>
 
 class QWidget;
 
@@ -22,5 +26,30 @@ void setForeColour(QWidget* w, int32_t ole);
 
 // A numbered text as the host shows it, for the plug-in's module key.
 QString translated(const QString& text, const QVariantList& args = {});
+
+// A step whose failure an editor passes over, going on with its next step.
+template <class F>
+void quietly(F&& step)
+{
+    platform::ignoreErrors(std::forward<F>(step));
+}
+
+// Sets a handler's busy flag for the length of the handler; a call that finds it set does nothing.
+class Busy {
+public:
+    explicit Busy(bool& flag) : m_flag(flag), m_entered(!flag) { m_flag = true; }
+    ~Busy()
+    {
+        if (m_entered)
+            m_flag = false;
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    explicit operator bool() const { return m_entered; }
+
+private:
+    bool& m_flag;
+    bool m_entered;
+};
 
 }  // namespace plugin

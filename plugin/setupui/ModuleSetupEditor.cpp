@@ -34,24 +34,6 @@ const QString kZUR880 = QStringLiteral("ZUR880");
 constexpr int32_t kBorderColour = 0xB99D7F;
 enum { DirectionDown = 1, DirectionUp = 2 };
 
-// Sets a flag for the length of an edit procedure; a call that finds it set does nothing.
-class Busy {
-public:
-    explicit Busy(bool& flag) : m_flag(flag), m_entered(!flag) { m_flag = true; }
-    ~Busy()
-    {
-        if (m_entered)
-            m_flag = false;
-    }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-    explicit operator bool() const { return m_entered; }
-
-private:
-    bool& m_flag;
-    bool m_entered;
-};
-
 ModulePtr moduleOf(const platform::TreeNode* node)
 {
     return node ? host::objectFrom<CModule>(node->Tag) : nullptr;
@@ -64,8 +46,9 @@ std::shared_ptr<CModuleGroup> groupOf(const ModulePtr& module)
 
 }  // namespace
 
-ModuleSetupEditor::ModuleSetupEditor(QWidget* parent, const QString& pictureName, DiagramRows rows, bool writesInfoEditable)
-    : QWidget(parent), m_rows(rows), m_writesInfoEditable(writesInfoEditable)
+ModuleSetupEditor::ModuleSetupEditor(QWidget* parent, const QString& pictureName, DiagramRows rows, bool writesInfoEditable,
+                                     bool editsStructure)
+    : QWidget(parent), m_rows(rows), m_writesInfoEditable(writesInfoEditable), m_editsStructure(editsStructure)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -401,7 +384,7 @@ void ModuleSetupEditor::UpdateControls(const ModulePtr& Module)
 
 void ModuleSetupEditor::tbrList_ButtonClick(const QString& key)
 {
-    if (m_locked || !m_setup)
+    if (m_locked || !m_setup || !m_editsStructure)
         return;
     platform::ignoreErrors([&] {
         if (key == QLatin1String("add"))
@@ -620,6 +603,16 @@ void ModuleSetupEditor::chkGroup_Click()
 {
     if (m_updating || m_locked || !m_setup)
         return;
+    // The box only shows whether the module is grouped: a click does not change that.
+    if (!m_editsStructure) {
+        if (m_current) {
+            m_updating = true;
+            chkGroup->setChecked(m_current->IsGroup() || m_current->InGroup());
+            m_updating = false;
+        }
+        redraw();
+        return;
+    }
     platform::ignoreErrors([&] {
         platform::TreeNode* node = selectedNode();
         if (!node)
@@ -681,7 +674,8 @@ void ModuleSetupEditor::txtLeads_Change()
         if (!number)
             n = 0;
         const int32_t limit = m_setup->FreeLeads() + m_current->Leads();
-        if (n > limit) {
+        // However the text came in, a count is never negative nor beyond the free posts.
+        if (n < 0 || n > limit) {
             txtLeads->setText(QString::number(m_current->Leads()));
             txtLeads->selectAll();
         } else if (!m_updating && n != m_current->Leads()) {
@@ -742,7 +736,7 @@ void ModuleSetupEditor::xieModInfo_Change(const host::ItemCollectionItemPtr& ite
 void ModuleSetupEditor::Nomenclature_Click()
 {
     // Locked or without a setup the nomenclature stays as it is, whichever part is clicked.
-    if (m_locked || !m_setup)
+    if (m_locked || !m_setup || !m_editsStructure)
         return;
     pboNomenclature->setFrameShadow(QFrame::Sunken);
     const QRect toolbar = platform::twipsGeometry(tbrList);
@@ -756,7 +750,7 @@ void ModuleSetupEditor::Nomenclature_Click()
 
 void ModuleSetupEditor::mnuNomenclature_Click()
 {
-    if (m_locked || !m_setup)
+    if (m_locked || !m_setup || !m_editsStructure)
         return;
     int32_t chosen = 0;
     for (std::size_t i = 0; i < mnuNomenclature.size(); ++i) {

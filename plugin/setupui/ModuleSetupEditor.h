@@ -102,7 +102,9 @@ public:
 
 protected:
     // writesInfoEditable: whether showing a module sets the information editor's editable flag.
-    ModuleSetupEditor(QWidget* parent, const QString& pictureName, DiagramRows rows, bool writesInfoEditable);
+    // editsStructure: whether modules can be added, deleted, moved and grouped and the
+    // nomenclature chosen; without it only a module's class and lead count can change.
+    ModuleSetupEditor(QWidget* parent, const QString& pictureName, DiagramRows rows, bool writesInfoEditable, bool editsStructure = true);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The diagram's lines and labels in front of everything else.
@@ -155,6 +157,7 @@ private:
     bool m_busyClass = false;
     const DiagramRows m_rows;
     const bool m_writesInfoEditable;
+    const bool m_editsStructure;
     std::unique_ptr<platform::ImageList> m_fileIcons;  // ilstFileIcons
     std::unique_ptr<platform::ImageList> m_toolbarIcons;  // ilstTBar
 };

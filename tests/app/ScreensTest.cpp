@@ -40,7 +40,9 @@ TEST(Screens, OnePictureAndOneWidgetTreePerWindow)
     p.start(QStringLiteral(ZUR880_SCREENS_PATH), {dir.path()});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QStringList windows = {"XPatientLead", "XPatLeadSetup", "FAbortOption", "FCalibrate", "FConnectLeads", "FHaltOnFail", "FMultiTest", "XModuleSetup", "XPLCModuleSetup", "FTestGuide"};
+    const QStringList windows = {"XPatientLead", "XPatLeadSetup", "FAbortOption", "FCalibrate", "FConnectLeads", "FHaltOnFail", "FMultiTest", "XModuleSetup", "XPLCModuleSetup",
+                                 "FConfigTestGroup", "FConfigTestGroup-400", "XModuleFilter", "XOptionButtonEx", "XPlugInPreferences",
+                                 "XDetailedResult", "XResultECG", "XResultModuleSetup", "XLimitView", "FTestGuide"};
     QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     QStringList expected;
     for (const QString& w : windows)
@@ -49,7 +51,8 @@ TEST(Screens, OnePictureAndOneWidgetTreePerWindow)
     EXPECT_EQ(files, expected);
     for (const QString& w : windows) {
         const QJsonObject tree = treeOf(QDir(dir.path()), w);
-        EXPECT_EQ(tree.value(QStringLiteral("objectName")).toString(), w);
+        // A window drawn in more than one state carries the state after its name.
+        EXPECT_EQ(tree.value(QStringLiteral("objectName")).toString(), w.section(QLatin1Char('-'), 0, 0));
         const QImage picture(QDir(dir.path()).filePath(w + QStringLiteral(".png")));
         EXPECT_EQ(picture.width() * 15, tree.value(QStringLiteral("width")).toInt()) << qPrintable(w);
     }
@@ -73,4 +76,9 @@ TEST(Screens, OnePictureAndOneWidgetTreePerWindow)
     EXPECT_EQ(childNamed(calibrate, QStringLiteral("cmdCalibrate")).value(QStringLiteral("text")).toString(), QStringLiteral("&Cancel"));
     const QJsonObject halt = treeOf(QDir(dir.path()), QStringLiteral("FHaltOnFail"));
     EXPECT_EQ(childNamed(halt, QStringLiteral("xdbValue")).value(QStringLiteral("text")).toString(), QStringLiteral("123"));
+    // The protective-earth element's configuration has no module filter and no patient-lead part.
+    const QJsonObject earth = treeOf(QDir(dir.path()), QStringLiteral("FConfigTestGroup-400"));
+    EXPECT_FALSE(childNamed(earth, QStringLiteral("xmfModFilter")).value(QStringLiteral("visible")).toBool());
+    EXPECT_FALSE(childNamed(earth, QStringLiteral("xpmsSetup")).value(QStringLiteral("visible")).toBool());
+    EXPECT_EQ(childNamed(earth, QStringLiteral("pboDocker")).value(QStringLiteral("height")).toInt(), 4200);
 }

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <gtest/gtest.h>
 
 using host::HostApp::Translate;
@@ -22,6 +23,21 @@ TEST(Translate, NumberedTextsBecomeTheirEnglishTextWithArguments)
     EXPECT_EQ(Translate(k, QStringLiteral("1::%%1 %%10"), {QVariant(QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})}), QStringLiteral("1 10"));
     EXPECT_EQ(Translate(k, QStringLiteral("20010::&Continue")), QStringLiteral("&Continue"));
     EXPECT_EQ(Translate(k, QStringLiteral("x::y")), QStringLiteral("x::y"));
+    // The host's own texts may carry a "T" before their number.
+    EXPECT_EQ(Translate(k, QStringLiteral("T1708::Comment")), QStringLiteral("Comment"));
+    EXPECT_EQ(Translate(k, QStringLiteral("TX1::y")), QStringLiteral("TX1::y"));
+}
+
+TEST(TranslateTabStrip, TranslatesEveryTabsTextAndTip)
+{
+    QTabBar tabs;
+    tabs.addTab(QStringLiteral("20262::Overlay"));
+    tabs.addTab(QStringLiteral("plain"));
+    tabs.setTabToolTip(1, QStringLiteral("20263::Nomenclature"));
+    host::HostApp::TranslateTabStrip(QStringLiteral("ZUR880"), &tabs);
+    EXPECT_EQ(tabs.tabText(0), QStringLiteral("Overlay"));
+    EXPECT_EQ(tabs.tabText(1), QStringLiteral("plain"));
+    EXPECT_EQ(tabs.tabToolTip(1), QStringLiteral("Nomenclature"));
 }
 
 TEST(HostErrorTexts, AreFilledByTheSameRule)

@@ -1,0 +1,676 @@
+#include "plugin/setupui/FConfigTestGroup.h"
+
+#include "host/HostApp.h"
+#include "platform/Beep.h"
+#include "platform/Error.h"
+#include "platform/Graphics.h"
+#include "platform/ImageList.h"
+#include "platform/Shape.h"
+#include "platform/VbRuntime.h"
+#include "plugin/core/CModuleFilter.h"
+#include "plugin/core/CModuleSetup.h"
+#include "plugin/core/IAutoTest.h"
+#include "plugin/setupui/Forms.h"
+#include "plugin/setupui/XModuleFilter.h"
+#include "plugin/setupui/XPLCModuleSetup.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <functional>
+
+namespace plugin {
+
+namespace {
+
+const QString kZUR880 = QStringLiteral("ZUR880");
+constexpr int32_t kFrameColour = 0xB99D7F;
+constexpr int kDelayCell = 2;  // kind of the delay rows' value cells
+constexpr int kMaxDelayDigits = 4;
+
+enum class Kind { Title, Check, Number, Options, Option };
+
+struct RowDesign {
+    Kind kind;
+    const char* text;
+    const char* picture;
+    int option;
+};
+
+// The rows as designed, by their flat index.
+constexpr std::array<RowDesign, FConfigTestGroup::RowCount> kRows = {{
+    {Kind::Title, "20710::Test Options", "fld:opt", 0},
+    {Kind::Check, "20711::Test optimization", "chk:off", 0},
+    {Kind::Check, "20712::Halt on test failure", "chk:off", 0},
+    {Kind::Check, "20713::Stop before new power configuration", "chk:off", 0},
+    {Kind::Check, "20714::Stop after new power configuration", "chk:off", 0},
+    {Kind::Check, "20715::Perform multiple PE tests", "chk:off", 0},
+    {Kind::Title, "20720::Delay Times", "fld:pwr", 0},
+    {Kind::Number, "20721::Power up delay time (s)", "", 0},
+    {Kind::Number, "20722::Power off delay time (s)", "", 0},
+    {Kind::Options, "20782::Power Off", "fld:pwr", 0},
+    {Kind::Option, "20783::After Power Off", "opt:off", 0},
+    {Kind::Option, "20784::Before Power Off", "opt:off", 1},
+    {Kind::Check, "20731::Test Each Module Separately", "chk:off", 0},
+    {Kind::Check, "20732::Expand module groups", "chk:off", 0},
+    {Kind::Check, "20733::Stop at new module", "chk:off", 0},
+    {Kind::Title, "20740::Test Guide Settings", "fld:tg", 0},
+    {Kind::Check, "20741::Enable Skip button", "chk:off", 0},
+    {Kind::Check, "20742::Enable NA button", "chk:off", 0},
+    {Kind::Check, "20743::Enable Step button", "chk:off", 0},
+    {Kind::Title, "20778::Patient Lead Tests", "fld:opt", 0},
+    {Kind::Options, "20779::Values Per Module", "fld:blue", 0},
+    {Kind::Option, "20780::Worst case", "opt:off", 0},
+    {Kind::Option, "20781::All leads", "opt:off", 1},
+    {Kind::Title, "20774::MAP Settings", "fld:opt", 0},
+    {Kind::Options, "20775::MAP Polarity", "fld:blue", 0},
+    {Kind::Option, "20776::Normal Polarity", "opt:off", 0},
+    {Kind::Option, "20777::Reverse Polarity", "opt:off", 1},
+    {Kind::Options, "20750::Value Assigned to Test Group", "fld:blue", 0},
+    {Kind::Option, "20751::No value", "opt:off", 0},
+    {Kind::Option, "20752::Maximum value", "opt:off", 1},
+    {Kind::Option, "20753::Minimum value", "opt:off", 2},
+    {Kind::Title, "20770::Test Lead Calibration", "fld:opt", 0},
+    {Kind::Check, "20771::Skip Lead Calibration", "chk:off", 0},
+}};
+
+// Rows of the power-off screen choice, shown only while there is a power-off delay.
+constexpr int kAfterPowerOff = 10;
+constexpr int kBeforePowerOff = 11;
+constexpr int kPowerUpRow = 7;
+constexpr int kPowerOffRow = 8;
+
+int levelOf(Kind kind)
+{
+    return kind == Kind::Title ? 0 : kind == Kind::Option ? 2 : 1;
+}
+
+// Hands an editor's reports to a procedure of its container.
+class ForwardingCallBack final : public host::ICallBack {
+public:
+    explicit ForwardingCallBack(std::function<void(const QString&)> onEvent) : m_onEvent(std::move(onEvent)) {}
+    void RaiseEvent(const QString& name, const QVariantList&) override { m_onEvent(name); }
+
+private:
+    std::function<void(const QString&)> m_onEvent;
+};
+
+}  // namespace
+
+FConfigTestGroup::FConfigTestGroup()
+{
+    m_form = std::make_unique<QWidget>();
+    m_form->setObjectName(QStringLiteral("FConfigTestGroup"));
+    m_images = std::make_unique<platform::ImageList>();
+    for (const char* key : {"chk:off", "chk:on", "opt:off", "opt:on", "fld:opt", "fld:pwr", "fld:tg", "fld:blue"})
+        m_images->Add(QString::fromLatin1(key), LoadResPicture(QString::fromLatin1(key).toUpper()));
+
+    pboDocker = new QWidget(m_form.get());
+    pboDocker->setObjectName(QStringLiteral("pboDocker"));
+    setBackColour(pboDocker, platform::vbButtonFace);
+    pboDocker->installEventFilter(this);
+
+    const std::array<const char*, 5> titles = {"20700::General Test Group Settings", "20701::Module Filter", "20701::Module Filter",
+                                               "20700::General Test Group Settings", "20785::Patient Lead Configuration - Module Setup"};
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        lblTitle[i] = new QLabel(QString::fromLatin1(titles[i]), pboDocker);
+        lblTitle[i]->setObjectName(QStringLiteral("lblTitle(%1)").arg(i));
+        lblTitle[i]->setFont(formFont(12, true));
+    }
+    // The wide layout's captions lie over the narrow layout's and read the same; the second module
+    // filter caption is not shown.
+    lblTitle[2]->hide();
+
+    shpContent = new platform::Shape(platform::Shape::Rectangle, pboDocker);
+    shpContent->setObjectName(QStringLiteral("shpContent"));
+    shpContent->setBorderColor(kFrameColour);
+    tliSettings = new platform::SettingsList(pboDocker);
+    tliSettings->setObjectName(QStringLiteral("tliSettings"));
+    tliSettings->setFont(formFont(11));
+    tliSettings->setImageList(m_images.get());
+    addRows();
+    connect(tliSettings, &platform::SettingsList::RowClick, this, &FConfigTestGroup::tliSettings_RowClick);
+    connect(tliSettings, &platform::SettingsList::CellClick, this, &FConfigTestGroup::tliSettings_CellClick);
+    connect(tliSettings, &platform::SettingsList::LayoutChanged, this, [this] { ShowEditor(nullptr); });
+
+    txtEdit = new QLineEdit(pboDocker);
+    txtEdit->setObjectName(QStringLiteral("txtEdit"));
+    txtEdit->setFont(formFont(11));
+    txtEdit->setFrame(false);
+    txtEdit->setAlignment(Qt::AlignRight);
+    txtEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), txtEdit));
+    txtEdit->setContextMenuPolicy(Qt::NoContextMenu);
+    txtEdit->setProperty("Tag", QString());
+    txtEdit->hide();
+    txtEdit->installEventFilter(this);
+    connect(txtEdit, &QLineEdit::textChanged, this, &FConfigTestGroup::txtEdit_Change);
+
+    xmfModFilter = new XModuleFilter(pboDocker);
+    xmfModFilter->setObjectName(QStringLiteral("xmfModFilter"));
+    connect(xmfModFilter, &XModuleFilter::Change, this, &FConfigTestGroup::NotifyChange);
+    connect(xmfModFilter, &XModuleFilter::EnterFocus, this, &FConfigTestGroup::xmfModFilter_EnterFocus);
+
+    shpPatModuleSetup = new platform::Shape(platform::Shape::Rectangle, pboDocker);
+    shpPatModuleSetup->setObjectName(QStringLiteral("shpPatModuleSetup"));
+    shpPatModuleSetup->setBorderColor(kFrameColour);
+    chkOverride = new QCheckBox(QStringLiteral("20786::Override Patient Lead Configuration"), pboDocker);
+    chkOverride->setObjectName(QStringLiteral("chkOverride"));
+    chkOverride->setFont(formFont(11));
+    connect(chkOverride, &QCheckBox::clicked, this, &FConfigTestGroup::chkOverride_Click);
+    xpmsSetup = new XPLCModuleSetup(pboDocker);
+    xpmsSetup->setObjectName(QStringLiteral("xpmsSetup"));
+    m_plcCallBack = std::make_shared<ForwardingCallBack>([this](const QString& name) {
+        if (name == QLatin1String("Change"))
+            NotifyChange();
+    });
+    xpmsSetup->setCallBack(m_plcCallBack);
+
+    // Designed places; the heights follow the container.
+    platform::moveTwips(lblTitle[0], 60, 60, 4620, 255);
+    platform::moveTwips(lblTitle[3], 60, 60, 4620, 255);
+    platform::moveTwips(shpContent, 0, 360, 4680, 4800);
+    platform::moveTwips(lblTitle[4], 4800, 60, 6375, 255);
+    platform::moveTwips(shpPatModuleSetup, 4740, 360, 6375, 4800);
+    platform::moveTwips(chkOverride, 4860, 420, 6135, 255);
+    platform::moveTwips(xpmsSetup, 4830, 735, XPLCModuleSetup::Width, XPLCModuleSetup::Height);
+    platform::moveTwips(lblTitle[1], 11240, 60, 3500, 255);
+    platform::moveTwips(lblTitle[2], 11240, 60, 3500, 255);
+    platform::moveTwips(xmfModFilter, 11220, 360, 3500, 4800);
+    pboDocker->resize(platform::twipsToPixels(DesignWidth), platform::twipsToPixels(DesignHeight));
+    layOut();
+}
+
+FConfigTestGroup::~FConfigTestGroup()
+{
+    Unload();
+}
+
+void FConfigTestGroup::addRows()
+{
+    for (const RowDesign& r : kRows)
+        tliSettings->AddRow(QString::fromLatin1(r.text), levelOf(r.kind), QString::fromLatin1(r.picture), r.option);
+    tliSettings->setValueCell(kPowerUpRow, kDelayCell, 1);
+    tliSettings->setValueCell(kPowerOffRow, kDelayCell, 2);
+    tliSettings->setRowVisible(9, false);
+}
+
+// --- row operations ----------------------------------------------------------------------------
+
+bool FConfigTestGroup::IsRowChecked(int Row) const
+{
+    return tliSettings->RowValue(Row) == 1;
+}
+
+void FConfigTestGroup::SetRowCheck(int Row, bool Value)
+{
+    tliSettings->setRowValue(Row, Value ? 1 : 0);
+    tliSettings->setRowPicture(Row, Value ? QStringLiteral("chk:on") : QStringLiteral("chk:off"));
+}
+
+int FConfigTestGroup::GetRowOption(int Row) const
+{
+    for (const int child : tliSettings->Children(Row))
+        if (tliSettings->RowValue(child) == 1)
+            return tliSettings->OptionValue(child);
+    return -1;
+}
+
+void FConfigTestGroup::SetRowOption(int Row, int Value)
+{
+    for (const int child : tliSettings->Children(Row)) {
+        const bool chosen = tliSettings->OptionValue(child) == Value;
+        tliSettings->setRowValue(child, chosen ? 1 : 0);
+        tliSettings->setRowPicture(child, chosen ? QStringLiteral("opt:on") : QStringLiteral("opt:off"));
+    }
+}
+
+void FConfigTestGroup::showDelayOptions(bool shown)
+{
+    // Only beside the power-off delay they belong to: where that row is hidden, a choice made here
+    // would not be stored with the configuration.
+    shown = shown && m_delayRows;
+    tliSettings->setRowVisible(kAfterPowerOff, shown);
+    tliSettings->setRowVisible(kBeforePowerOff, shown);
+}
+
+// --- binding -----------------------------------------------------------------------------------
+
+void FConfigTestGroup::InitLng()
+{
+    quietly([&] {
+        for (int r = 0; r < tliSettings->RowCount(); ++r)
+            tliSettings->setRowText(r, host::HostApp::Translate(kZUR880, tliSettings->RowText(r), {}));
+    });
+    quietly([&] { host::HostApp::TranslateControls(kZUR880, pboDocker); });
+    quietly([&] { xmfModFilter->InitLng(); });
+}
+
+void FConfigTestGroup::Initialize(const QVariant& data)
+{
+    quietly([&] { m_config = host::objectFrom<CConfigTestGroup>(data); });
+    InitLng();
+    const std::shared_ptr<CConfigTestGroup> c = m_config;
+    quietly([&] { UpdateRowStates(c ? c->Owner() : nullptr); });
+    if (!c) {
+        layOut();
+        return;
+    }
+    quietly([&] {
+        SetRowCheck(1, c->Test()->Opt);
+        SetRowCheck(2, c->Test()->HaltOnFail);
+        SetRowCheck(3, c->Test()->Before);
+        SetRowCheck(4, c->Test()->After);
+        SetRowCheck(5, c->Test()->MultiPE);
+    });
+    quietly([&] {
+        tliSettings->setCellText(kPowerUpRow, QString::number(c->Test()->On));
+        tliSettings->setCellText(kPowerOffRow, QString::number(c->Test()->Off));
+    });
+    quietly([&] { showDelayOptions(c->Test()->Off != 0); });
+    quietly([&] {
+        SetRowOption(9, c->Test()->PowerOFFScreen());
+        SetRowOption(20, c->Test()->PLConfiguration());
+        SetRowOption(24, c->Test()->MAPPolarity());
+    });
+    quietly([&] {
+        SetRowCheck(12, c->Modules()->Sep);
+        SetRowCheck(13, c->Modules()->Exp);
+        SetRowCheck(14, c->Modules()->Stop);
+    });
+    quietly([&] {
+        SetRowCheck(16, c->Buttons()->Skip);
+        SetRowCheck(17, c->Buttons()->NA);
+        SetRowCheck(18, c->Buttons()->Step);
+    });
+    quietly([&] { SetRowOption(27, c->ValueFilter()); });
+    quietly([&] { xmfModFilter->Initialize(c->Modules()->Filter()); });
+    quietly([&] {
+        xpmsSetup->Initialize(std::shared_ptr<host::IConfigData>(c->Modules()->ModuleSeup()));
+        // A setup that may be edited does not unlock the editor of a locked dialog.
+        if (m_locked)
+            xpmsSetup->setLocked(true);
+    });
+    quietly([&] { chkOverride->setChecked(c->Modules()->OverridePatientLead()); });
+    quietly([&] { SetRowCheck(32, c->ResistOptions()->SkipCalibration); });
+    // The parts shown may have changed.
+    quietly([&] { layOut(); });
+}
+
+void FConfigTestGroup::UpdateRowStates(const host::TestElementPtr& Owner)
+{
+    if (!Owner)
+        return;
+    const int32_t T = Owner->TestID();
+    const bool G100 = T == 100;
+    bool requireModules = false;
+    if (const AutoTestPtr test = host::query<IAutoTest>(Owner))
+        requireModules = test->RequireModules();
+    const bool MOD = T == 500 || T == 1200 || requireModules;
+    const bool SHOWMOD = G100 || MOD;
+
+    bool nested = false, opt = false, btnOff = false, sep = false, plcAbove = false;
+    std::shared_ptr<CConfigTestGroup> outermost;
+    for (host::TestElementPtr parent = Owner->Parent(); parent; parent = parent->Parent()) {
+        // The test group is the one element of this plug-in that is a group.
+        const AutoTestPtr test = parent->PlugInID() == kZUR880 ? host::query<IAutoTest>(parent) : nullptr;
+        if (!test || !test->IsGroup())
+            continue;
+        nested = true;
+        const auto config = host::query<CConfigTestGroup>(parent->Configuration());
+        if (!config)
+            continue;
+        outermost = config;
+        opt = opt || config->Test()->Opt;
+        btnOff = btnOff || !config->Buttons()->Step;
+        sep = sep || config->Modules()->Sep;
+        plcAbove = plcAbove || config->Modules()->PLConfigurationVisible();
+    }
+
+    const auto show = [&](int first, int last, bool shown) {
+        for (int r = first; r <= last; ++r)
+            tliSettings->setRowVisible(r, shown);
+    };
+    show(0, 0, T != 400);
+    show(2, 2, T != 400);
+    show(27, 30, T != 400);
+    show(1, 1, G100 && !opt);
+    m_delayRows = G100 && !nested;
+    show(3, 8, m_delayRows);
+    show(10, 11, m_delayRows);
+    show(9, 9, false);
+    show(12, 14, SHOWMOD && !(opt || sep));
+    show(15, 17, !btnOff);
+    show(18, 18, !btnOff && T != 400);
+    show(19, 22, T != 500 && T != 1200 && SHOWMOD && !plcAbove);
+    show(23, 26, T == 1000);
+    show(31, 32, T == 400);
+
+    lblTitle[1]->setVisible(SHOWMOD);
+    xmfModFilter->setVisible(SHOWMOD);
+
+    if (!plcAbove) {
+        if (!nested) {
+            if (m_config)
+                m_config->Modules()->setPLConfigurationVisible(SHOWMOD);
+        } else if (outermost) {
+            outermost->Modules()->setPLConfigurationVisible(false);
+        }
+    }
+
+    const bool plc = SHOWMOD && !(opt || sep);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblTitle[3], lblTitle[4], shpPatModuleSetup, xpmsSetup, chkOverride})
+        w->setVisible(plc);
+    lblTitle[1]->setToolTip(!lblTitle[4]->isHidden() ? lblTitle[1]->text() : QString());
+}
+
+// --- editing -----------------------------------------------------------------------------------
+
+void FConfigTestGroup::tliSettings_RowClick(int row)
+{
+    if (m_locked)
+        return;
+    ShowEditor(nullptr);
+    ToggleRow(row);
+}
+
+void FConfigTestGroup::tliSettings_CellClick(const platform::SettingsCell& cell, int button)
+{
+    if (button == 1 && cell.kind == kDelayCell)
+        ShowEditor(&cell);
+}
+
+void FConfigTestGroup::ToggleRow(int Row)
+{
+    void (FConfigTestGroup::*writer)(int) = nullptr;
+    if (Row >= 1 && Row <= 5)
+        writer = &FConfigTestGroup::SaveTestOptionRow;
+    else if (Row >= 12 && Row <= 14)
+        writer = &FConfigTestGroup::SaveModuleOptionRow;
+    else if (Row >= 16 && Row <= 18)
+        writer = &FConfigTestGroup::SaveButtonOptionRow;
+    else if (Row == 32)
+        writer = &FConfigTestGroup::SaveResistOptionRow;
+    else if (Row >= 28 && Row <= 30)
+        writer = &FConfigTestGroup::SaveValueFilterRow;
+    else if ((Row >= 10 && Row <= 11) || (Row >= 21 && Row <= 22) || (Row >= 25 && Row <= 26))
+        writer = &FConfigTestGroup::SaveOptionGroupRow;
+    if (!writer)
+        return;
+    quietly([&] { (this->*writer)(Row); });
+    NotifyChange();
+}
+
+void FConfigTestGroup::SaveTestOptionRow(int Row)
+{
+    const bool value = !IsRowChecked(Row);
+    const std::shared_ptr<CCfgTestOptions> test = m_config->Test();
+    bool* const fields[] = {&test->Opt, &test->HaltOnFail, &test->Before, &test->After, &test->MultiPE};
+    *fields[Row - 1] = value;
+    SetRowCheck(Row, value);
+}
+
+void FConfigTestGroup::SaveModuleOptionRow(int Row)
+{
+    const bool value = !IsRowChecked(Row);
+    const std::shared_ptr<CCfgModuleOptions> modules = m_config->Modules();
+    bool* const fields[] = {&modules->Sep, &modules->Exp, &modules->Stop};
+    *fields[Row - 12] = value;
+    SetRowCheck(Row, value);
+}
+
+void FConfigTestGroup::SaveButtonOptionRow(int Row)
+{
+    const bool value = !IsRowChecked(Row);
+    const std::shared_ptr<CCfgButtonOptions> buttons = m_config->Buttons();
+    bool* const fields[] = {&buttons->Skip, &buttons->NA, &buttons->Step};
+    *fields[Row - 16] = value;
+    SetRowCheck(Row, value);
+}
+
+void FConfigTestGroup::SaveResistOptionRow(int Row)
+{
+    const bool value = !IsRowChecked(Row);
+    m_config->ResistOptions()->SkipCalibration = value;
+    SetRowCheck(Row, value);
+}
+
+void FConfigTestGroup::SaveValueFilterRow(int Row)
+{
+    const int value = tliSettings->OptionValue(Row);
+    SetRowOption(27, value);
+    m_config->setValueFilter(value);
+}
+
+void FConfigTestGroup::SaveOptionGroupRow(int Row)
+{
+    const int value = tliSettings->OptionValue(Row);
+    if (Row <= 11) {
+        SetRowOption(9, value);
+        m_config->Test()->setPowerOFFScreen(value);
+    } else if (Row <= 22) {
+        SetRowOption(20, value);
+        m_config->Test()->setPLConfiguration(value);
+    } else {
+        SetRowOption(24, value);
+        m_config->Test()->setMAPPolarity(value);
+    }
+}
+
+void FConfigTestGroup::NotifyChange()
+{
+    if (!m_callBack || m_changeSent)
+        return;
+    m_changeSent = true;
+    quietly([&] { m_callBack->RaiseEvent(QStringLiteral("Change"), {}); });
+}
+
+void FConfigTestGroup::chkOverride_Click()
+{
+    if (m_locked || !m_config)
+        return;
+    const bool value = chkOverride->isChecked();
+    if (value == m_config->Modules()->OverridePatientLead())
+        return;
+    m_config->Modules()->setOverridePatientLead(value);
+    NotifyChange();
+}
+
+void FConfigTestGroup::xmfModFilter_EnterFocus()
+{
+    quietly([&] {
+        if (m_config && m_config->Modules()->Filter() && m_config->Modules()->Filter()->Count() == 0)
+            tliSettings->SetFocus();
+    });
+}
+
+// --- the delay editor --------------------------------------------------------------------------
+
+void FConfigTestGroup::ShowEditor(const platform::SettingsCell* Cell)
+{
+    if (!Cell) {
+        txtEdit->hide();
+        return;
+    }
+    quietly([&] {
+        txtEdit->setProperty("Tag", QString());
+        txtEdit->setText(Cell->text);
+        txtEdit->setProperty("Tag", QString::number(Cell->number));
+        platform::moveTwips(txtEdit, Cell->rect.x() + 15, Cell->rect.y() + 30, Cell->rect.width() - 30, Cell->rect.height() - 45);
+        txtEdit->setSelection(0, int(txtEdit->text().length()));
+        txtEdit->show();
+        txtEdit->raise();
+        txtEdit->setFocus();
+    });
+}
+
+bool FConfigTestGroup::txtEdit_KeyPress(const QString& text, int key)
+{
+    if (key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return true;
+    // Keys that type nothing keep their own work (arrows, Delete, Home and the like).
+    if (text.isEmpty() || !text.front().isPrint())
+        return true;
+    const bool digit = text.size() == 1 && text.front() >= QLatin1Char('0') && text.front() <= QLatin1Char('9');
+    if (digit && (txtEdit->text().length() < kMaxDelayDigits || txtEdit->hasSelectedText()))
+        return true;
+    platform::beep();
+    return false;
+}
+
+void FConfigTestGroup::txtEdit_Change()
+{
+    if (m_locked)
+        return;
+    Busy guard(m_editBusy);
+    if (!guard)
+        return;
+    quietly([&] {
+        bool number = false;
+        const int row = txtEdit->property("Tag").toString().toInt(&number);
+        if (!m_config || !number || row < 1)
+            return;
+        const double typed = platform::Val(txtEdit->text());
+        if (typed < 0)
+            return;
+        const int16_t value = platform::CInt(typed);
+        const std::shared_ptr<CCfgTestOptions> test = m_config->Test();
+        int16_t& field = row == 1 ? test->On : test->Off;
+        const bool changed = field != value;
+        field = value;
+        if (row != 1)
+            showDelayOptions(value > 0);
+        tliSettings->setCellText(row == 1 ? kPowerUpRow : kPowerOffRow, QString::number(value));
+        if (changed)
+            NotifyChange();
+    });
+}
+
+void FConfigTestGroup::txtEdit_LostFocus()
+{
+    quietly([&] {
+        if (platform::Val(txtEdit->text()) == 0)
+            txtEdit->setText(QStringLiteral("0"));
+    });
+}
+
+// --- host dialog -------------------------------------------------------------------------------
+
+void FConfigTestGroup::setLocked(bool locked)
+{
+    if (locked == m_locked)
+        return;
+    m_locked = locked;
+    chkOverride->setEnabled(!locked);
+    quietly([&] { xmfModFilter->setLocked(locked); });
+    quietly([&] { xpmsSetup->setLocked(locked); });
+    // Unlocked, the delay editor takes values again.
+    txtEdit->setReadOnly(locked);
+}
+
+void FConfigTestGroup::Hide()
+{
+    if (pboDocker)
+        pboDocker->hide();
+}
+
+void FConfigTestGroup::Show()
+{
+    if (m_docked && pboDocker)
+        pboDocker->show();
+}
+
+void FConfigTestGroup::Dock(QWidget* container)
+{
+    if (!container || !pboDocker)
+        return;
+    const bool shown = !pboDocker->isHidden();
+    pboDocker->setParent(container);
+    pboDocker->setVisible(shown);
+    m_docked = true;
+}
+
+void FConfigTestGroup::UnDock()
+{
+    if (!m_docked || !pboDocker || !m_form)
+        return;
+    const bool shown = !pboDocker->isHidden();
+    pboDocker->setParent(m_form.get());
+    pboDocker->setVisible(shown);
+    m_docked = false;
+}
+
+void FConfigTestGroup::Unload()
+{
+    if (!m_form)
+        return;
+    if (m_docked)
+        UnDock();
+    // A container that still stands in the host's window goes as well.
+    delete pboDocker.data();
+    m_form.reset();
+}
+
+void FConfigTestGroup::Move(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    if (pboDocker)
+        platform::moveTwips(pboDocker, left, top, width, height);
+}
+
+void FConfigTestGroup::Refresh()
+{
+    if (pboDocker)
+        pboDocker->repaint();
+}
+
+void FConfigTestGroup::SetFocus()
+{
+    if (pboDocker)
+        tliSettings->SetFocus();
+}
+
+// --- events and layout -------------------------------------------------------------------------
+
+bool FConfigTestGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pboDocker && event->type() == QEvent::Resize) {
+        quietly([&] { layOut(); });
+    } else if (watched == txtEdit) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!txtEdit_KeyPress(key->text(), key->key()))
+                return true;
+        } else if (event->type() == QEvent::FocusOut) {
+            txtEdit_LostFocus();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FConfigTestGroup::layOut()
+{
+    if (!pboDocker)
+        return;
+    const int H = std::max(platform::twipsGeometry(pboDocker).height(), 1440);
+    const QRect filter = platform::twipsGeometry(xmfModFilter);
+    const QRect plc = platform::twipsGeometry(shpPatModuleSetup);
+    const QRect frame = platform::twipsGeometry(shpContent);
+    platform::moveTwips(xmfModFilter, filter.x(), filter.y(), filter.width(), H - filter.y());
+    platform::moveTwips(shpPatModuleSetup, plc.x(), plc.y(), plc.width(), H - plc.y());
+    platform::moveTwips(shpContent, frame.x(), frame.y(), frame.width(), H - frame.y());
+    platform::moveTwips(tliSettings, frame.x() + 30, frame.y() + 30, frame.width() - 45, H - frame.y() - 45);
+    if (shpPatModuleSetup->isHidden()) {
+        const int left = frame.width() + 60;
+        platform::moveTwips(xmfModFilter, left, filter.y(), 3500, H - filter.y());
+        const QRect title = platform::twipsGeometry(lblTitle[1]);
+        platform::moveTwips(lblTitle[1], left + 20, title.y(), title.width(), title.height());
+    } else {
+        platform::moveTwips(xmfModFilter, 11220, filter.y(), 3500, H - filter.y());
+        const QRect title = platform::twipsGeometry(lblTitle[1]);
+        platform::moveTwips(lblTitle[1], 11240, title.y(), title.width(), title.height());
+    }
+}
+
+}  // namespace plugin
