@@ -1,6 +1,7 @@
 // The sequence commands of zur880-host as a technician runs them: the template tree, a new
 // sequence with the device's modules, a run in the program's own process on simulated time and
 // against zur880-sim, every way out keeping what was measured, and the report.
+#include "HostProcess.h"
 #include "sim/SimProcess.h"
 
 #include <QFile>
@@ -9,20 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct HostRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-HostRun host(const QStringList& arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral(ZUR880_HOST_PATH), arguments);
-    p.waitForFinished(120000);
-    return HostRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 QString textOf(const QString& path)
 {
