@@ -8,7 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
+#include <QPainter>
+#include <QTimer>
 #include <QShortcut>
 #include <QStyle>
 #include <algorithm>
@@ -118,36 +119,54 @@ void TgStatusPanel::setText(const QString& text)
     label->setText(text);
 }
 
-TgBusyIndicator::TgBusyIndicator(QWidget* parent) : QWidget(parent)
+TgBusyIndicator::TgBusyIndicator(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("BusyIndicator"));
-    bar = new QProgressBar(this);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(80);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 4, 4, 4);
-    row->addWidget(bar);
-    show_();
+    setFixedSize(88, 18);
+    m_timer->setInterval(200);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        ++m_step;
+        update();
+    });
 }
 
 void TgBusyIndicator::setActive(bool active)
 {
     m_active = active;
-    show_();
+    restart();
 }
 
 void TgBusyIndicator::setAnimated(bool animated)
 {
     m_animated = animated;
-    show_();
+    restart();
 }
 
-void TgBusyIndicator::show_()
+void TgBusyIndicator::restart()
 {
-    bar->setVisible(m_active);
-    // A range of nothing makes the bar run to and fro.
-    bar->setRange(0, m_animated ? 0 : 1);
-    bar->setValue(0);
+    m_step = 0;
+    if (m_active && m_animated)
+        m_timer->start();
+    else
+        m_timer->stop();
+    update();
+}
+
+void TgBusyIndicator::paintEvent(QPaintEvent*)
+{
+    if (!m_active)
+        return;
+    QPainter p(this);
+    const QRect frame = rect().adjusted(4, 4, -5, -5);
+    p.setPen(palette().color(QPalette::Mid));
+    p.setBrush(palette().color(QPalette::Base));
+    p.drawRect(frame);
+    // The block goes over eight places and back.
+    constexpr int kPlaces = 8;
+    const int place = m_step % (2 * kPlaces - 2) < kPlaces ? m_step % (2 * kPlaces - 2) : 2 * kPlaces - 2 - m_step % (2 * kPlaces - 2);
+    const int width = frame.width() / 3;
+    const int left = frame.left() + 1 + (frame.width() - width - 1) * place / (kPlaces - 1);
+    p.fillRect(QRect(left, frame.top() + 1, width, frame.height() - 1), palette().color(QPalette::Highlight));
 }
 
 TgStandardSelector::TgStandardSelector(QWidget* parent) : QWidget(parent)

@@ -20,7 +20,7 @@
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
-class QProgressBar;
+class QTimer;
 
 namespace host {
 
@@ -56,6 +56,8 @@ private:
     int32_t m_status = 0;
 };
 
+// A bar in which a block runs to and fro while the toolbar's owner is busy: five steps a second,
+// so that a long run costs next to no processor time.
 class TgBusyIndicator final : public QWidget {
     Q_OBJECT
 public:
@@ -65,12 +67,15 @@ public:
     bool Animated() const { return m_animated; }
     void setAnimated(bool animated);
 
-    QProgressBar* bar;
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void show_();
+    void restart();
     bool m_active = false;
     bool m_animated = false;
+    int m_step = 0;
+    QTimer* m_timer;
 };
 
 class TgStandardSelector final : public QWidget {
