@@ -181,6 +181,17 @@ void CZurVti::EndRemote(QWidget* frmTestGuide)
         });
 }
 
+bool CZurVti::SwitchOff()
+{
+    if (m_state != evsIdle)
+        return false;
+    if (!SendConfirmed(FunctionOff, Ok))
+        return false;
+    // The outlet supplies nothing now, whichever relays the last test left.
+    m_powerConfig.Current = epcOff;
+    return true;
+}
+
 bool CZurVti::SendConfirmed(const QString& command, const QString& ack)
 {
     for (int attempt = 1; attempt <= 2; ++attempt) {

@@ -39,6 +39,11 @@ public:
     void InitRemote(int16_t iPort);
     // Disconnects; frmTestGuide owns the power-off screen. Never fails.
     void EndRemote(QWidget* frmTestGuide);
+    // Switches the analyzer's function off, and with it the outlet, while staying connected: for
+    // a caller that must make the analyzer safe on its failure path before it tells the operator,
+    // without ending a connection it does not own. Only on an idle instrument; no screen; never
+    // fails. Whether the analyzer confirmed it; the reading stays.
+    bool SwitchOff();
     // Zeroes the protective-earth test lead.
     void Calibrate();
     // Runs one test; frmTestGuide owns the screens. The reading is in TestResult afterwards.

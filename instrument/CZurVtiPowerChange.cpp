@@ -136,6 +136,9 @@ void CZurVti::ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* 
         AnnouncePolarityTurn(polarity, willOff, epcNew, owner);
     bool neutralOpened = false;  // also when the analyzer did not confirm it
     bool turned = false;
+    // The neutral opened for the turn closes again only for a configuration that has it closed:
+    // an open-neutral test ordered it open before this step and reads with it open.
+    const bool closesAfter = !NeutralOpen(epcNew);
     try {
         if (turnsThroughOpenNeutral) {
             neutralOpened = true;
@@ -148,13 +151,13 @@ void CZurVti::ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* 
         m_channel->Wait(AfterOutletChangeMs);
         m_lastPolarity.letter = polarity;
         turned = true;
-        if (neutralOpened)
+        if (neutralOpened && closesAfter)
             SendWithOneRetry(NeutClosed);
     } catch (const platform::Error&) {
         // The outlet goes back to the neutral it had before the failure is reported (a closing
         // that was refused is tried once more), and a polarity that did not turn is still the one
         // from before.
-        if (neutralOpened)
+        if (neutralOpened && closesAfter)
             platform::ignoreErrors([this] { SendWithOneRetry(NeutClosed); });
         if (!turned)
             m_lastPolarity = before;

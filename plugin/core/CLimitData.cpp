@@ -187,11 +187,8 @@ void CLimitData::Load(const host::XmlElementPtr& element, const host::LoadContex
             host::HostErrors::Raise(QString(), host::HostErrors::NotExpectedResult, kSource, 1);
         auto loaded = std::make_shared<host::HostStandardSet>();
         loaded->Load(element, context);
-        if (loaded->Count() == 0) {
-            m_standards = nullptr;
-            m_referenceStandards = nullptr;
-            return;
-        }
+        // An empty set stays: a new copy of a template has its standards emptied, saves them so,
+        // and must save the same again after a load.
         m_standards = loaded;
         m_referenceStandards = loaded->Clone();
     } catch (const platform::Error& e) {

@@ -31,9 +31,10 @@ public:
     // The template's standard of that identity when there is one, else a new standard with the
     // element's default limits; added to Standards.
     host::StandardPtr CreateStandard(const QString& identifier, const QString& name) override;
-    // A failed load keeps the standards as they were.
+    // A failed load keeps the standards as they were. An "ExpectedResult" without standards
+    // loads as an empty set, which saves as it came.
     void Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context) override;
-    // Null when there are no standards.
+    // Null when there is no set of standards; an empty set saves as an empty "ExpectedResult".
     host::XmlElementPtr Save(const host::XmlDocumentPtr& document) override;
     void PrintReport(const host::ReportPtr& report, const host::TestSetupPtr& testSetup) override;
     void UpdateLimits(const QVariant&) override {}

@@ -50,9 +50,16 @@ void CAutoRunScheduler::Run(const AutoTestPtr& test, const host::ObjectPtr& setu
     } catch (const platform::Error& e) {
         CErrorBuffer buffer;
         buffer.Initialize(e);
+        // An instrument failure in a nested run ends only that run: the outer run goes on and
+        // judges these groups again at its end, so what they hold must still be there.
+        const bool runGoesOn = m_nested && buffer.Number == vti::errVTI_Error;
         platform::ignoreErrors([&] {
-            if (test && test->IsGroup())
-                PostGroupResults(host::query<host::ITestElement>(test), true);
+            if (test && test->IsGroup()) {
+                const host::TestElementPtr group = host::query<host::ITestElement>(test);
+                if (runGoesOn)
+                    m_setup->NoteCutShort(group);
+                PostGroupResults(group, !runGoesOn);
+            }
         });
         HandleRunError(buffer);
         return;
@@ -68,6 +75,7 @@ void CAutoRunScheduler::BuildSetup(const host::ObjectPtr& setup, const AutoTestP
     if (const auto outer = host::query<CAutoRunSetup>(setup)) {
         // A nested run shares the outer run's selection, lead, stop request and halt choice.
         m_setup = outer;
+        m_nested = true;
     } else if (const auto hostSetup = host::query<host::ITestSetup>(setup)) {
         auto fresh = std::make_shared<CAutoRunSetup>();
         fresh->Initialize(hostSetup, host::query<host::ITestElement>(test));
@@ -105,6 +113,12 @@ void CAutoRunScheduler::HandleRunError(const CErrorBuffer& buffer)
     // The analyzer library has told the operator already.
     if (buffer.Number == vti::errVTI_Error)
         return;
+    // The last test may have left the device under test supplied: the analyzer goes safe before
+    // the operator reads the message, and stays connected for whoever connected it.
+    platform::ignoreErrors([] {
+        if (const auto instrument = MGlobalVTI::GetVTI())
+            instrument->SwitchOff();
+    });
     platform::msgBox(buffer.Description, platform::MsgIcon::Exclamation, platform::vbOKOnly);
     MError::RaiseError(STOP_ERROR, kSource);
 }
@@ -112,17 +126,20 @@ void CAutoRunScheduler::HandleRunError(const CErrorBuffer& buffer)
 // Inner groups first, the started group last. Each group's posting stands alone: a failing one
 // neither stops the others nor hides the run's own end. A run that ended early leaves its groups
 // without a verdict, as an aborted analyzer does: the groups it never reached would otherwise
-// vanish from their parents' folds and a stopped run could read passed.
-void CAutoRunScheduler::PostGroupResults(const host::TestElementPtr& element, bool endedEarly)
+// vanish from their parents' folds and a stopped run could read passed. Inside a group that an
+// instrument failure cut short an unfinished group keeps its result without a verdict, for the
+// same reason, while the finished ones are judged.
+void CAutoRunScheduler::PostGroupResults(const host::TestElementPtr& element, bool endedEarly, bool insideCutShort)
 {
     if (!element)
         return;
+    const bool cutShort = insideCutShort || (m_setup && m_setup->CutShort(element));
     const auto container = host::query<host::ITestContainer>(element);
     std::vector<host::TestElementPtr> children;
     platform::ignoreErrors([&] { children = container ? container->NewEnum() : children; });
     for (const host::TestElementPtr& child : children)
         if (std::dynamic_pointer_cast<CTestGroup>(child))
-            PostGroupResults(child, endedEarly);
+            PostGroupResults(child, endedEarly, cutShort);
 
     const host::TestSetupPtr testSetup = m_setup ? m_setup->TestSetup() : nullptr;
     platform::ignoreErrors([&] {
@@ -137,6 +154,8 @@ void CAutoRunScheduler::PostGroupResults(const host::TestElementPtr& element, bo
                 guide->AddResult(element);
             return;
         }
+        if (cutShort)
+            return;
         // Only the group's own empty result goes: what its tests measured stays, also after a
         // stop, which leaves every group without a result.
         if (const auto group = std::dynamic_pointer_cast<CTestGroup>(element))

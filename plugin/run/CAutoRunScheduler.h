@@ -26,19 +26,22 @@ public:
     // The whole automatic run of test. setup is the host's run context (a new run context is made
     // with every module selected) or the CAutoRunSetup of an outer run (shared). The group results
     // reached are posted whatever ends the run. The stop error goes on to the caller; an
-    // instrument failure the analyzer library has shown ends the run normally; any other failure
-    // is shown in one message box and ends the run with the stop error.
+    // instrument failure the analyzer library has shown ends the run normally (a nested run's
+    // groups then keep their results for the outer run's end); any other failure switches the
+    // analyzer's function off, is shown in one message box and ends the run with the stop error.
     void Run(const AutoTestPtr& test, const host::ObjectPtr& setup);
 
 private:
     void BuildSetup(const host::ObjectPtr& setup, const AutoTestPtr& test);
     void SelectRunner(const AutoTestPtr& test);
     void HandleRunError(const CErrorBuffer& buffer);
-    void PostGroupResults(const host::TestElementPtr& element, bool endedEarly);
+    void PostGroupResults(const host::TestElementPtr& element, bool endedEarly, bool insideCutShort = false);
 
     std::shared_ptr<CAutoRunSetup> m_setup;
     std::shared_ptr<IRunner> m_runner;
     bool m_calibrated = false;
+    // The run shares the run context of an outer run, which goes on after it.
+    bool m_nested = false;
 };
 
 }  // namespace plugin

@@ -91,6 +91,17 @@ void CAutoRunSetup::Initialize(const host::TestSetupPtr& testSetup, const host::
     m_selectionChanged = false;
 }
 
+void CAutoRunSetup::NoteCutShort(const host::TestElementPtr& group)
+{
+    if (group && !CutShort(group))
+        m_cutShort.push_back(group);
+}
+
+bool CAutoRunSetup::CutShort(const host::TestElementPtr& group) const
+{
+    return group && std::any_of(m_cutShort.begin(), m_cutShort.end(), [&](const auto& noted) { return noted.lock() == group; });
+}
+
 bool CAutoRunSetup::Narrow(const host::TestElementPtr& element, CModuleSetup& set)
 {
     bool any = false;

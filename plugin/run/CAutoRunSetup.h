@@ -78,6 +78,11 @@ public:
     // when a calibration finished there. Never fails.
     void ShowCalibrationForm();
 
+    // A group whose nested run an instrument failure ended before it was through, while the run
+    // went on: its groups keep their results, unjudged where unfinished, for the run's end.
+    void NoteCutShort(const host::TestElementPtr& group);
+    bool CutShort(const host::TestElementPtr& group) const;
+
 private:
     // Narrows set in place to the entries that element's groups let through.
     static bool Narrow(const host::TestElementPtr& element, CModuleSetup& set);
@@ -94,6 +99,7 @@ private:
     std::vector<ModulePtr> m_chosen;
     bool m_selectionChanged = false;
     bool m_useOnAllRemembered = false;
+    std::vector<std::weak_ptr<host::ITestElement>> m_cutShort;
 };
 
 using AutoRunSetupPtr = std::shared_ptr<CAutoRunSetup>;

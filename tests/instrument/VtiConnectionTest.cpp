@@ -176,6 +176,58 @@ TEST_F(VtiOnSim, DisconnectingWithTheScreenAfterShowsNothing)
     EXPECT_EQ(lines(), (QStringList{"funct=off", "local"}));
 }
 
+// A caller's failure path makes the analyzer safe without ending the connection: the function
+// goes off at once (no power-off screen), the reading stays, and the instrument stays connected,
+// with the outlet known to be off.
+TEST_F(VtiOnSim, SwitchingOffLeavesTheDeviceUnsuppliedAndTheConnectionUp)
+{
+    vti->TestOptions()->PowerOFFScreen = eepo_before;
+    vti->TestOptions()->DelayTimePowerOff = 4;
+    connect();
+    ASSERT_EQ(run(etcPatLeak, epcNC), 0);
+    const float reading = vti->TestResult()->Value();
+    analyzer().clearTranscript();
+    const std::size_t before = op.shown().size();
+    ASSERT_TRUE(analyzer().state().outletPowered());
+
+    EXPECT_TRUE(vti->SwitchOff());
+    EXPECT_EQ(lines(), (QStringList{"funct=off"}));
+    EXPECT_FALSE(analyzer().state().outletPowered());
+    EXPECT_TRUE(analyzer().state().remote);
+    EXPECT_EQ(vti->State(), evsIdle);
+    EXPECT_EQ(vti->TestResult()->State(), etsCompleted);
+    EXPECT_EQ(vti->TestResult()->Value(), reading);
+    EXPECT_EQ(op.shown().size(), before);
+    // The outlet is off already: the disconnection has nothing to count down.
+    vti->EndRemote(&guide);
+    EXPECT_EQ(op.shown().size(), before);
+    EXPECT_EQ(lines(), (QStringList{"funct=off", "funct=off", "local"}));
+}
+
+TEST_F(VtiOnSim, SwitchingOffAClosedOrSilentAnalyzerSaysSo)
+{
+    EXPECT_FALSE(vti->SwitchOff());
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(vti->State(), evsClosed);
+
+    vti->TestOptions()->PowerOFFScreen = eepo_before;
+    vti->TestOptions()->DelayTimePowerOff = 4;
+    connect();
+    ASSERT_EQ(run(etcPatLeak, epcNC), 0);
+    analyzer().clearTranscript();
+    analyzer().drop(QStringLiteral("funct=off"), 1);
+    analyzer().drop(QStringLiteral("funct=off"), 2);
+    EXPECT_FALSE(vti->SwitchOff());
+    EXPECT_EQ(lines(), (QStringList{"funct=off", "funct=off"}));
+    EXPECT_EQ(vti->State(), evsIdle);
+    EXPECT_TRUE(boxes.shown.empty());
+    // Unconfirmed, the outlet may still be on: the disconnection counts the power-off down.
+    const std::size_t before = op.shown().size();
+    vti->EndRemote(&guide);
+    ASSERT_EQ(op.shown().size(), before + 1);
+    EXPECT_EQ(op.shown().back().className, QStringLiteral("FWaitOnPC"));
+}
+
 TEST_F(VtiOnSim, DisconnectingWhileConnectingEndsClosedWithoutAMessage)
 {
     platform::loop().singleShot(2000, [this] { vti->EndRemote(&guide); });

@@ -94,6 +94,24 @@ TEST_F(VtiOnSim, FromOpenNeutralReversedToNormalThePolarityTurnsBeforeTheNeutral
     EXPECT_EQ(lines(), (QStringList{"funct=pat_leak", "eo_pol=norm", "earth=closed", "neut=closed", "part=ALL", "read_meter"}));
 }
 
+// The neutral opened around the turn stays open for a test that reads with it open: the device is
+// not switched on again before an open-neutral reading.
+TEST_F(VtiOnSim, FromNormalToOpenNeutralReversedTheNeutralStaysOpenAfterTheTurn)
+{
+    connect();
+    ASSERT_EQ(run(etcPatLeak, epcNC), 0);
+    analyzer().clearTranscript();
+    ASSERT_EQ(run(etcPatLeak, epcONRM), 0);
+    EXPECT_EQ(lines(), (QStringList{"funct=pat_leak", "neut=open", "earth=closed", "neut=open", "eo_pol=rev", "part=ALL", "read_meter"}));
+    for (const sim::TranscriptLine& line : analyzer().transcript()) {
+        if (line.line == QLatin1String("read_meter")) {
+            EXPECT_FALSE(line.outletPowered);
+        }
+    }
+    EXPECT_EQ(analyzer().state().neutral, QStringLiteral("open"));
+    EXPECT_EQ(analyzer().state().polarity, QStringLiteral("rev"));
+}
+
 TEST_F(VtiOnSim, MapTestLeavesThePolarityAloneUnlessTheScreenComesBefore)
 {
     connect();

@@ -213,6 +213,22 @@ INSTANTIATE_TEST_SUITE_P(
                             {"neut=open", "eo_pol=rev", "neut=closed", "neut=closed", "neut=closed"}}),
     caseName<PolarityRefusalCase>);
 
+// On the way to an open-neutral test the neutral was opened by the sequence itself: a turn that
+// fails leaves it open, the device unsupplied, rather than switching it on for the message.
+TEST_F(VtiOnSim, ARefusedTurnToOpenNeutralReversedLeavesTheNeutralOpen)
+{
+    connect();
+    ASSERT_EQ(run(etcPatLeak, epcNC), 0);
+    analyzer().clearTranscript();
+    analyzer().refuse(QStringLiteral("eo_pol=rev"), 1);
+    analyzer().refuse(QStringLiteral("eo_pol=rev"), 2);
+    EXPECT_EQ(run(etcPatLeak, epcONRM), errVTI_Error);
+    EXPECT_EQ(lines(), (QStringList{"funct=pat_leak", "neut=open", "earth=closed", "neut=open", "eo_pol=rev", "eo_pol=rev"}));
+    EXPECT_EQ(analyzer().state().neutral, QStringLiteral("open"));
+    EXPECT_FALSE(analyzer().state().outletPowered());
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
 // --- the analyzer vanishes ----------------------------------------------------------------
 
 struct VanishCase {

@@ -123,13 +123,19 @@ TEST_F(LoadedLimits, SavesAsExpectedResultAttributeByAttribute)
     EXPECT_EQ(savedXml(*limits), QString::fromUtf8(kStored));
 }
 
-TEST_F(LoadedLimits, LoadingAnEmptyExpectedResultLeavesNoStandards)
+// A new copy of a template saves its emptied standards so; the load keeps them as they came.
+TEST_F(LoadedLimits, AnEmptyExpectedResultLoadsAsAnEmptySetThatSavesAgain)
 {
     limits->Load(parseXml(QStringLiteral("<ExpectedResult/>")), nullptr);
-    EXPECT_EQ(limits->Standards(), nullptr);
-    EXPECT_EQ(limits->Save(host::HostXml::CreateDocument()), nullptr);
-    limits->UpdateStandardsCollection();  // no reference copy either
-    EXPECT_EQ(limits->Standards(), nullptr);
+    ASSERT_TRUE(limits->Standards());
+    EXPECT_EQ(limits->Standards()->Count(), 0);
+    EXPECT_EQ(savedXml(*limits), QStringLiteral("<?xml version=\"1.0\"?>\n<ExpectedResult />\n"));
+    limits->UpdateStandardsCollection();  // an empty reference copy rebuilds nothing
+    EXPECT_EQ(limits->Standards()->Count(), 0);
+    // Nothing to judge, print or fail by.
+    EXPECT_FALSE(limits->FindFailedStandards(nullptr, nullptr));
+    EXPECT_TRUE(limits->CreateStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Ed. 3")));
+    EXPECT_EQ(limits->Standards()->Count(), 1);
 }
 
 TEST_F(LoadedLimits, AFailedLoadKeepsTheStandards)

@@ -192,7 +192,7 @@ TEST_P(MutatedFile, WhatLoadsSavesBackTheSame)
             auto out = host::HostXml::CreateDocument();
             const host::XmlElementPtr element = first->Save(out);
             if (!element)
-                continue;  // nothing to store (limits without a standard)
+                continue;  // nothing to store
             out->SetRootElement(element);
             once = out->Xml();
             twice = savedText(kind, once);
@@ -213,6 +213,18 @@ TEST_P(MutatedFile, WhatLoadsSavesBackTheSame)
     // The mutations must leave enough files that load for the check to mean something.
     EXPECT_GE(loaded, kCopies / 5) << loaded << " of " << kCopies << " copies loaded";
     RecordProperty("copies_loaded", loaded);
+}
+
+// A new copy of a template has its limits emptied: saved, loaded and saved again, it keeps its
+// empty "ExpectedResult".
+TEST(StoredLimits, AnEmptiedSetSavesBackTheSame)
+{
+    const auto limits = std::find_if(storedKinds().begin(), storedKinds().end(),
+                                     [](const StoredKind& k) { return QLatin1String(k.name) == QLatin1String("Limits"); });
+    ASSERT_NE(limits, storedKinds().end());
+    const QString once = savedText(*limits, QStringLiteral("<ExpectedResult/>"));
+    EXPECT_TRUE(once.contains(QStringLiteral("<ExpectedResult />"))) << qPrintable(once);
+    EXPECT_EQ(savedText(*limits, once), once);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MutatedFile, testing::ValuesIn(storedKinds()), [](const auto& info) { return std::string(info.param.name); });

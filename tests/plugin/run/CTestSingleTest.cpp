@@ -3,6 +3,7 @@
 #include "host/ElementFactory.h"
 #include "host/HostXml.h"
 #include "plugin/core/MError.h"
+#include "support/TestPlugIn.h"
 #include "support/XmlText.h"
 
 using namespace plugin;

@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -247,8 +246,8 @@ TEST_F(ShippedTemplates, EveryTemplateIsCopiedSavedAndLoadedAgainAsTheSameElemen
         auto again = host::HostXml::CreateDocument();
         again->SetRootElement(again->CreateElement(QStringLiteral("Sequence")));
         loaded->Save(again->RootElement(), 0);
-        // The copy's children keep their emptied limits, which read back as none.
-        EXPECT_EQ(again->Xml(), QString(saved).remove(QRegularExpression(QStringLiteral("\\n *<ExpectedResult />"))));
+        // The copy's children keep their emptied limits.
+        EXPECT_EQ(again->Xml(), saved);
     }
 }
 
@@ -518,8 +517,6 @@ namespace {
 // template carries, which the run selects.
 class ShippedOnAnalyzer : public OnAnalyzer {
 protected:
-    StartedPlugIn started;
-
     void SetUp() override
     {
         OnAnalyzer::SetUp();

@@ -1,11 +1,14 @@
 #pragma once
-// Measuring steps against the simulated analyzer on virtual time: a guide open with the device's
-// modules, scripted run-time dialogs, the host's run context with one selected standard, and the
-// shared instrument object connected to the simulator.
+// Measuring steps against the simulated analyzer on virtual time: the plug-in object started
+// from the shipped templates, a guide open with the device's modules, scripted run-time dialogs,
+// the host's run context with one selected standard, and the shared instrument object connected
+// to the simulator. Elements made here by class carry standards of the name kStandard, which no
+// template has: their limits are the ones a test sets.
 #include "host/HostStandards.h"
 #include "host/Instruments.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
+#include "plugin/run/CAutoRunScheduler.h"
 #include "plugin/run/CAutoRunSetup.h"
 #include "plugin/run/MGlobalVTI.h"
 #include "sim/SimSerialLine.h"
@@ -14,7 +17,7 @@
 #include "support/ScriptedGuide.h"
 #include "support/ScriptedRunDialogs.h"
 #include "support/TestElements.h"
-#include "support/TestPlugIn.h"
+#include "support/StartedPlugIn.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +29,7 @@ protected:
     host::ScopedInstrumentPort port{QStringLiteral("ZUR880"), 1};
     platform::RecordingMessageBoxHandler boxes;
     platform::ScopedMessageBoxHandler boxScope{boxes};
-    ScopedPlugIn plugIn{0};
+    StartedPlugIn started;
     ScopedScriptedGuide scripted;
     ScriptedGuide& guide = *scripted.guide;
     ScopedScriptedRunDialogs scriptedDialogs;
@@ -97,6 +100,44 @@ protected:
         if (s.function == QLatin1String("off") && !s.remote && sim.ports().open.empty())
             return analyzerSafe();
         return ::testing::AssertionFailure() << "funct=" << s.function.toStdString() << (s.remote ? " remote" : " local");
+    }
+
+    // What the guide's Start does: the instrument connected, the results cleared, one run of the
+    // scheduler; the error the run ends with, if any. The transcript then holds only the run.
+    std::optional<platform::Error> startWholeRun(plugin::CAutoRunScheduler& scheduler, const host::TestElementPtr& element)
+    {
+        if (!plugin::MGlobalVTI::CreateVTI(hostSetup, element))
+            return platform::Error(platform::ErrorInfo{-1, QStringLiteral("test"), QStringLiteral("no analyzer"), {}, 0, 0});
+        analyzer().clearTranscript();
+        guide.calls.clear();
+        const auto test = host::query<plugin::IAutoTest>(element);
+        test->ResetResult(0);
+        return caught([&] { scheduler.Run(test, hostSetup); });
+    }
+
+    // The outlet at each reading, as the transcript shows it: "Off" while the function measures
+    // without supplying the device, else "ON", "OE" or "NC" by the neutral and the earth, with
+    // "RM" when the mains are reversed.
+    QStringList outletAtReadings() const
+    {
+        static const QStringList powered = {"earth_leak", "encl_leak", "pat_leak", "pat_aux", "map", "dif_cur"};
+        QStringList read;
+        QString function, neutral = QStringLiteral("closed"), earth = QStringLiteral("closed");
+        for (const sim::TranscriptLine& line : sim.analyzer().transcript()) {
+            const QString value = line.line.section(QLatin1Char('='), 1);
+            if (line.line.startsWith(QLatin1String("funct=")))
+                function = value;
+            else if (line.line.startsWith(QLatin1String("neut=")))
+                neutral = value;
+            else if (line.line.startsWith(QLatin1String("earth=")))
+                earth = value;
+            else if (line.line == QLatin1String("read_meter"))
+                read << (!powered.contains(function)         ? QStringLiteral("Off")
+                         : neutral == QLatin1String("open") ? QStringLiteral("ON") + QLatin1String(line.outletReversed ? "RM" : "")
+                         : earth == QLatin1String("open")   ? QStringLiteral("OE") + QLatin1String(line.outletReversed ? "RM" : "")
+                                                            : QStringLiteral("NC") + QLatin1String(line.outletReversed ? "RM" : ""));
+        }
+        return read;
     }
 
     // The operator's Stop during a measuring step, ms after now: what the scheduler's StopTest does.

@@ -40,37 +40,8 @@ protected:
         return test;
     }
 
-    // What the guide's Start does: the instrument connected, the results cleared, one run.
-    std::optional<platform::Error> start(const std::shared_ptr<CTestGroup>& group)
-    {
-        if (!MGlobalVTI::CreateVTI(hostSetup, group))
-            return platform::Error(platform::ErrorInfo{-1, QStringLiteral("test"), QStringLiteral("no analyzer"), {}, 0, 0});
-        analyzer().clearTranscript();
-        guide.calls.clear();
-        group->ResetResult(0);
-        return caught([&] { scheduler.Run(group, hostSetup); });
-    }
+    std::optional<platform::Error> start(const std::shared_ptr<CTestGroup>& group) { return startWholeRun(scheduler, group); }
 
-    // The outlet configuration at each reading: "Off" while a function measures without the
-    // device powered, else "NC" or "ON" by the neutral, with "RM" when reversed.
-    QStringList configurationsRead() const
-    {
-        static const QStringList powered = {"earth_leak", "encl_leak", "pat_leak", "pat_aux", "map", "dif_cur"};
-        QStringList read;
-        QString function;
-        QString neutral = QStringLiteral("closed");
-        for (const sim::TranscriptLine& line : analyzer().transcript()) {
-            if (line.line.startsWith(QLatin1String("funct=")))
-                function = line.line.mid(6);
-            else if (line.line.startsWith(QLatin1String("neut=")))
-                neutral = line.line.mid(5);
-            else if (line.line == QLatin1String("read_meter"))
-                read << (!powered.contains(function) ? QStringLiteral("Off")
-                                                     : (neutral == QLatin1String("open") ? QStringLiteral("ON") : QStringLiteral("NC")) +
-                                                           (line.outletReversed ? QStringLiteral("RM") : QString()));
-        }
-        return read;
-    }
     // How often the outlet's configuration changed between two readings.
     static int changes(const QStringList& read)
     {
@@ -114,7 +85,7 @@ TEST_P(Outlet, ConfigurationsInPhaseOrder)
     single(top, 650, vti::etcEarthLeak, vti::epcNC);
 
     EXPECT_FALSE(start(top));
-    const QStringList read = configurationsRead();
+    const QStringList read = outletAtReadings();
     EXPECT_EQ(read, c.read);
     EXPECT_EQ(changes(read), c.opt ? 4 : 5);
     for (int32_t id : {610, 310, 620, 630, 640, 650})
@@ -179,11 +150,31 @@ class EndsEarly : public RunOnAnalyzer, public testing::WithParamInterface<Endin
 
 }  // namespace
 
+// Writes down whether the equipment outlet supplied the device when a box came.
+class OutletAtBox final : public platform::MessageBoxHandler {
+public:
+    explicit OutletAtBox(const sim::Analyzer& analyzer) : m_analyzer(analyzer) {}
+    int show(const platform::MessageBoxRequest& request) override
+    {
+        shown << QStringLiteral("%1 with the outlet %2, function %3")
+                     .arg(request.text, m_analyzer.state().outletPowered() ? QStringLiteral("on") : QStringLiteral("off"),
+                          m_analyzer.state().function);
+        return platform::vbOK;
+    }
+    QStringList shown;
+
+private:
+    const sim::Analyzer& m_analyzer;
+};
+
 // During the second earth-leakage reading the operator stops, or the host fails: the analyzer
-// is left safe, what was measured stays, every group is told done inner first, and the run ends
-// with the stop error (after one message box for the failure).
+// is left safe (before the failure's one message box, with the instrument still connected for the
+// guide to release), what was measured stays, every group is told done inner first, and the run
+// ends with the stop error.
 TEST_P(EndsEarly, AnalyzerSafeAndReadingsKept)
 {
+    OutletAtBox box(analyzer());
+    platform::ScopedMessageBoxHandler boxScope(box);
     auto insulation = addTo(top, newGroup(300));
     auto first = single(insulation, 310, vti::etcIRMains, vti::epcOff);
     auto leakage = addTo(top, newGroup(600));
@@ -204,11 +195,12 @@ TEST_P(EndsEarly, AnalyzerSafeAndReadingsKept)
     EXPECT_EQ(error->number(), STOP_ERROR);
     if (GetParam() == Ending::Stop) {
         EXPECT_EQ(error->source(), QStringLiteral("CTestSingle"));
-        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_TRUE(box.shown.empty());
     } else {
         EXPECT_EQ(error->source(), QStringLiteral("CAutoRunScheduler"));
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, QStringLiteral("The host failed."));
+        EXPECT_EQ(box.shown, (QStringList{"The host failed. with the outlet off, function off"}));
+        ASSERT_TRUE(MGlobalVTI::GetVTI());
+        EXPECT_EQ(MGlobalVTI::GetVTI()->State(), vti::evsIdle);
     }
     EXPECT_TRUE(analyzerSafe());
     for (const auto& test : {first, second}) {

@@ -189,6 +189,45 @@ TEST_F(RunnerTest, AnInstrumentFailureInANestedRunLetsTheOuterRunGoOn)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// The instrument fails in the second inner group of a nested run; the outer run goes on. At the
+// outer run's end the finished inner group is judged and posted (at the nested run's end too);
+// the unfinished ones keep their results without a verdict, so neither the nested group nor the
+// top claims one; the outer run's own group is judged.
+TEST_F(RunnerTest, AnInstrumentFailureInANestedRunKeepsItsGroupsForTheOuterRunsEnd)
+{
+    auto top = plainGroup(100);
+    auto nested = addTo(top, plainGroup(500));
+    options(nested, true, false);
+    auto finished = addTo(nested, plainGroup(700));
+    rec(finished, 710, vti::etcIRMains, vti::epcOff);
+    auto broken = addTo(nested, plainGroup(800));
+    rec(broken, 810, vti::etcIRMains, vti::epcOff);
+    const auto failing = rec(broken, 820, vti::etcIRMains, vti::epcOff);
+    failing->during = [&](CAutoRunSetup&) {
+        failing->ResetResult(0);  // no reading
+        platform::raise(vti::errVTI_Error, QStringLiteral("CZurVti"), QStringLiteral("No reply."));
+    };
+    auto unreached = addTo(nested, plainGroup(900));
+    rec(unreached, 910, vti::etcIRMains, vti::epcOff);
+    auto later = addTo(top, plainGroup(1100));
+    rec(later, 1110, vti::etcEarthLeak);
+    top->ResetResult(0);
+
+    EXPECT_FALSE(start(top));
+    EXPECT_EQ(walked(), (QStringList{"710 -1 -", "810 -1 -", "820 -1 -", "1110 -1 -"}));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(guide.calls.filter(QStringLiteral("AddResult")), (QStringList{"AddResult 700", "AddResult 700", "AddResult 1100"}));
+    EXPECT_EQ(done(), (QStringList{"700", "800", "900", "500", "700", "800", "900", "500", "1100", "100"}));
+    ASSERT_TRUE(finished->Result() && later->Result());
+    EXPECT_EQ(finished->Result()->Status(), 1);
+    EXPECT_EQ(later->Result()->Status(), 1);
+    for (const auto& group : {broken, unreached, nested}) {
+        ASSERT_TRUE(group->Result()) << group->TestID();
+        EXPECT_EQ(group->Result()->Status(), 0) << group->TestID();
+    }
+    EXPECT_FALSE(top->Result());
+}
+
 TEST_F(RunnerTest, ARunWithoutRunContextEndsAsAnUnexpectedFailure)
 {
     auto top = plainGroup(100);
