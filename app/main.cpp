@@ -1,6 +1,7 @@
 // zur880-host: a small host that drives the ZUR880 from a terminal, in place of the
 // test-automation host.
 #include "app/EditCommand.h"
+#include "app/SequenceCommands.h"
 #include "host/HostUtils.h"
 #include "host/Instruments.h"
 #include "instrument/CZurMlcQuery.h"
@@ -31,7 +32,36 @@ const char* const kUsage =
     "  zur880-host edit FILE modules\n"
     "  zur880-host edit FILE [--test ID] configuration|limits|result\n"
     "  zur880-host preferences\n"
+    "  zur880-host templates\n"
+    "  zur880-host new FILE [--nomenclature iec|aami] [--module CODE:CLASS:LEADS]... TESTID...\n"
+    "  zur880-host run FILE [--device PATH] [--gui] [--operator continue|stop] [--abort-after MS]\n"
+    "                       [--standard NAME]... [--results OUT]\n"
+    "  zur880-host report FILE\n"
     "  zur880-host version\n"
+    "\n"
+    "templates  Prints the plug-in's template tree, one line per template: indent, test ID,\n"
+    "         class (group, single, multi), name.\n"
+    "\n"
+    "new      Writes a new sequence FILE (it must not exist) holding copies of the templates of\n"
+    "         each TESTID and the device's modules: each --module is CODE:CLASS:LEADS, CLASS one of\n"
+    "         B, BF, CF (iec) or NI, I (aami), LEADS 1 to 10; the modules take consecutive lead posts\n"
+    "         in the order given. --nomenclature defaults to the plug-in's setting.\n"
+    "\n"
+    "run      Performs the sequence's elements in order in the test guide, judged against the\n"
+    "         standards named by --standard (default: every standard that its tests carry), and\n"
+    "         prints one line per stored reading:\n"
+    "           test=ID key=KEY value=V unit=U status=passed|failed|none|marked\n"
+    "         --results OUT writes the sequence with its results to OUT, also when the run was\n"
+    "         stopped or aborted. Without --gui an operator of the program presses Start, answers\n"
+    "         each dialog as it answers when closed (--operator stop: Stop Test at the first\n"
+    "         dialog that offers it), presses Abort and Yes MS ms into the run (--abort-after) and\n"
+    "         Next when a run is complete. Without --device the simulated analyzer runs inside the\n"
+    "         program, on simulated time unless --gui is given: its readings are invented, and the\n"
+    "         first line of output says so. Exit status: 0 every result passed, 3 completed with a\n"
+    "         failed result, 2 stopped or aborted, 1 could not run (the numbered error on standard\n"
+    "         error).\n"
+    "\n"
+    "report   Prints the stored results of the sequence FILE as a plain-text report.\n"
     "\n"
     "edit     Opens the module setup of the sequence FILE in its editor, in a window (needs a\n"
     "         display); when the window closes after a change, writes FILE again.\n"
@@ -411,6 +441,14 @@ int main(int argc, char** argv)
         return measure(parseMeasure(args));
     if (command == QLatin1String("edit"))
         return app::edit(args);
+    if (command == QLatin1String("templates"))
+        return app::templates(args);
+    if (command == QLatin1String("new"))
+        return app::newSequence(args);
+    if (command == QLatin1String("run"))
+        return app::run(args);
+    if (command == QLatin1String("report"))
+        return app::report(args);
     if (command == QLatin1String("preferences"))
         return app::preferences(args);
     usageError(QStringLiteral("unknown command \"%1\"").arg(command));

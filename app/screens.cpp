@@ -19,6 +19,18 @@
 #include "plugin/runui/FConnectLeads.h"
 #include "plugin/runui/FHaltOnFail.h"
 #include "plugin/runui/FMultiTest.h"
+#include "plugin/runui/FTestGuide.h"
+#include "plugin/run/CTestGroup.h"
+#include "plugin/run/CTestMulti.h"
+#include "plugin/run/ElementFactory.h"
+#include "plugin/run/MGlobalTestGuide.h"
+#include "plugin/runui/RunDialogs.h"
+#include "plugin/core/CConfigTestGroup.h"
+#include "plugin/core/CResultData.h"
+#include "plugin/core/CPlugInZUR880.h"
+#include "plugin/core/MModuleUtils.h"
+#include "host/TestSetup.h"
+#include "host/ui/XTgToolbar.h"
 #include "platform/TreeView.h"
 #include "plugin/core/CModuleGroup.h"
 #include "plugin/core/CModuleSetup.h"
@@ -108,7 +120,8 @@ void shoot(const QString& name, QWidget* w)
     std::printf("%s\n", qPrintable(json.fileName()));
 }
 
-std::shared_ptr<plugin::CModuleSetup> deviceModules()
+// The device's modules: a BF module named ECG and a CF module named Catheter, with their leads.
+std::shared_ptr<plugin::CModuleSetup> deviceModules(int32_t ecgLeads = 4, int32_t catheterLeads = 3)
 {
     auto setup = std::make_shared<plugin::CModuleSetup>();
     const auto add = [&](int32_t classID, int32_t leads, const char* code) {
@@ -118,8 +131,8 @@ std::shared_ptr<plugin::CModuleSetup> deviceModules()
         m->ModuleInfo()->Add(QStringLiteral("Code"), QStringLiteral("Code"), QString::fromLatin1(code), true);
         setup->Add(m, 0);
     };
-    add(2, 4, "ECG");
-    add(3, 3, "Catheter");
+    add(2, ecgLeads, "ECG");
+    add(3, catheterLeads, "Catheter");
     return setup;
 }
 
@@ -313,6 +326,75 @@ void plcModuleSetup(const QString& name)
     shoot(name, &editor);
 }
 
+// A plug-in object with its default settings and no templates, enough for limits to be made.
+class ScreenPlugIn final : public plugin::CPlugInZUR880 {
+public:
+    ScreenPlugIn() { m_plugInSetup = std::make_shared<plugin::CPlugInSetup>(); }
+};
+
+// The test guide during a run of patient leakage under normal condition and with open neutral over
+// all leads of an ECG module of three leads and a CF catheter, while the second test measures:
+// rows per module and lead; the catheter's 12.5 uA fail its 10 uA under normal condition.
+void testGuide(const QString& name)
+{
+    const auto plugIn = std::make_shared<ScreenPlugIn>();
+    plugin::MModuleUtils::SetPlugIn(plugIn);
+    sim::InProcessAnalyzer sim{{1}};
+    host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 1);
+    plugin::ScopedRunDialogs dialogs(std::make_shared<plugin::CRunDialogs>());
+    const std::shared_ptr<plugin::CModuleSetup> device = deviceModules(3, 1);
+
+    using plugin::ElementFactory::CreateElement;
+    const auto group = std::dynamic_pointer_cast<plugin::CTestGroup>(CreateElement(plugin::ElementClass::TestGroup, 900));
+    group->setID(1);
+    group->setRequireModules(true);
+    group->Info()->setName(QStringLiteral("Patient leakage current"));
+    group->Info()->setDescription(QStringLiteral("Patient leakage current, all conditions"));
+    const auto config = std::dynamic_pointer_cast<plugin::CConfigTestGroup>(group->Configuration());
+    config->Test()->setPLConfiguration(vti::eepl_All);
+    config->Test()->HaltOnFail = false;
+    struct Test {
+        int32_t id;
+        const char* name;
+        int32_t pc;
+        double cf, others;  // upper limits in uA
+    };
+    for (const Test& t : {Test{910, "Patient leakage NC", vti::epcNC, 10, 100}, Test{920, "Patient leakage ON", vti::epcON, 50, 500}}) {
+        const auto multi = std::dynamic_pointer_cast<plugin::CTestMulti>(CreateElement(plugin::ElementClass::TestMulti, t.id));
+        group->Add(multi, nullptr, 1);
+        multi->setID(t.id);
+        multi->Info()->setName(QString::fromLatin1(t.name));
+        multi->setRequireModules(true);
+        multi->setUnit(QStringLiteral("uA"));
+        multi->SafetyTest()->Initialize(vti::etcPatLeak, t.pc);
+        const host::StandardPtr standard = multi->Limits()->CreateStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("3rd edition"));
+        for (int32_t i = 1; i <= standard->Limits()->Count(); ++i) {
+            const host::StandardLimitPtr limit = standard->Limits()->Item(i);
+            limit->setLimitValue(host::LimitUpper, limit->Key() == QLatin1String("::CF") ? t.cf : t.others);
+            limit->setLimitEnabled(host::LimitUpper, true);
+        }
+    }
+
+    auto setup = std::make_shared<host::HostTestSetup>();
+    setup->setPlugInData(QStringLiteral("ZUR880"), device);
+    setup->selectedStandards = std::make_shared<host::HostStandardSet>();
+    auto selected = std::make_shared<host::HostStandard>();
+    selected->Init(QStringLiteral("IEC 60601-1"), QStringLiteral("3rd edition"), 1);
+    setup->selectedStandards->Add(selected);
+
+    auto guide = std::make_shared<plugin::FTestGuide>();
+    plugin::MGlobalTestGuide::ScopedGuideMaker maker([guide] { return guide; });
+    const auto press = [guide](int32_t id) { guide->xtbToolbar->Button(id)->click(); };
+    platform::loop().singleShot(10, [&] {
+        platform::loop().singleShot(38000, [&] { shoot(name, guide.get()); });
+        press(plugin::etbPlay);
+        press(plugin::etbNext);
+    });
+    group->Perform(setup);
+    plugin::MGlobalVTI::ReleaseVTI();
+    plugin::MModuleUtils::SetPlugIn(nullptr);
+}
+
 std::shared_ptr<plugin::CModuleFilter> sampleFilter()
 {
     auto filter = std::make_shared<plugin::CModuleFilter>();
@@ -436,6 +518,7 @@ const std::vector<std::pair<QString, std::function<void(const QString&)>>> kScre
     {QStringLiteral("FMultiTest"), multiTest},
     {QStringLiteral("XModuleSetup"), moduleSetup},
     {QStringLiteral("XPLCModuleSetup"), plcModuleSetup},
+    {QStringLiteral("FTestGuide"), testGuide},
     {QStringLiteral("FConfigTestGroup"), configTestGroup},
     {QStringLiteral("FConfigTestGroup-400"), configProtectiveEarth},
     {QStringLiteral("XModuleFilter"), moduleFilter},

@@ -1,5 +1,6 @@
 #include "host/SequenceFile.h"
 
+#include "host/ElementFactory.h"
 #include "platform/Error.h"
 
 #include <algorithm>
@@ -30,6 +31,11 @@ XmlElementPtr rootOf(const XmlDocumentPtr& document)
     return root;
 }
 
+bool isElement(const XmlElementPtr& element)
+{
+    return element->Name() == QLatin1String("TestElement");
+}
+
 bool isDataOf(const XmlElementPtr& element, const QString& plugInID)
 {
     return element->Name() == kPlugInData && element->GetAttribute(kPlugIn) == plugInID;
@@ -42,6 +48,13 @@ std::shared_ptr<IXmlFile> Load(const QString& path)
     auto file = HostXml::CreateDocument();
     file->Load(path);
     rootOf(file);
+    return file;
+}
+
+std::shared_ptr<IXmlFile> Create()
+{
+    auto file = HostXml::CreateDocument();
+    file->SetRootElement(file->CreateElement(QStringLiteral("Sequence")));
     return file;
 }
 
@@ -75,6 +88,40 @@ void SetDeviceData(const XmlDocumentPtr& document, const XmlElementPtr& data)
             root->AppendChild(child);
         }
     }
+}
+
+std::vector<TestElementPtr> Elements(const XmlDocumentPtr& document, const LoadContextPtr& context)
+{
+    std::vector<TestElementPtr> elements;
+    for (const XmlElementPtr& child : childrenOf(rootOf(document)))
+        if (isElement(child))
+            elements.push_back(ElementFactory::Load(child, context));
+    return elements;
+}
+
+void SetElements(const XmlDocumentPtr& document, const std::vector<TestElementPtr>& elements)
+{
+    const XmlElementPtr root = rootOf(document);
+    // As in SetDeviceData: every child is appended again in its turn, and a stored element leaves
+    // the document for a scratch element while its successor is written in its place.
+    const XmlElementPtr replaced = document->CreateElement(QStringLiteral("Replaced"));
+    std::size_t next = 0;
+    const auto writeNext = [&] {
+        if (elements[next])
+            elements[next]->Save(root, 0);
+        ++next;
+    };
+    for (const XmlElementPtr& child : childrenOf(root)) {
+        if (!isElement(child)) {
+            root->AppendChild(child);
+            continue;
+        }
+        replaced->AppendChild(child);
+        if (next < elements.size())
+            writeNext();
+    }
+    while (next < elements.size())
+        writeNext();
 }
 
 void ReplaceChild(const XmlDocumentPtr& document, int32_t index, const XmlElementPtr& element)

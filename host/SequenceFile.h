@@ -13,6 +13,8 @@
 // their place, when the file is written again.
 #include "host/HostXml.h"
 
+#include <vector>
+
 namespace host::SequenceFile {
 
 // The root of the file is not "Sequence".
@@ -21,11 +23,19 @@ constexpr int32_t errNotASequence = int32_t(0x8004A2E0);
 // The file's document. A missing file raises the run time's error 53, an unreadable one 75, a
 // malformed one platform::errors::XmlMalformed, another root errNotASequence.
 std::shared_ptr<IXmlFile> Load(const QString& path);
+// A new document holding an empty sequence.
+std::shared_ptr<IXmlFile> Create();
 // The device data of plug-in plugInID, or null when the file holds none.
 XmlElementPtr DeviceData(const XmlDocumentPtr& document, const QString& plugInID);
 // Puts data (a "PlugInData" element) in place of the device data of its plug-in, or before
 // everything else when there is none yet.
 void SetDeviceData(const XmlDocumentPtr& document, const XmlElementPtr& data);
+// The stored test elements, in order, each made by its plug-in and loaded (ElementFactory::Load;
+// its errors pass unchanged, so a file that holds an element no plug-in makes loads nothing).
+std::vector<TestElementPtr> Elements(const XmlDocumentPtr& document, const LoadContextPtr& context = nullptr);
+// Writes elements in place of the stored test elements, each where the stored one at its position
+// stood; elements beyond the stored ones go to the end, stored ones beyond the elements go.
+void SetElements(const XmlDocumentPtr& document, const std::vector<TestElementPtr>& elements);
 // Puts element (not a child of the root) in place of the root's child at index (from 0); an
 // index outside the children raises the run time's "Invalid procedure call".
 void ReplaceChild(const XmlDocumentPtr& document, int32_t index, const XmlElementPtr& element);

@@ -1,5 +1,6 @@
 // zur880-host as a user runs it: against zur880-sim on a pseudo-terminal and against the
 // simulated analyzer in its own process, in real time.
+#include "HostProcess.h"
 #include "sim/SimProcess.h"
 
 #include <QElapsedTimer>
@@ -9,20 +10,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-struct HostRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-HostRun host(const QStringList& arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral(ZUR880_HOST_PATH), arguments);
-    p.waitForFinished(60000);
-    return HostRun{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()), QString::fromLocal8Bit(p.readAllStandardError())};
-}
 
 }  // namespace
 

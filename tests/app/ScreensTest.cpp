@@ -42,7 +42,7 @@ TEST(Screens, OnePictureAndOneWidgetTreePerWindow)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QStringList windows = {"XPatientLead", "XPatLeadSetup", "FAbortOption", "FCalibrate", "FConnectLeads", "FHaltOnFail", "FMultiTest", "XModuleSetup", "XPLCModuleSetup",
                                  "FConfigTestGroup", "FConfigTestGroup-400", "XModuleFilter", "XOptionButtonEx", "XPlugInPreferences",
-                                 "XDetailedResult", "XResultECG", "XResultModuleSetup", "XLimitView"};
+                                 "XDetailedResult", "XResultECG", "XResultModuleSetup", "XLimitView", "FTestGuide"};
     QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     QStringList expected;
     for (const QString& w : windows)
@@ -56,6 +56,11 @@ TEST(Screens, OnePictureAndOneWidgetTreePerWindow)
         const QImage picture(QDir(dir.path()).filePath(w + QStringLiteral(".png")));
         EXPECT_EQ(picture.width() * 15, tree.value(QStringLiteral("width")).toInt()) << qPrintable(w);
     }
+    // The guide is drawn during its run.
+    const QJsonObject guide = treeOf(QDir(dir.path()), QStringLiteral("FTestGuide"));
+    const QJsonObject toolbar = childNamed(guide, QStringLiteral("xtbToolbar"));
+    EXPECT_EQ(childNamed(childNamed(toolbar, QStringLiteral("StatusPanel")), QStringLiteral("StatusText")).value(QStringLiteral("text")).toString(),
+              QStringLiteral("Performing safety test. Press 'Stop' to cancel."));
     // Sizes and places in twips, texts as shown.
     const QJsonObject abort = treeOf(QDir(dir.path()), QStringLiteral("FAbortOption"));
     EXPECT_EQ(abort.value(QStringLiteral("width")).toInt(), 5115);

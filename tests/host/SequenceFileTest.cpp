@@ -1,6 +1,7 @@
 #include "host/SequenceFile.h"
 #include "platform/Error.h"
 #include "support/Caught.h"
+#include "support/FakeElement.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -69,4 +70,41 @@ TEST(SequenceFile, ABadFileIsANumberedError)
     EXPECT_EQ(caught([&] { SequenceFile::Load(dir.filePath(QStringLiteral("none.xml"))); }).value().number(), platform::errors::FileNotFound);
     EXPECT_EQ(caught([&] { SequenceFile::Load(write(dir, "<Sequence>")); }).value().number(), platform::errors::XmlMalformed);
     EXPECT_EQ(caught([&] { SequenceFile::Load(write(dir, "<Other/>")); }).value().number(), SequenceFile::errNotASequence);
+}
+
+namespace {
+
+// An element that writes itself as a "TestElement" with its ID.
+class SavingElement final : public FakeElement {
+public:
+    explicit SavingElement(int32_t id) : FakeElement(QStringLiteral("ZUR880"), 100) { setID(id); }
+    XmlElementPtr Save(const XmlElementPtr& parent, int32_t) override
+    {
+        XmlElementPtr e = parent->Document()->CreateElement(QStringLiteral("TestElement"));
+        e->SetAttribute(QStringLiteral("PlugIn"), QStringLiteral("ZUR880"));
+        e->SetAttribute(QStringLiteral("ID"), ID());
+        parent->AppendChild(e);
+        return e;
+    }
+};
+
+}  // namespace
+
+TEST(SequenceFile, WritesTheElementsWhereTheStoredOnesStoodAndKeepsTheRest)
+{
+    QTemporaryDir dir;
+    const auto doc = SequenceFile::Load(write(dir, R"(<Sequence>
+  <TestElement PlugIn="ZUR880" ID="1"/>
+  <Note/>
+  <TestElement PlugIn="ZUR880" ID="2"/>
+</Sequence>)"));
+    SequenceFile::SetElements(doc, {std::make_shared<SavingElement>(7), std::make_shared<SavingElement>(8), std::make_shared<SavingElement>(9)});
+    EXPECT_EQ(childNames(doc), (QStringList{"TestElement:ZUR8807", "Note:", "TestElement:ZUR8808", "TestElement:ZUR8809"}));
+
+    SequenceFile::SetElements(doc, {std::make_shared<SavingElement>(3)});
+    EXPECT_EQ(childNames(doc), (QStringList{"TestElement:ZUR8803", "Note:"}));
+
+    const auto fresh = SequenceFile::Create();
+    SequenceFile::SetElements(fresh, {std::make_shared<SavingElement>(4)});
+    EXPECT_EQ(childNames(fresh), QStringList{"TestElement:ZUR8804"});
 }

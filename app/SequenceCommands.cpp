@@ -1,0 +1,743 @@
+#include "app/SequenceCommands.h"
+
+#include "host/HostErrors.h"
+#include "host/HostStandards.h"
+#include "host/HostUtils.h"
+#include "host/Instruments.h"
+#include "host/RegistryKeys.h"
+#include "host/Report.h"
+#include "host/SequenceFile.h"
+#include "host/TestInfo.h"
+#include "host/TestSetup.h"
+#include "host/ui/XTgToolbar.h"
+#include "platform/Error.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageLoop.h"
+#include "platform/Operator.h"
+#include "platform/SerialLine.h"
+#include "plugin/core/CPlugInZUR880.h"
+#include "plugin/core/CResultData.h"
+#include "plugin/core/MError.h"
+#include "plugin/core/MModuleUtils.h"
+#include "plugin/run/CTestGroup.h"
+#include "plugin/run/CTestMulti.h"
+#include "plugin/run/MGlobalTestGuide.h"
+#include "plugin/run/MGlobalVTI.h"
+#include "plugin/runui/FTestGuide.h"
+#include "sim/SimSerialLine.h"
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QPointer>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace app {
+
+namespace {
+
+const QString kZUR880 = QStringLiteral("ZUR880");
+const QString kSource = QStringLiteral("zur880-host");
+constexpr int kPort = 1;
+
+// A usage error of a sequence command: the exit status 1 with a line on standard error.
+struct UsageError {
+    QString why;
+};
+
+[[noreturn]] void usage(const QString& why)
+{
+    throw UsageError{why};
+}
+
+// Hands each argument to handle in order, with a way to take the value that follows an option.
+void forEachArgument(const QStringList& args, const std::function<void(const QString&, const std::function<QString()>&)>& handle)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        handle(a, [&]() -> QString {
+            if (i + 1 >= args.size())
+                usage(QStringLiteral("%1 needs a value").arg(a));
+            return args[++i];
+        });
+    }
+}
+
+void printError(const platform::Error& e)
+{
+    std::fprintf(stderr, "zur880-host: error %s (%s): %s\n", qPrintable(platform::hexNumber(e.number())), qPrintable(e.source()),
+                 qPrintable(e.description()));
+}
+
+// Runs a command: its errors become exit status 1 with the error on standard error.
+int guarded(const std::function<int()>& command)
+{
+    try {
+        return command();
+    } catch (const UsageError& u) {
+        std::fprintf(stderr, "zur880-host: %s (see --help)\n", qPrintable(u.why));
+    } catch (const platform::Error& e) {
+        printError(e);
+    }
+    return 1;
+}
+
+// The plug-in, started as the host starts it, for the life of the object.
+class PlugInSession {
+public:
+    PlugInSession() : plugIn(std::make_shared<plugin::CPlugInZUR880>())
+    {
+        // The host registers the plug-in on its first start: its settings key exists from then on.
+        const QString key = host::RegistryKeys::Full(host::RegistryKeys::PlugIn);
+        if (!platform::Registry::keyExists(key))
+            platform::Registry::createKey(key);
+        plugIn->Initialize(nullptr);
+        if (!plugIn->Initialized())
+            platform::raise(host::HostErrors::NotInitialized, kSource, QStringLiteral("The plug-in did not start."));
+    }
+    ~PlugInSession()
+    {
+        plugin::MGlobalVTI::ReleaseVTI();
+        plugin::MModuleUtils::SetPlugIn(nullptr);
+    }
+    PlugInSession(const PlugInSession&) = delete;
+    PlugInSession& operator=(const PlugInSession&) = delete;
+
+    std::shared_ptr<plugin::CPlugInZUR880> plugIn;
+};
+
+std::vector<host::TestElementPtr> childrenOf(const host::TestElementPtr& element)
+{
+    const auto container = host::query<host::ITestContainer>(element);
+    return container ? container->NewEnum() : std::vector<host::TestElementPtr>{};
+}
+
+// Every element, depth first.
+void forEachElement(const std::vector<host::TestElementPtr>& elements, const std::function<void(const host::TestElementPtr&, int)>& visit,
+                    int depth = 0)
+{
+    for (const host::TestElementPtr& e : elements) {
+        if (!e)
+            continue;
+        visit(e, depth);
+        forEachElement(childrenOf(e), visit, depth + 1);
+    }
+}
+
+QString kindOf(const host::TestElementPtr& element)
+{
+    if (std::dynamic_pointer_cast<plugin::CTestGroup>(element))
+        return QStringLiteral("group");
+    if (std::dynamic_pointer_cast<plugin::CTestMulti>(element))
+        return QStringLiteral("multi");
+    return QStringLiteral("single");
+}
+
+QString nameOf(const host::TestElementPtr& element)
+{
+    const std::shared_ptr<host::ITestInfo> info = element->Info();
+    return info ? info->Title() : QString();
+}
+
+// --- the sequence file -------------------------------------------------------------------------
+
+struct Sequence {
+    std::shared_ptr<host::IXmlFile> file;
+    std::shared_ptr<plugin::CModuleSetup> device = std::make_shared<plugin::CModuleSetup>();
+    std::vector<host::TestElementPtr> elements;
+};
+
+Sequence loadSequence(const QString& path, plugin::CPlugInZUR880& plugIn)
+{
+    Sequence s;
+    s.file = host::SequenceFile::Load(path);
+    if (const host::XmlElementPtr data = host::SequenceFile::DeviceData(s.file, kZUR880))
+        s.device->Load(data, nullptr);
+    plugIn.setDUTData(s.device);
+    s.elements = host::SequenceFile::Elements(s.file);
+    return s;
+}
+
+// The file at path with the device and the elements written into it.
+void writeInto(const std::shared_ptr<host::IXmlFile>& file, const Sequence& s)
+{
+    host::SequenceFile::SetDeviceData(file, s.device->Save(file));
+    host::SequenceFile::SetElements(file, s.elements);
+}
+
+// The standards that the elements' limits carry, each once, by identifier and name; only those
+// named in names when names are given (an unknown name is a usage error).
+host::StandardSetPtr standardsOf(const std::vector<host::TestElementPtr>& elements, const QStringList& names)
+{
+    auto carried = std::make_shared<host::HostStandardSet>();
+    forEachElement(elements, [&](const host::TestElementPtr& e, int) {
+        platform::ignoreErrors([&] {
+            const std::shared_ptr<host::ILimitData> limits = e->Limits();
+            const host::StandardSetPtr set = limits ? limits->Standards() : nullptr;
+            for (int32_t i = 1; set && i <= set->Count(); ++i) {
+                const host::StandardPtr s = set->Item(i);
+                if (s && !carried->Item(0, s->Identifier(), s->Name())) {
+                    auto selected = std::make_shared<host::HostStandard>();
+                    selected->Init(s->Identifier(), s->Name(), s->Kind());
+                    carried->Add(selected);
+                }
+            }
+        });
+    });
+    if (names.isEmpty())
+        return carried;
+    auto chosen = std::make_shared<host::HostStandardSet>();
+    for (const QString& name : names) {
+        bool found = false;
+        for (int32_t i = 1; i <= carried->Count(); ++i)
+            if (carried->Item(i)->Name() == name) {
+                chosen->Add(carried->Item(i));
+                found = true;
+            }
+        if (!found) {
+            QStringList known;
+            for (int32_t i = 1; i <= carried->Count(); ++i)
+                known << carried->Item(i)->Name();
+            usage(QStringLiteral("no test of the sequence carries the standard \"%1\" (it carries: %2)").arg(name, known.join(QStringLiteral(", "))));
+        }
+    }
+    return chosen;
+}
+
+// --- the run ---------------------------------------------------------------------------------
+
+// The run context of this host: every element takes part; the first "end and discard" is told.
+class RunContext final : public host::ITestSetup {
+public:
+    int32_t Action() override { return m_action; }
+    void setAction(int32_t action) override
+    {
+        m_action = action;
+        if (action == plugin::etgEndDiscard && onEndDiscard) {
+            auto once = std::move(onEndDiscard);
+            onEndDiscard = nullptr;
+            once();
+        }
+    }
+    bool ShouldPerform(const host::TestElementPtr&) override { return true; }
+    host::StandardSetPtr SelectedStandards() override { return standards; }
+    host::ObjectPtr PlugInData(const QString& plugInID) override { return plugInID == kZUR880 ? device : nullptr; }
+    void setPlugInData(const QString& plugInID, const host::ObjectPtr& data) override
+    {
+        if (plugInID == kZUR880)
+            device = data;
+    }
+    std::shared_ptr<host::IMtiCollection> MtiCollection() override { return m_instruments; }
+    void ElementDone(const host::TestElementPtr&) override {}
+
+    host::StandardSetPtr standards;
+    host::ObjectPtr device;
+    std::function<void()> onEndDiscard;
+
+private:
+    int32_t m_action = 0;
+    std::shared_ptr<host::IMtiCollection> m_instruments = std::make_shared<host::HostMtiCollection>();
+};
+
+// How the runs of a sequence ended, as the guides that ran them report it.
+class RunWatch {
+public:
+    bool stopped = false;
+    std::optional<platform::ErrorInfo> failure;
+
+    // Every guide the elements open passes here first.
+    RunWatch()
+    {
+        m_previous = plugin::MGlobalTestGuide::SetGuideMaker({});
+        plugin::MGlobalTestGuide::SetGuideMaker([this]() -> plugin::TestGuidePtr {
+            plugin::TestGuidePtr made = m_previous ? m_previous() : nullptr;
+            if (auto guide = std::dynamic_pointer_cast<plugin::FTestGuide>(made))
+                watch(guide);
+            return made;
+        });
+    }
+    ~RunWatch() { plugin::MGlobalTestGuide::SetGuideMaker(std::move(m_previous)); }
+    RunWatch(const RunWatch&) = delete;
+    RunWatch& operator=(const RunWatch&) = delete;
+
+    std::shared_ptr<plugin::FTestGuide> guide() const { return m_guide.lock(); }
+
+private:
+    void watch(const std::shared_ptr<plugin::FTestGuide>& guide)
+    {
+        m_guide = guide;
+        plugin::FTestGuide* g = guide.get();
+        QObject::connect(g, &plugin::FTestGuide::RunStateChanged, g, [this, g](int32_t state) {
+            if (state == 1)
+                m_running = true;
+            if (state != 0 || !m_running)
+                return;
+            m_running = false;
+            if (const auto& e = g->LastRunError()) {
+                if (e->number == plugin::STOP_ERROR || e->number == vti::errVTI_UserAbort)
+                    stopped = true;
+                else if (!failure)
+                    failure = *e;
+            }
+        });
+    }
+
+    plugin::MGlobalTestGuide::GuideMaker m_previous;
+    std::weak_ptr<plugin::FTestGuide> m_guide;
+    bool m_running = false;
+};
+
+// The messages of a run go where they go (a terminal or real boxes); the first that reports a
+// failure is noted, with the number of the instrument's failure when the instrument reports it.
+class FailureNotes final : public platform::MessageBoxHandler {
+public:
+    explicit FailureNotes(platform::MessageBoxHandler& shown) : m_shown(shown) {}
+    int show(const platform::MessageBoxRequest& request) override
+    {
+        if (!failure && (request.icon == platform::MsgIcon::Critical || request.icon == platform::MsgIcon::Exclamation)) {
+            const std::shared_ptr<vti::CZurVti> instrument = plugin::MGlobalVTI::GetVTI();
+            if (instrument && instrument->LastFailure().number != 0)
+                failure = instrument->LastFailure();
+            else
+                failure = platform::ErrorInfo{0, kSource, request.text, {}, 0, 0};
+        }
+        return m_shown.show(request);
+    }
+
+    std::optional<platform::ErrorInfo> failure;
+
+private:
+    platform::MessageBoxHandler& m_shown;
+};
+
+struct RunOptions {
+    QString file;
+    QString device;
+    bool gui = false;
+    bool operatorStops = false;
+    int abortAfterMs = -1;
+    QStringList standards;
+    QString results;
+};
+
+// The operator without a screen: Start in the guide, each dialog answered with what it answers
+// when closed (Stop Test at the first that offers it, when asked to), Abort and Yes after a time,
+// and Next when a run is complete.
+class ScriptedOperator {
+public:
+    ScriptedOperator(const RunOptions& options, RunWatch& watch)
+        : m_stops(options.operatorStops), m_abortAfterMs(options.abortAfterMs), m_watch(watch),
+          m_person([this](const platform::ShownWindow& w) { return answer(w); })
+    {
+    }
+    ~ScriptedOperator() { platform::loop().stopTimer(m_abortTimer); }
+    ScriptedOperator(const ScriptedOperator&) = delete;
+    ScriptedOperator& operator=(const ScriptedOperator&) = delete;
+
+    bool aborted() const { return m_aborted; }
+    bool stoppedInADialog() const { return m_stoppedInDialog; }
+
+private:
+    struct Buttons {
+        const char* go;    // what the dialog answers when closed
+        const char* stop;  // its Stop Test
+    };
+
+    std::optional<platform::OperatorAnswer> answer(const platform::ShownWindow& w)
+    {
+        static const std::map<QString, Buttons> dialogs = {
+            {QStringLiteral("FStopOnPC"), {"cmdContinue", "cmdStop"}}, {QStringLiteral("FWaitOnPC"), {nullptr, "cmdStop"}},
+            {QStringLiteral("FConnectLeads"), {"cmdOK", "cmdCancel"}}, {QStringLiteral("FHaltOnFail"), {"cmdOK", "cmdCancel"}},
+            {QStringLiteral("FMultiTest"), {"cmdContinue", "cmdStopTest"}}, {QStringLiteral("FCalibrate"), {"cmdContinue", nullptr}},
+            {QStringLiteral("FAbortOption"), {"cmdAccept", nullptr}},
+        };
+        if (w.className == QLatin1String("FTestGuide")) {
+            // Shown again during its run (after another plug-in's test), it still runs that run.
+            const std::shared_ptr<plugin::FTestGuide> guide = m_watch.guide();
+            if (!guide || !guide->Running())
+                m_startedThisShow = false;
+            platform::loop().singleShot(0, [this] { drive(); });
+            return std::nullopt;
+        }
+        const auto it = dialogs.find(w.className);
+        if (it == dialogs.end())
+            return std::nullopt;
+        if (m_stops && !m_stoppedInDialog && it->second.stop) {
+            m_stoppedInDialog = true;
+            return platform::OperatorAnswer{QString::fromLatin1(it->second.stop), 0};
+        }
+        if (it->second.go)
+            return platform::OperatorAnswer{QString::fromLatin1(it->second.go), 0};
+        return std::nullopt;
+    }
+
+    void click(plugin::FTestGuide& guide, int32_t id)
+    {
+        if (host::TgButton* b = guide.xtbToolbar->Button(id))
+            b->click();
+    }
+
+    // Decides what to press in the guide now shown.
+    void drive()
+    {
+        const std::shared_ptr<plugin::FTestGuide> guide = m_watch.guide();
+        if (!guide || !guide->isVisible() || guide->Running())
+            return;
+        if (!m_startedThisShow) {
+            m_startedThisShow = true;
+            if (m_abortAfterMs >= 0 && m_abortTimer == 0)
+                m_abortTimer = platform::loop().singleShot(m_abortAfterMs, [this] { abort(); });
+            click(*guide, plugin::etbPlay);
+            platform::loop().singleShot(0, [this] { drive(); });
+            return;
+        }
+        // A stopped or failed run ends the sequence: leaving the element by Back discards nothing.
+        const bool completed = !m_watch.stopped && !m_watch.failure;
+        if (guide->xtbToolbar->Button(plugin::etbNext)->Enabled())
+            click(*guide, plugin::etbNext);
+        else if (!completed)
+            click(*guide, plugin::etbBack);
+        else if (guide->xtbToolbar->Button(plugin::etbSkip)->Enabled())
+            click(*guide, plugin::etbSkip);
+        else
+            abort();
+    }
+
+    void abort()
+    {
+        const std::shared_ptr<plugin::FTestGuide> guide = m_watch.guide();
+        if (!guide || !guide->isVisible() || !guide->xtbToolbar->Button(plugin::etbAbort)->Enabled())
+            return;
+        m_aborted = true;
+        click(*guide, plugin::etbAbort);
+    }
+
+    bool m_stops;
+    int m_abortAfterMs;
+    RunWatch& m_watch;
+    platform::Operator m_person;
+    bool m_startedThisShow = false;
+    bool m_stoppedInDialog = false;
+    bool m_aborted = false;
+    platform::TimerId m_abortTimer = 0;
+};
+
+RunOptions parseRun(const QStringList& args)
+{
+    RunOptions o;
+    forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+        if (a == QLatin1String("--device"))
+            o.device = value();
+        else if (a == QLatin1String("--gui"))
+            o.gui = true;
+        else if (a == QLatin1String("--operator")) {
+            const QString v = value();
+            if (v != QLatin1String("continue") && v != QLatin1String("stop"))
+                usage(QStringLiteral("--operator is continue or stop"));
+            o.operatorStops = v == QLatin1String("stop");
+        } else if (a == QLatin1String("--abort-after")) {
+            bool ok = false;
+            o.abortAfterMs = value().toInt(&ok);
+            if (!ok || o.abortAfterMs < 0)
+                usage(QStringLiteral("--abort-after needs a whole number of milliseconds"));
+        } else if (a == QLatin1String("--standard"))
+            o.standards << value();
+        else if (a == QLatin1String("--results"))
+            o.results = value();
+        else if (a.startsWith(QLatin1String("--")))
+            usage(QStringLiteral("unknown option %1").arg(a));
+        else if (o.file.isEmpty())
+            o.file = a;
+        else
+            usage(QStringLiteral("run takes one sequence file"));
+    });
+    if (o.file.isEmpty())
+        usage(QStringLiteral("run needs a sequence file"));
+    return o;
+}
+
+const char* statusWord(int32_t status)
+{
+    switch (status) {
+    case 1: return "passed";
+    case 2: return "failed";
+    case 3: return "marked";
+    default: return "none";
+    }
+}
+
+// One line per reading stored with a test; group summaries and heading rows are no readings.
+// Returns whether a result failed.
+bool printMeasurements(const std::vector<host::TestElementPtr>& elements)
+{
+    bool failed = false;
+    forEachElement(elements, [&](const host::TestElementPtr& e, int) {
+        const auto result = std::dynamic_pointer_cast<plugin::CResultData>(e->Result());
+        if (!result)
+            return;
+        failed = failed || result->Status() == 2;
+        for (int32_t i = 1; i <= result->Count(); ++i) {
+            const std::shared_ptr<plugin::CMeasurement> m = result->Item(i);
+            if (!m || !m->HasNumber())
+                continue;
+            failed = failed || m->Status() == 2;
+            const QString value = m->Flags().contains(QLatin1Char('O')) ? QStringLiteral("overflow") : host::HostUtils::ToText(m->Value());
+            std::printf("test=%d key=%s value=%s unit=%s status=%s\n", e->TestID(), qPrintable(m->Key()), qPrintable(value),
+                        qPrintable(m->Unit()), statusWord(m->Status()));
+        }
+    });
+    std::fflush(stdout);
+    return failed;
+}
+
+int runSequence(const RunOptions& o)
+{
+    PlugInSession session;
+    Sequence s = loadSequence(o.file, *session.plugIn);
+    const host::StandardSetPtr standards = standardsOf(s.elements, o.standards);
+
+    std::unique_ptr<sim::InProcessAnalyzer> simulated;
+    std::optional<platform::VirtualMessageLoop> virtualTime;
+    std::optional<platform::ScopedLoop> loopScope;
+    if (o.device.isEmpty()) {
+        simulated = std::make_unique<sim::InProcessAnalyzer>(std::set<int>{kPort});
+        simulated->analyzer().lineTiming = true;
+        if (!o.gui) {
+            virtualTime.emplace();
+            loopScope.emplace(*virtualTime);
+        }
+        std::printf("simulated analyzer (no --device), %s: the readings below are invented, not measured\n",
+                    o.gui ? "in real time" : "on simulated time");
+        std::fflush(stdout);
+    }
+    std::optional<host::ScopedPortDevice> device;
+    if (!o.device.isEmpty())
+        device.emplace(kPort, o.device);
+    const host::ScopedInstrumentPort port(kZUR880, kPort);
+
+    auto context = std::make_shared<RunContext>();
+    context->standards = standards;
+    context->device = s.device;
+    // An end-and-discard drops what the run measured from the elements; the host keeps the
+    // sequence as it stood when the operator ended it.
+    std::shared_ptr<host::IXmlFile> keptAtEnd;
+    context->onEndDiscard = [&] {
+        keptAtEnd = host::SequenceFile::Load(o.file);
+        writeInto(keptAtEnd, s);
+    };
+
+    RunWatch watch;
+    std::optional<ScriptedOperator> person;
+    platform::GuiMessageBoxHandler windows;
+    platform::ConsoleMessageBoxHandler console;
+    FailureNotes notes(o.gui ? static_cast<platform::MessageBoxHandler&>(windows) : console);
+    const platform::ScopedMessageBoxHandler noteScope(notes);
+    if (!o.gui)
+        person.emplace(o, watch);
+
+    std::optional<platform::ErrorInfo> failure;
+    try {
+        for (std::size_t i = 0; i < s.elements.size();) {
+            context->setAction(0);
+            s.elements[i]->Perform(context);
+            const int32_t action = context->Action();
+            if (action == plugin::etgEndDiscard || watch.stopped || watch.failure)
+                break;
+            if (action == plugin::etgBack && i > 0)
+                --i;
+            else if (action != plugin::etgBack)
+                ++i;
+        }
+    } catch (const platform::Error& e) {
+        failure = e.info();
+    }
+    // Whatever ended the run, the analyzer is left switched off, in local mode, its port closed.
+    plugin::MGlobalVTI::ReleaseVTI();
+    // The instrument's own number says most; then the guide's; then the text of the message.
+    if (!failure && notes.failure && notes.failure->number != 0)
+        failure = notes.failure;
+    if (!failure)
+        failure = watch.failure;
+    if (!failure)
+        failure = notes.failure;
+
+    std::vector<host::TestElementPtr> stored = s.elements;
+    std::shared_ptr<host::IXmlFile> out = keptAtEnd;
+    if (out)
+        stored = host::SequenceFile::Elements(out);
+    const bool failedResult = printMeasurements(stored);
+    if (!o.results.isEmpty()) {
+        if (!out) {
+            out = host::SequenceFile::Load(o.file);
+            writeInto(out, s);
+        }
+        out->Save(o.results);
+    }
+
+    if (failure) {
+        if (failure->number != 0)
+            printError(platform::Error(*failure));
+        else
+            std::fprintf(stderr, "zur880-host: the run failed: %s\n", qPrintable(failure->description));
+        return 1;
+    }
+    const bool stopped = watch.stopped || keptAtEnd || (person && (person->aborted() || person->stoppedInADialog()));
+    if (stopped) {
+        std::fprintf(stderr, "zur880-host: %s by the operator\n", keptAtEnd ? "aborted" : "stopped");
+        return 2;
+    }
+    return failedResult ? 3 : 0;
+}
+
+// --- a new sequence --------------------------------------------------------------------------
+
+struct NewModule {
+    QString code;
+    QString cls;
+    int32_t leads = 0;
+};
+
+std::shared_ptr<plugin::CModule> makeModule(plugin::CModuleSetup& setup, const NewModule& m, int32_t firstLead)
+{
+    auto module = std::make_shared<plugin::CModule>();
+    host::ItemCollectionPtr fields = setup.ModuleInfoTemplate() ? setup.ModuleInfoTemplate()->Clone() : nullptr;
+    if (!fields)
+        fields = std::make_shared<host::HostItemCollection>();
+    // Without information fields of the host's, the module keeps its name in a field of its own.
+    if (fields->Count() == 0)
+        fields->Add(QStringLiteral("Code"), QStringLiteral("Code"), QString(), true);
+    module->setModuleInfo(fields);
+    module->setCode(m.code);
+    module->setClass(m.cls);
+    module->setLeads(m.leads);
+    module->setFirstLead(firstLead);
+    return module;
+}
+
+int writeNew(const QStringList& args)
+{
+    QString path;
+    std::optional<int32_t> nomenclature;
+    std::vector<NewModule> modules;
+    std::vector<int32_t> ids;
+    forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+        if (a == QLatin1String("--nomenclature")) {
+            const QString v = value();
+            if (v != QLatin1String("iec") && v != QLatin1String("aami"))
+                usage(QStringLiteral("--nomenclature is iec or aami"));
+            nomenclature = v == QLatin1String("aami") ? 1 : 0;
+        } else if (a == QLatin1String("--module")) {
+            const QString v = value();
+            const QStringList parts = v.split(QLatin1Char(':'));
+            bool ok = false;
+            const int32_t leads = parts.size() >= 3 ? parts.last().toInt(&ok) : 0;
+            const QString code = parts.mid(0, parts.size() - 2).join(QLatin1Char(':'));
+            if (parts.size() < 3 || code.isEmpty() || !ok || leads < 1 || leads > plugin::CModuleSetup::MaxLeadPosts)
+                usage(QStringLiteral("a module is CODE:CLASS:LEADS with LEADS 1 to 10, not \"%1\"").arg(v));
+            modules.push_back({code, parts[parts.size() - 2], leads});
+        } else if (a.startsWith(QLatin1String("--"))) {
+            usage(QStringLiteral("unknown option %1").arg(a));
+        } else if (path.isEmpty()) {
+            path = a;
+        } else {
+            bool ok = false;
+            const int32_t id = a.toInt(&ok);
+            if (!ok || id < 0)
+                usage(QStringLiteral("a test ID is a whole number, not \"%1\"").arg(a));
+            ids.push_back(id);
+        }
+    });
+    if (path.isEmpty() || ids.empty())
+        usage(QStringLiteral("new needs a file and at least one test ID"));
+    if (QFileInfo::exists(path))
+        usage(QStringLiteral("%1 exists already; new writes a new file only").arg(path));
+
+    PlugInSession session;
+    const int32_t terms = nomenclature.value_or(session.plugIn->PlugInSetup()->Nomenclature());
+    session.plugIn->PlugInSetup()->setNomenclature(terms);
+
+    Sequence s;
+    s.device->setNomenclature(terms);
+    const QStringList classes = terms == 0 ? QStringList{"B", "BF", "CF"} : QStringList{"NI", "I"};
+    int32_t post = 1;
+    for (const NewModule& m : modules) {
+        if (!classes.contains(m.cls))
+            usage(QStringLiteral("class %1 is not one of %2 (the %3 terms)").arg(m.cls, classes.join(QStringLiteral(", ")),
+                                                                                  terms == 0 ? QStringLiteral("IEC") : QStringLiteral("AAMI")));
+        if (post + m.leads - 1 > plugin::CModuleSetup::MaxLeadPosts)
+            usage(QStringLiteral("the modules need more than the analyzer's %1 lead posts").arg(plugin::CModuleSetup::MaxLeadPosts));
+        s.device->Add(makeModule(*s.device, m, post), 0);
+        post += m.leads;
+    }
+    const std::shared_ptr<host::ITestContainer> templateTree = session.plugIn->Tests();
+    for (int32_t id : ids) {
+        const host::TestElementPtr test = session.plugIn->CreateTest(id);
+        if (!test)
+            platform::raise(host::HostErrors::TemplatesUnavailable, kSource, QStringLiteral("There is no template of test ID %1.").arg(id));
+        // A copy comes without limits: the host makes each standard of its template anew, in
+        // the current terms.
+        forEachElement({test}, [&](const host::TestElementPtr& e, int) {
+            const host::TestElementPtr model = templateTree->FindElement(e->TestID());
+            const host::StandardSetPtr standards = model && model->Limits() ? model->Limits()->Standards() : nullptr;
+            for (int32_t i = 1; standards && e->Limits() && i <= standards->Count(); ++i)
+                e->Limits()->CreateStandard(standards->Item(i)->Identifier(), standards->Item(i)->Name());
+        });
+        s.elements.push_back(test);
+    }
+    // Identities within the sequence: the guide's result list finds its rows by them.
+    int32_t next = 0;
+    forEachElement(s.elements, [&](const host::TestElementPtr& e, int) { e->setID(++next); });
+    s.file = host::SequenceFile::Create();
+    writeInto(s.file, s);
+    s.file->Save(path);
+    return 0;
+}
+
+}  // namespace
+
+int templates(const QStringList& args)
+{
+    return guarded([&] {
+        if (!args.isEmpty())
+            usage(QStringLiteral("templates takes no arguments"));
+        PlugInSession session;
+        forEachElement(session.plugIn->Tests()->NewEnum(), [](const host::TestElementPtr& e, int depth) {
+            std::printf("%s%d %s %s\n", qPrintable(QString(depth * 2, QLatin1Char(' '))), e->TestID(), qPrintable(kindOf(e)),
+                        qPrintable(nameOf(e)));
+        });
+        std::fflush(stdout);
+        return 0;
+    });
+}
+
+int newSequence(const QStringList& args)
+{
+    return guarded([&] { return writeNew(args); });
+}
+
+int run(const QStringList& args)
+{
+    return guarded([&] { return runSequence(parseRun(args)); });
+}
+
+int report(const QStringList& args)
+{
+    return guarded([&] {
+        if (args.size() != 1)
+            usage(QStringLiteral("report takes one sequence file"));
+        PlugInSession session;
+        const Sequence s = loadSequence(args.front(), *session.plugIn);
+        auto context = std::make_shared<RunContext>();
+        context->standards = standardsOf(s.elements, {});
+        context->device = s.device;
+        auto text = std::make_shared<host::HostTextReport>();
+        for (const host::TestElementPtr& e : s.elements)
+            e->PrintReport(text, context);
+        std::fputs(text->Text().toUtf8().constData(), stdout);
+        return 0;
+    });
+}
+
+}  // namespace app

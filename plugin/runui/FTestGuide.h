@@ -1,0 +1,156 @@
+#pragma once
+// The test guide: the one window in which the operator works while the host performs a test
+// element of this plug-in. It shows the element's results, the device's modules as a lead picture
+// and, on a page of its own, the module setup editor; its toolbar starts, stops and aborts runs,
+// steps into a group's children, skips the element or marks it not applicable, calibrates the
+// protective-earth test lead and leaves the element forwards or backwards. Each Perform shows it
+// modally and gives the command that hid it (ETestGuideCode).
+//
+// Run states: 0 idle, 1 initialising, 2 performing, 3 stopping or resetting. A run is one call of
+// the run scheduler for the current element inside the play button's click; the guide opens the
+// analyzer for it when no instrument object exists and releases it again afterwards.
+//
+// The close box only hides the window, which counts as no command (etgClosed): the element shows
+// it again as it was. During a run the close box stops the run and the window stays.
+#include "host/CallBack.h"
+#include "platform/Error.h"
+#include "plugin/core/IAutoTest.h"
+#include "plugin/run/ITestGuide.h"
+
+#include <QWidget>
+#include <optional>
+
+namespace host {
+class TgButton;
+class XTgContentPane;
+class XTgToolbar;
+}  // namespace host
+
+namespace plugin {
+
+class CAutoRunScheduler;
+class XModuleSetup;
+class XPatLeadSetup;
+class XResultView;
+
+// The toolbar's buttons.
+enum ETestGuideButton : int32_t {
+    etbAbort = 101,
+    etbBack = 102,
+    etbNext = 103,
+    etbStop = 201,
+    etbPlay = 202,
+    etbStep = 203,
+    etbNotApplicable = 301,
+    etbSkip = 302,
+    etbHostButton = 401,
+    etbCalibrate = 900,
+};
+
+class FTestGuide final : public QWidget, public ITestGuide {
+    Q_OBJECT
+public:
+    // Design size in twips.
+    static constexpr int Width = 12000;
+    static constexpr int Height = 7200;
+
+    FTestGuide();
+    ~FTestGuide() override;
+
+    // ITestGuide
+    void Initialize(const host::TestElementPtr& element, const host::TestSetupPtr& testSetup) override;
+    void Unload() override;
+    int32_t Perform(const host::TestElementPtr& element) override;
+    void AddResult(const host::TestElementPtr& element) override;
+    void HighlightTestElement(const host::TestElementPtr& element) override;
+    void ShowResults(const host::TestElementPtr& element) override;
+    std::shared_ptr<CModuleSetup> ModuleSetupData() override { return m_shownSetup; }
+    std::shared_ptr<CModuleSetup> ResultModuleSetupData() override { return m_resultSetup; }
+    bool ResetTheLeadValue() override { return m_leadValueReset; }
+    void setResetTheLeadValue(bool reset) override { m_leadValueReset = reset; }
+    bool Visible() override { return isVisible(); }
+    void setVisible(bool visible) override { QWidget::setVisible(visible); }
+    void InitializeLeadPicture(const std::shared_ptr<CModuleSetup>& modules, int32_t& firstLead) override;
+    QWidget* Window() override { return this; }
+
+    // Passes the element to the result list (no caller in the run engine).
+    void AddTestElement(const host::TestElementPtr& element);
+    // Highlights a module in the lead picture (no caller in the run engine).
+    void ShowActiveModule(int32_t moduleID);
+
+    // What the operator sees, for the host application and tests.
+    int32_t RunState() const { return m_runState; }
+    bool Running() const { return m_running; }
+    int32_t ResultCode() const { return m_resultCode; }
+    bool Calibrated() const { return m_calibrated; }
+    // The error that ended the last run; none when it ended normally.
+    const std::optional<platform::ErrorInfo>& LastRunError() const { return m_lastRunError; }
+
+    host::XTgContentPane* xcpContents;
+    host::XTgToolbar* xtbToolbar;
+    XResultView* xrvResult;
+    XModuleSetup* xmsModSetup;
+    XPatLeadSetup* xplLeads;
+
+signals:
+    void RunStateChanged(int32_t state);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The window.
+    void ShowModuleSetupPage();
+    void ChooseModuleSetup(const host::TestElementPtr& element);
+    void UpdateToolbarButtons(bool enable);
+    void SetRunState(int32_t state);
+    void SetModuleSetupReadOnly(bool readOnly);
+    void ExecuteToolbarCommand(host::TgButton* button, bool flag);
+    void PageShown(int16_t page);
+    void ModuleSetupChanged(const QString& name);
+    void StandardChanged();
+    void ResultMouseDown(int16_t button);
+    void LayOut();
+    void Leave(int32_t code);
+    bool Enabled(int32_t button) const;
+    void SetStatus(int32_t status);
+
+    // The run control.
+    void StartTest();
+    void StopTest(int32_t reason);
+    void QueryAbort();
+    void Calibrate();
+    void BeginRun();
+    void EndRun();
+    void MapRunError(const platform::Error& e);
+    static void HasForeignTestInOptimizedGroup(const host::TestElementPtr& element, bool insideOptimized, bool& found);
+    void SetStatusText(const std::optional<QString>& text, std::optional<bool> busy = std::nullopt);
+
+    AutoTestPtr m_guideTest;
+    host::TestElementPtr m_guideElement;
+    AutoTestPtr m_currentTest;
+    host::TestElementPtr m_currentElement;
+    int32_t m_resultCode = etgClosed;
+    std::shared_ptr<CModuleSetup> m_shownSetup;
+    host::TestSetupPtr m_testSetup;
+    std::shared_ptr<CModuleSetup> m_resultSetup;
+    std::shared_ptr<CModuleSetup> m_defaultSetup;
+    std::shared_ptr<CAutoRunScheduler> m_scheduler;
+    bool m_running = false;
+    bool m_vtiOpenedHere = false;
+    bool m_calibrated = false;
+    bool m_readOnly = false;
+    bool m_leadValueReset = false;
+    int32_t m_runState = 0;
+    // A Stop that came before the run's scheduler existed.
+    int32_t m_pendingStop = 0;
+    std::optional<platform::ErrorInfo> m_lastRunError;
+    std::shared_ptr<host::HostCallBack> m_modSetupCallBack;
+};
+
+// Makes the test guide the window that OpenTestGuide opens; the plug-in library does so when it
+// loads.
+void InstallTestGuide();
+
+}  // namespace plugin

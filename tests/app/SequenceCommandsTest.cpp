@@ -1,0 +1,178 @@
+// The sequence commands of zur880-host as a technician runs them: the template tree, a new
+// sequence with the device's modules, a run in the program's own process on simulated time and
+// against zur880-sim, every way out keeping what was measured, and the report.
+#include "HostProcess.h"
+#include "sim/SimProcess.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString textOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+class SequenceCommands : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("device.xml"));
+    QString out = dir.filePath(QStringLiteral("results.xml"));
+
+    // A class I device with a BF module of 5 leads and a CF module of 1 lead, and the tests given.
+    void newDevice(const QStringList& tests)
+    {
+        const HostRun r = host(QStringList{QStringLiteral("new"), file, QStringLiteral("--module"), QStringLiteral("ECG:BF:5"),
+                                           QStringLiteral("--module"), QStringLiteral("Cath:CF:1")} + tests);
+        ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    }
+    HostRun run(const QStringList& options) { return host(QStringList{QStringLiteral("run"), file} + options); }
+};
+
+}  // namespace
+
+TEST_F(SequenceCommands, TheTemplateTreeIsListedOneLinePerTemplate)
+{
+    const HostRun r = host({QStringLiteral("templates")});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.value(0), QStringLiteral("100 group IEC 60601-1 safety test"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  400 single Protective earth resistance"))) << qPrintable(r.out);
+    EXPECT_TRUE(lines.contains(QStringLiteral("    910 multi Patient leakage NC"))) << qPrintable(r.out);
+    EXPECT_TRUE(lines.contains(QStringLiteral("1200 group IEC 62353 recurrent test"))) << qPrintable(r.out);
+}
+
+TEST_F(SequenceCommands, ANewSequenceHoldsTheModulesOnConsecutivePostsAndTheTemplatesWithTheirLimits)
+{
+    newDevice({QStringLiteral("100")});
+    const QString xml = textOf(file);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Module ID=\"1\" Class=\"2\" Leads=\"5\" FirstLead=\"1\">"))) << qPrintable(xml.left(600));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Module ID=\"2\" Class=\"3\" Leads=\"1\" FirstLead=\"6\">")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("ClassName=\"olvexZUR880.CTestMulti\" TestID=\"910\"")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("IEC 60601-1")));
+
+    // What it refuses: an existing file, a class of the other terms, too many leads, a test that
+    // does not exist.
+    struct Bad {
+        QStringList args;
+        const char* says;
+    };
+    const QString other = dir.filePath(QStringLiteral("other.xml"));
+    for (const Bad& bad : {Bad{{file, QStringLiteral("100")}, "exists already"},
+                           Bad{{other, QStringLiteral("--module"), QStringLiteral("A:NI:1"), QStringLiteral("100")}, "not one of B, BF, CF"},
+                           Bad{{other, QStringLiteral("--nomenclature"), QStringLiteral("aami"), QStringLiteral("--module"), QStringLiteral("A:BF:1"),
+                                QStringLiteral("100")},
+                               "not one of NI, I"},
+                           Bad{{other, QStringLiteral("--module"), QStringLiteral("A:BF:6"), QStringLiteral("--module"), QStringLiteral("B:CF:5"),
+                                QStringLiteral("100")},
+                               "lead posts"},
+                           Bad{{other, QStringLiteral("--module"), QStringLiteral("A:BF:0"), QStringLiteral("100")}, "LEADS 1 to 10"},
+                           Bad{{other, QStringLiteral("4242")}, "error 0x8004A233"}}) {
+        const HostRun r = host(QStringList{QStringLiteral("new")} + bad.args);
+        EXPECT_EQ(r.exitCode, 1) << bad.says;
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(bad.says))) << qPrintable(r.err);
+        EXPECT_FALSE(QFile::exists(other));
+    }
+}
+
+TEST_F(SequenceCommands, AWholeDeviceCheckRunsInTheProgramOnSimulatedTimeAndIsJudgedByItsLimits)
+{
+    newDevice({QStringLiteral("100")});
+    const HostRun r = run({QStringLiteral("--results"), out});
+    // The CF part's 12.5 uA are above its 10 uA for patient leakage under normal condition.
+    EXPECT_EQ(r.exitCode, 3) << qPrintable(r.err);
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.value(0), QStringLiteral("simulated analyzer (no --device), on simulated time: the readings below are invented, not measured"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("test=400 key=::ST value=0.112 unit=Ohm status=passed"))) << qPrintable(r.out);
+    EXPECT_TRUE(lines.contains(QStringLiteral("test=910 key=::1::BF value=12.5 unit=uA status=passed")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("test=910 key=::2::CF value=12.5 unit=uA status=failed")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("test=1160 key=::2::CF value=8 unit=uA status=passed")));
+    EXPECT_EQ(lines.filter(QStringLiteral("test=")).size(), 43);
+
+    // The results are stored with the sequence and read back by the report.
+    EXPECT_EQ(textOf(file).count(QStringLiteral("<Measurement")), 0);
+    EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 43);
+    const HostRun report = host({QStringLiteral("report"), out});
+    EXPECT_EQ(report.exitCode, 0) << qPrintable(report.err);
+    EXPECT_TRUE(report.out.contains(QStringLiteral("Patient leakage NC"))) << qPrintable(report.out.left(400));
+    EXPECT_TRUE(report.out.contains(QStringLiteral("0.112"))) << qPrintable(report.out.left(400));
+}
+
+TEST_F(SequenceCommands, OnlyTheStandardsNamedJudge)
+{
+    newDevice({QStringLiteral("910")});
+    HostRun r = run({QStringLiteral("--standard"), QStringLiteral("3rd edition, class I")});
+    EXPECT_EQ(r.exitCode, 3) << qPrintable(r.err);
+    r = run({QStringLiteral("--standard"), QStringLiteral("Made up")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("no test of the sequence carries the standard \"Made up\""))) << qPrintable(r.err);
+}
+
+TEST_F(SequenceCommands, StopAndAbortKeepWhatWasMeasured)
+{
+    newDevice({QStringLiteral("100")});
+    struct Way {
+        QStringList options;
+        const char* says;
+    };
+    for (const Way& way : {Way{{QStringLiteral("--operator"), QStringLiteral("stop")}, "stopped by the operator"},
+                           Way{{QStringLiteral("--abort-after"), QStringLiteral("20000")}, "aborted by the operator"}}) {
+        QFile::remove(out);
+        const HostRun r = run(way.options + QStringList{QStringLiteral("--results"), out});
+        EXPECT_EQ(r.exitCode, 2) << way.says << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(way.says))) << qPrintable(r.err);
+        EXPECT_TRUE(r.out.contains(QStringLiteral("test=400 key=::ST value=0.112 unit=Ohm status=passed"))) << qPrintable(r.out);
+        EXPECT_FALSE(r.out.contains(QStringLiteral("test=1160"))) << way.says;
+        // What the lines say was measured is what the file keeps.
+        const int printed = int(r.out.count(QStringLiteral("test=")));
+        EXPECT_GE(textOf(out).count(QStringLiteral("<Measurement")), printed) << way.says;
+        const HostRun report = host({QStringLiteral("report"), out});
+        EXPECT_TRUE(report.out.contains(QStringLiteral("0.112"))) << way.says;
+    }
+}
+
+TEST_F(SequenceCommands, ARunAgainstTheSimulatorOnAPseudoTerminalEndsWithTheAnalyzerInLocalMode)
+{
+    newDevice({QStringLiteral("200")});
+    SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript()});
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+    const HostRun r = run({QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--results"), out});
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\n"));
+    const QStringList lines = sim.stopAndReadTranscript();
+    EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("funct=mains"))),
+              (QStringList{"funct=mains", "read_meter", "funct=off", "local"}));
+    EXPECT_TRUE(textOf(out).contains(QStringLiteral("<Measurement")));
+}
+
+TEST_F(SequenceCommands, AnAnalyzerThatGoesAwayEndsTheRunWithItsErrorAndKeepsWhatWasMeasured)
+{
+    newDevice({QStringLiteral("400"), QStringLiteral("200")});
+    SimProcess sim({QStringLiteral("--vanish"), QStringLiteral("funct=mains")});
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+    const HostRun r = run({QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--results"), out});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("zur880-host: error 0x8004A46D"))) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("test=400 key=::ST value=0.112 unit=Ohm status=passed\n"));
+    EXPECT_TRUE(textOf(out).contains(QStringLiteral("0.112")));
+}
+
+TEST_F(SequenceCommands, AFileThatCannotRunGivesANumberedError)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<Sequence><TestElement PlugIn=\"ZUR880\" ClassName=\"olvexZUR880.CTestGroup\" TestID=\"4242\"/></Sequence>");
+    f.close();
+    HostRun r = run({});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("zur880-host: error 0x8004A2C0"))) << qPrintable(r.err);
+    r = host({QStringLiteral("run")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("run needs a sequence file"))) << qPrintable(r.err);
+    r = host({QStringLiteral("run"), file, QStringLiteral("--operator"), QStringLiteral("sometimes")});
+    EXPECT_EQ(r.exitCode, 1);
+}

@@ -1,0 +1,364 @@
+// The test guide's run control against the simulated analyzer on virtual time: a run opens and
+// releases the analyzer, Stop and Abort during a run, a failed connection, the error mapping, the
+// calibration from the toolbar, and what each leaves behind.
+#include "GuideFixture.h"
+#include "host/Instruments.h"
+#include "host/ui/XTgToolbar.h"
+#include "platform/MessageBox.h"
+#include "platform/Operator.h"
+#include "plugin/core/MError.h"
+#include "plugin/run/MGlobalVTI.h"
+#include "sim/SimSerialLine.h"
+#include "support/FakeAutoTest.h"
+#include "support/ScriptedRunDialogs.h"
+
+#include <QAbstractButton>
+#include "platform/Modal.h"
+
+using namespace plugin;
+
+namespace {
+
+class GuideRun : public Guide {
+protected:
+    sim::InProcessAnalyzer sim{{1}};
+    std::optional<host::ScopedInstrumentPort> port{std::in_place, QStringLiteral("ZUR880"), 1};
+    platform::RecordingMessageBoxHandler boxes;
+    platform::ScopedMessageBoxHandler boxScope{boxes};
+    ScopedScriptedRunDialogs dialogs;
+    // An earth leakage under normal condition: power on, settling, a few seconds of measuring.
+    std::shared_ptr<CTestSingle> leakage = addTo(group, newSingle(610));
+
+    void SetUp() override
+    {
+        Guide::SetUp();
+        leakage->setID(3);
+        single->SafetyTest()->Initialize(vti::etcMains, vti::epcOff);
+        leakage->SafetyTest()->Initialize(vti::etcEarthLeak, vti::epcNC);
+    }
+    void TearDown() override
+    {
+        Guide::TearDown();
+        MGlobalVTI::ReleaseVTI();
+    }
+
+    // The analyzer as the closing of a run leaves it: nothing switched on, local mode.
+    ::testing::AssertionResult leftSafe()
+    {
+        const sim::AnalyzerState& s = sim.analyzer().state();
+        if (!s.remote && s.function == QLatin1String("off") && s.voltage500 == QLatin1String("off") &&
+            s.resistance == QLatin1String("off") && s.map == QLatin1String("off") && !s.outletPowered() && sim.ports().open.empty())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "remote=" << s.remote << " funct=" << s.function.toStdString() << " open ports "
+                                             << sim.ports().open.size();
+    }
+
+    // The run is idle again and its toolbar usable.
+    void expectIdle()
+    {
+        EXPECT_EQ(guide->RunState(), 0);
+        EXPECT_FALSE(guide->Running());
+        EXPECT_TRUE(enabled(etbPlay));
+        EXPECT_TRUE(enabled(etbBack));
+        EXPECT_TRUE(enabled(etbAbort));
+        EXPECT_FALSE(enabled(etbStop));
+        EXPECT_FALSE(button(etbPlay)->Pressed());
+        EXPECT_EQ(guide->xtbToolbar->StatusPanel()->Text(), QString());
+        EXPECT_FALSE(guide->xtbToolbar->BusyIndicator()->Active());
+        EXPECT_EQ(MGlobalVTI::GetVTI(), nullptr);
+        EXPECT_TRUE(leftSafe());
+    }
+
+    // The toolbar's play, clicked at once; what it left is checked by after, then Back leaves.
+    int32_t runThen(const host::TestElementPtr& element, const std::function<void()>& after, const host::TestElementPtr& opener = nullptr)
+    {
+        return perform(element, [&] {
+            click(etbPlay);
+            if (guide->isVisible()) {
+                after();
+                click(etbBack);
+            }
+        }, opener);
+    }
+};
+
+// An element of the plug-in whose results cannot be cleared: the start fails with number.
+class FailingTest final : public FakeAutoTest {
+public:
+    explicit FailingTest(int32_t number) : FakeAutoTest(210, false, QStringLiteral("V")), m_number(number) {}
+    void ResetResult(int32_t) override { platform::raise(m_number, QStringLiteral("FailingTest"), QStringLiteral("The result is locked.")); }
+
+private:
+    int32_t m_number;
+};
+
+}  // namespace
+
+TEST_F(GuideRun, ARunMeasuresThenReleasesTheAnalyzerAndHandsTheResultsAFreshSetup)
+{
+    std::shared_ptr<CModuleSetup> before;
+    guide->setResetTheLeadValue(false);
+    const int32_t code = perform(group, [&] {
+        before = guide->ResultModuleSetupData();
+        click(etbPlay);
+        expectIdle();
+        EXPECT_NE(guide->ResultModuleSetupData(), before);
+        EXPECT_NE(guide->ResultModuleSetupData(), guide->ModuleSetupData());
+        EXPECT_EQ(guide->ResultModuleSetupData()->Count(), 1);
+        EXPECT_TRUE(guide->ResetTheLeadValue());
+        EXPECT_FALSE(guide->LastRunError());
+        EXPECT_EQ(resultOf(single)->Status(), 1);
+        EXPECT_EQ(resultOf(leakage)->Status(), 1);
+        EXPECT_TRUE(enabled(etbNext));
+        EXPECT_EQ(guide->xtbToolbar->StatusPanel()->Status(), 1);
+        // The play button with the toolbar's flag now moves on.
+        click(etbPlay, true);
+    });
+    EXPECT_EQ(code, etgNext);
+    EXPECT_EQ(sim.analyzer().lines().last(), QStringLiteral("local"));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(GuideRun, TheRunStatesShowInTheToolbarWhileTheRunGoesOn)
+{
+    std::vector<std::pair<int32_t, QString>> seen;
+    std::vector<QString> texts;
+    at(1000, [&] { texts.push_back(guide->xtbToolbar->StatusPanel()->Text()); });
+    QObject::connect(guide.get(), &FTestGuide::RunStateChanged, guide.get(),
+                     [&](int32_t state) { seen.emplace_back(state, guide->xtbToolbar->StatusPanel()->Text()); });
+    runThen(group, [&] {
+        const std::vector<std::pair<int32_t, QString>> expected = {
+            {0, QString()},
+            {1, QString()},
+            {2, QStringLiteral("Performing safety test. Press 'Stop' to cancel.")},
+            {3, QStringLiteral("Resetting ZUR880. Please wait...")},
+            {0, QStringLiteral("Resetting ZUR880. Please wait...")},
+        };
+        EXPECT_EQ(seen, expected);
+    });
+    // The opening's text stood while the analyzer woke up.
+    EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("Initializing ZUR880. Please wait...")), texts.end());
+}
+
+TEST_F(GuideRun, AGroupWithoutChildrenCannotBeStartedAgainAfterItsRun)
+{
+    auto empty = newGroup(1200);
+    empty->setID(9);
+    runThen(empty, [&] { EXPECT_FALSE(enabled(etbPlay)); });
+}
+
+TEST_F(GuideRun, StopLeavesTheGuideOpenWithCodeFiveAndReleasesTheAnalyzer)
+{
+    bool stopEnabled = false;
+    const int32_t code = perform(group, [&] {
+        at(8000, [&] {
+            stopEnabled = enabled(etbStop);
+            click(etbStop);
+        });
+        click(etbPlay);
+        EXPECT_TRUE(stopEnabled);
+        EXPECT_TRUE(guide->isVisible());
+        EXPECT_EQ(guide->ResultCode(), etgStopped);
+        EXPECT_EQ(setup->Action(), etgStopped);
+        ASSERT_TRUE(guide->LastRunError());
+        EXPECT_EQ(guide->LastRunError()->number, STOP_ERROR);
+        expectIdle();
+        // What was measured before the stop stays.
+        EXPECT_EQ(resultOf(single)->Status(), 1);
+        click(etbBack);
+    });
+    EXPECT_EQ(code, etgBack);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(GuideRun, TheCloseBoxDuringARunStopsItAndTheGuideStays)
+{
+    at(8010, [&] { guide->close(); });
+    perform(group, [&] {
+        click(etbPlay);
+        EXPECT_TRUE(guide->isVisible());
+        EXPECT_EQ(guide->ResultCode(), etgStopped);
+        expectIdle();
+        click(etbBack);
+    });
+}
+
+TEST_F(GuideRun, AbortWithYesDuringARunEndsThePerformWithTwo)
+{
+    platform::Operator person([](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
+        if (w.className == QLatin1String("FAbortOption"))
+            return platform::OperatorAnswer{QStringLiteral("cmdAccept"), 500};
+        return std::nullopt;
+    });
+    const int32_t code = perform(group, [&] {
+        at(8000, [&] { click(etbAbort); });
+        click(etbPlay);
+    });
+    EXPECT_EQ(code, etgEndDiscard);
+    EXPECT_EQ(setup->Action(), etgEndDiscard);
+    EXPECT_FALSE(guide->isVisible());
+    EXPECT_EQ(guide->RunState(), 0);
+    EXPECT_EQ(MGlobalVTI::GetVTI(), nullptr);
+    EXPECT_TRUE(leftSafe());
+}
+
+TEST_F(GuideRun, AbortAnsweredNoChangesNothing)
+{
+    platform::Operator person([](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
+        if (w.className == QLatin1String("FAbortOption"))
+            return platform::OperatorAnswer{QStringLiteral("cmdRefuse"), 100};
+        return std::nullopt;
+    });
+    const int32_t code = perform(group, [&] {
+        click(etbAbort);
+        EXPECT_TRUE(guide->isVisible());
+        EXPECT_EQ(guide->ResultCode(), etgClosed);
+        click(etbBack);
+    });
+    EXPECT_EQ(code, etgBack);
+}
+
+TEST_F(GuideRun, AStopWhileTheAnalyzerOpensEndsTheRunBeforeItMeasures)
+{
+    // The play button with the toolbar's flag during the wake-up of the analyzer.
+    at(110, [&] {
+        EXPECT_EQ(guide->RunState(), 1);
+        click(etbPlay, true);
+    });
+    runThen(group, [&] {
+        EXPECT_EQ(guide->ResultCode(), etgStopped);
+        ASSERT_TRUE(guide->LastRunError());
+        EXPECT_EQ(guide->LastRunError()->number, STOP_ERROR);
+        EXPECT_TRUE(!resultOf(single) || resultOf(single)->Status() == 0);
+        EXPECT_FALSE(sim.analyzer().lines().contains(QStringLiteral("funct=mains")));
+        expectIdle();
+    });
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(GuideRun, AnAnalyzerThatDoesNotConnectEndsTheRunQuietlyWithTheToolbarUsable)
+{
+    port.emplace(QStringLiteral("ZUR880"), 2);
+    runThen(group, [&] {
+        ASSERT_TRUE(guide->LastRunError());
+        EXPECT_EQ(guide->LastRunError()->number, vti::errVTI_Error);
+        expectIdle();
+    });
+    // The instrument reports its own failure; the guide adds nothing.
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.indexOf(QStringLiteral("port")), -1);
+}
+
+TEST_F(GuideRun, AnalyzerVanishingDuringTheRunLeavesWhatWasMeasuredAndTheToolbarUsable)
+{
+    sim.analyzer().vanishOn(QStringLiteral("funct=earth_leak"));
+    runThen(group, [&] {
+        // The instrument reported the failure; the run ended as the scheduler ends it then.
+        EXPECT_FALSE(guide->LastRunError());
+        EXPECT_EQ(guide->RunState(), 0);
+        EXPECT_TRUE(enabled(etbPlay));
+        EXPECT_EQ(MGlobalVTI::GetVTI(), nullptr);
+        EXPECT_EQ(resultOf(single)->Status(), 1);
+    });
+    // The instrument's own reports (the loss, then the warning that it could not switch off);
+    // the guide adds none.
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_NE(boxes.shown[0].text.indexOf(QStringLiteral("was lost")), -1);
+    for (const auto& b : boxes.shown)
+        EXPECT_FALSE(b.text.startsWith(QStringLiteral("Unknown error number"))) << b.text.toStdString();
+}
+
+struct MappingCase {
+    const char* name;
+    uint32_t number;
+    const char* text;  // the box's text; null for no box
+    platform::MsgIcon icon;
+    friend std::ostream& operator<<(std::ostream& o, const MappingCase& c) { return o << c.name; }
+};
+
+class GuideRunErrors : public GuideRun, public testing::WithParamInterface<MappingCase> {};
+
+TEST_P(GuideRunErrors, AFailedRunIsReportedByItsNumber)
+{
+    const MappingCase& c = GetParam();
+    auto failing = std::make_shared<FailingTest>(int32_t(c.number));
+    runThen(failing, [&] {
+        EXPECT_EQ(guide->RunState(), 0);
+        EXPECT_TRUE(enabled(etbPlay));
+        EXPECT_EQ(MGlobalVTI::GetVTI(), nullptr);
+        EXPECT_TRUE(leftSafe());
+    });
+    if (!c.text) {
+        EXPECT_TRUE(boxes.shown.empty());
+        return;
+    }
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QString::fromLatin1(c.text));
+    EXPECT_EQ(boxes.shown[0].icon, c.icon);
+    EXPECT_EQ(boxes.shown[0].buttons, platform::vbOKOnly);
+    EXPECT_TRUE(boxes.shown[0].title.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mapping, GuideRunErrors,
+    testing::Values(MappingCase{"stop", 0x80047349u, nullptr, platform::MsgIcon::None},
+                    MappingCase{"userAbort", 0x8004A46Bu, nullptr, platform::MsgIcon::None},
+                    MappingCase{"instrument", 0x8004A462u, nullptr, platform::MsgIcon::None},
+                    MappingCase{"own30", 0x80047730u, "The result is locked.", platform::MsgIcon::Critical},
+                    MappingCase{"own37", 0x80047737u, "The result is locked.", platform::MsgIcon::Critical},
+                    MappingCase{"other", 0x80040123u, "Unknown error number -2147221213 occured.\r\nDescription: The result is locked.",
+                                platform::MsgIcon::Exclamation}),
+    [](const testing::TestParamInfo<MappingCase>& info) { return info.param.name; });
+
+TEST_F(GuideRun, AnElementOfAnotherPlugInInAnOptimizedGroupIsAnnouncedAndTheRunGoesOn)
+{
+    const auto other = FakeElement::make(QStringLiteral("Other"), 50);
+    group->Add(other, nullptr, 1);
+    other->setParentWeakly(group);
+    runThen(group, [&] { EXPECT_EQ(resultOf(single)->Status(), 1); });
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Non-ZUR880 test found within an optimized test sequence. It will be ignored."));
+    EXPECT_EQ(boxes.shown[0].icon, platform::MsgIcon::Information);
+}
+
+TEST_F(GuideRun, TheCalibratedFlagComesFromTheDialogAndLastsForTheGuidesLife)
+{
+    // Calibrate, then Continue once the lead is zeroed; the second time Skip at once.
+    int calibrations = 0;
+    platform::Operator person([&](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
+        if (w.className != QLatin1String("FCalibrate"))
+            return std::nullopt;
+        if (++calibrations == 1) {
+            at(100, [] {
+                if (QWidget* top = platform::topModal())
+                    top->findChild<QAbstractButton*>(QStringLiteral("cmdCalibrate"))->click();
+            });
+            return platform::OperatorAnswer{QStringLiteral("cmdContinue"), 20000};
+        }
+        return platform::OperatorAnswer{QStringLiteral("cmdContinue"), 100};
+    });
+    perform(group, [&] {
+        EXPECT_FALSE(guide->Calibrated());
+        click(etbCalibrate);
+        EXPECT_TRUE(guide->Calibrated());
+        click(etbPlay);
+        EXPECT_TRUE(guide->Calibrated());
+        click(etbCalibrate);
+        EXPECT_FALSE(guide->Calibrated());
+        click(etbBack);
+    });
+    EXPECT_EQ(calibrations, 2);
+    EXPECT_TRUE(FTestGuide().Calibrated() == false);
+}
+
+TEST_F(GuideRun, AnInstrumentOpenedBeforeTheRunStaysOpenAfterIt)
+{
+    const auto before = MGlobalVTI::CreateVTI(setup, nullptr);
+    ASSERT_NE(before, nullptr);
+    runThen(group, [&] {
+        EXPECT_EQ(guide->RunState(), 0);
+        EXPECT_EQ(MGlobalVTI::GetVTI(), before);
+        EXPECT_EQ(before->State(), vti::evsIdle);
+        EXPECT_EQ(resultOf(single)->Status(), 1);
+    });
+}

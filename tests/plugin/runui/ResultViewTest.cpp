@@ -1,0 +1,344 @@
+// The result list: element rows, rows per module, group member and lead, value and limit cells,
+// colours, and the key-to-row rules.
+#include "host/HostStandards.h"
+#include "host/TestSetup.h"
+#include "platform/ListView.h"
+#include "plugin/core/CModuleFilter.h"
+#include "plugin/core/MModuleUtils.h"
+#include "plugin/runui/XResultView.h"
+#include "support/RunModules.h"
+#include "support/ScriptedGuide.h"
+#include "support/TestElements.h"
+#include "support/TestPlugIn.h"
+
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+using namespace plugin;
+
+namespace {
+
+// A reading of value under key with status and flags, stored in the element's result.
+std::shared_ptr<CResultData> storeIn(const host::TestElementPtr& element, const QString& key, double value, int32_t status,
+                                     const QString& flags = {})
+{
+    if (!element->Result())
+        host::query<IAutoTest>(element)->ResetResult(0);
+    auto m = std::make_shared<CMeasurement>();
+    m->Init(key, QStringLiteral("Module ") + key, 7, nullptr, false);
+    m->setValue(value);
+    m->setUnit(QStringLiteral("uA"));
+    m->setFlags(flags);
+    m->setStatus(status);
+    const auto result = resultOf(element);
+    result->AddMeasurement(m, QString());
+    result->setStatus(status == 2 || result->Status() == 2 ? 2 : status);
+    return result;
+}
+
+// A standard of the run with the given upper bounds for key, in the element's limits.
+void addLimits(const host::TestElementPtr& element, const QString& name, const QString& key, std::initializer_list<const char*> uppers,
+               const char* lower = "")
+{
+    const host::StandardPtr standard = element->Limits()->CreateStandard(QStringLiteral("IEC 60601-1"), name);
+    standard->Limits()->Clear();
+    for (const char* upper : uppers) {
+        auto limit = std::make_shared<host::HostStandardLimit>();
+        limit->Init(key, QStringLiteral("uA"), QString::fromLatin1(upper), QString::fromLatin1(lower));
+        standard->AddLimit(limit);
+    }
+}
+
+class ResultRows : public testing::Test {
+protected:
+    ScopedPlugIn plugIn{0};
+    XResultView view;
+    std::shared_ptr<CTestGroup> group = newGroup(900);
+    std::shared_ptr<CTestMulti> multi = addTo(group, newMulti(910));
+    std::shared_ptr<CModuleSetup> modules = std::make_shared<CModuleSetup>();
+
+    void SetUp() override
+    {
+        group->setID(1);
+        multi->setID(2);
+        group->Info()->setTitle(QStringLiteral("Patient leakage"));
+        group->Info()->setDescription(QStringLiteral("Patient leakage, all conditions"));
+        multi->Info()->setTitle(QStringLiteral("Patient leakage NC"));
+        multi->Info()->setName(QStringLiteral("Normal condition"));
+        view.Initialize(modules);
+    }
+
+    platform::ListView& list() { return *view.lvwResult; }
+    QTreeWidgetItem* row(const QString& key) { return list().Item(key); }
+    QString cell(const QString& key, const char* column) { return list().CellText(row(key), QString::fromLatin1(column)); }
+    QString tip(const QString& key, const char* column) { return list().CellToolTip(row(key), QString::fromLatin1(column)); }
+    int32_t colour(const QString& key) { return list().RowColour(row(key)); }
+
+    // Every row as "key|text|module|value".
+    QStringList rows()
+    {
+        QStringList out;
+        for (int i = 1; i <= list().Count(); ++i) {
+            QTreeWidgetItem* item = list().ItemAt(i);
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(platform::ListView::Key(item), item->text(0), list().CellText(item, QStringLiteral("MOD")),
+                            list().CellText(item, QStringLiteral("VAL")));
+        }
+        return out;
+    }
+
+    void allLeads() { configOf(group)->Test()->setPLConfiguration(vti::eepl_All); }
+};
+
+}  // namespace
+
+// --- element rows ----------------------------------------------------------------------------
+
+TEST_F(ResultRows, PostingAnElementTwiceKeepsOneRowWithTheNewestValue)
+{
+    modules->Add(runModule(5, 2, 1, 1, QStringLiteral("ECG")), 5);
+    storeIn(multi, QStringLiteral("::5::BF"), 12, 1);
+    view.AddResult(multi);
+    resultOf(multi)->Reset();
+    storeIn(multi, QStringLiteral("::5::BF"), 47, 1);
+    view.AddResult(multi);
+
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("::2|Patient leakage NC - Normal condition|ECG|47  uA")});
+    EXPECT_EQ(tip(QStringLiteral("::2"), "MOD"), QStringLiteral("ECG"));
+}
+
+TEST_F(ResultRows, RowTextsFollowTitleNameAndContainer)
+{
+    view.AddResult(group);
+    view.AddResult(multi);
+    multi->Info()->setTitle(QStringLiteral("Patient leakage"));
+    auto sibling = addTo(group, newSingle(950));
+    sibling->setID(3);
+    sibling->Info()->setTitle(QStringLiteral("Patient leakage"));
+    sibling->Info()->setName(QStringLiteral("Single fault"));
+    view.AddResult(sibling);
+
+    EXPECT_EQ(row(QStringLiteral("::1"))->text(0), QStringLiteral("Patient leakage, all conditions"));
+    EXPECT_TRUE(platform::ListView::Bold(row(QStringLiteral("::1"))));
+    EXPECT_EQ(row(QStringLiteral("::2"))->text(0), QStringLiteral("Patient leakage NC - Normal condition"));
+    EXPECT_FALSE(platform::ListView::Bold(row(QStringLiteral("::2"))));
+    // A title equal to the parent's: three blanks and the name.
+    EXPECT_EQ(row(QStringLiteral("::3"))->text(0), QStringLiteral("   Single fault"));
+    EXPECT_EQ(row(QStringLiteral("::3"))->toolTip(0), QStringLiteral("Patient leakage"));
+    for (const char* column : {"MOD", "VAL", "HIL", "LOL"})
+        EXPECT_EQ(cell(QStringLiteral("::3"), column), QStringLiteral(" ")) << column;
+}
+
+TEST_F(ResultRows, NotApplicableShowsTheNotAvailableTextInBlack)
+{
+    modules->Add(runModule(5, 2, 1, 1, QStringLiteral("ECG")), 5);
+    modules->Add(runModule(6, 3, 2, 1, QStringLiteral("Cath")), 6);
+    storeIn(multi, QStringLiteral("::5::BF"), 500, 2);
+    view.AddResult(multi);
+    ASSERT_EQ(colour(QStringLiteral("::2@5")), 255);
+
+    multi->ResetResult(1);
+    view.AddResult(multi);
+    for (const QString& key : {QStringLiteral("::2"), QStringLiteral("::2@5"), QStringLiteral("::2@6")}) {
+        EXPECT_EQ(cell(key, "VAL"), QStringLiteral("NA")) << qPrintable(key);
+        EXPECT_EQ(cell(key, "MOD"), QStringLiteral(" ")) << qPrintable(key);
+        EXPECT_EQ(colour(key), 0) << qPrintable(key);
+    }
+}
+
+TEST_F(ResultRows, OverflowShowsXXAndAFailureTurnsTheRowRed)
+{
+    modules->Add(runModule(5, 2, 1, 1, QStringLiteral("ECG")), 5);
+    storeIn(multi, QStringLiteral("::5::BF"), OVERFLOW_VALUE, 2, QStringLiteral("O"));
+    view.AddResult(multi);
+
+    EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("XX"));
+    EXPECT_EQ(tip(QStringLiteral("::2"), "VAL"), QStringLiteral("Overflow"));
+    EXPECT_EQ(colour(QStringLiteral("::2")), 255);
+
+    resultOf(multi)->Reset();
+    storeIn(multi, QStringLiteral("::5::BF"), 40, 1);
+    view.AddResult(multi);
+    EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("40  uA"));
+    EXPECT_EQ(colour(QStringLiteral("::2")), 0);
+}
+
+// --- limits ----------------------------------------------------------------------------------
+
+TEST_F(ResultRows, SeveralLimitsOfAKeyGiveTheNarrowestBand)
+{
+    modules->Add(runModule(5, 2, 1, 1, QStringLiteral("ECG")), 5);
+    addLimits(multi, QStringLiteral("Two bounds"), QStringLiteral("::BF"), {"10", "5"}, "1");
+    addLimits(multi, QStringLiteral("Other"), QStringLiteral("::BF"), {"100"});
+    storeIn(multi, QStringLiteral("::5::BF"), 4, 1);
+    view.AddResult(multi);
+    view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Two bounds"));
+
+    EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral("5 uA"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "LOL"), QStringLiteral("1 uA"));
+    EXPECT_EQ(tip(QStringLiteral("::2"), "HIL"), QStringLiteral("Two bounds"));
+
+    // A standard the element's limits do not hold blanks the cells; choosing one again fills them.
+    view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("None such"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral(" "));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "LOL"), QStringLiteral(" "));
+    view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Other"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral("100 uA"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "LOL"), QStringLiteral(" "));
+}
+
+TEST_F(ResultRows, AStandardChosenBeforeTheRowsAppliesToThem)
+{
+    view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Limit"));
+    EXPECT_EQ(list().Count(), 0);
+    modules->Add(runModule(5, 2, 1, 1, QStringLiteral("ECG")), 5);
+    addLimits(multi, QStringLiteral("Limit"), QStringLiteral("::BF"), {"100"});
+    storeIn(multi, QStringLiteral("::5::BF"), 4, 1);
+    view.AddResult(multi);
+    EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral("100 uA"));
+}
+
+// --- rows per module and lead ------------------------------------------------------------------
+
+TEST_F(ResultRows, TwoModulesGiveAModuleRowEachWithItsValue)
+{
+    modules->Add(runModule(3, 2, 1, 2, QStringLiteral("ECG")), 3);
+    modules->Add(runModule(4, 3, 3, 1, QStringLiteral("Cath")), 4);
+    storeIn(multi, QStringLiteral("::3::BF"), 20, 1);
+    storeIn(multi, QStringLiteral("::4::CF"), 7, 1);
+    view.AddResult(multi);
+
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("::2|Patient leakage NC - Normal condition| | "),
+                                   QStringLiteral("::2@3|   ECG||20  uA"), QStringLiteral("::2@4|   Cath||7  uA")}));
+    EXPECT_EQ(tip(QStringLiteral("::2@3"), "MOD"), QStringLiteral("ECG"));
+    EXPECT_EQ(tip(QStringLiteral("::2@4"), "MOD"), QStringLiteral("Cath"));
+}
+
+TEST_F(ResultRows, AllLeadsGiveARowPerLeadNamedByItsPost)
+{
+    allLeads();
+    modules->Add(runModule(3, 2, 1, 3, QStringLiteral("ECG")), 3);
+    modules->Add(runModule(4, 3, 4, 1, QStringLiteral("Cath")), 4);
+    storeIn(multi, QStringLiteral("::3::_"), 0, 1);
+    storeIn(multi, QStringLiteral("::3::BF#1"), 11, 1);
+    storeIn(multi, QStringLiteral("::3::BF#2"), 12, 2);
+    storeIn(multi, QStringLiteral("::3::BF#3"), 13, 1);
+    storeIn(multi, QStringLiteral("::4::CF"), 4, 1);
+    view.AddResult(multi);
+
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("::2|Patient leakage NC - Normal condition| | "),
+                                   QStringLiteral("::2@3|   ECG||0  uA"), QStringLiteral("::2@3::1|      R||11  uA"),
+                                   QStringLiteral("::2@3::2|      N||12  uA"), QStringLiteral("::2@3::3|      L||13  uA"),
+                                   QStringLiteral("::2@4|   Cath||4  uA")}));
+    EXPECT_EQ(colour(QStringLiteral("::2@3::2")), 255);
+    EXPECT_EQ(colour(QStringLiteral("::2@3::1")), 0);
+}
+
+TEST_F(ResultRows, LeadRowsOfATestTitledLikeItsGroupStandNineBlanksIn)
+{
+    allLeads();
+    multi->Info()->setTitle(QStringLiteral("Patient leakage"));
+    modules->Add(runModule(3, 2, 1, 2, QStringLiteral("ECG")), 3);
+    modules->Add(runModule(4, 3, 3, 1, QStringLiteral("Cath")), 4);
+    view.AddResult(multi);
+    EXPECT_EQ(row(QStringLiteral("::2@3"))->text(0), QStringLiteral("      ECG"));
+    EXPECT_EQ(row(QStringLiteral("::2@3::2"))->text(0), QString(9, QLatin1Char(' ')) + QStringLiteral("N"));
+}
+
+TEST_F(ResultRows, GroupMembersGetRowsAndABareMemberIDFindsItsRow)
+{
+    modules->Add(runGroup(7, 3, 1, 1, {8, 9, 10}), 7);
+    storeIn(multi, QStringLiteral("::7$8::CF"), 1, 1);
+    storeIn(multi, QStringLiteral("::9::CF"), 2, 1);
+    view.AddResult(multi);
+
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("::2|Patient leakage NC - Normal condition| | "),
+                                   QStringLiteral("::2@7$8|   M8||1  uA"), QStringLiteral("::2@7$9|   M9||2  uA"),
+                                   QStringLiteral("::2@7$10|   M10| | ")}));
+}
+
+TEST_F(ResultRows, MainsOnAppliedPartShowsNoRowsForBodyModules)
+{
+    auto map = addTo(group, newMulti(1010));
+    map->setID(4);
+    map->Info()->setTitle(QStringLiteral("Mains on applied part"));
+    map->Info()->setName(QStringLiteral("NC"));
+    modules->Add(runModule(3, 1, 1, 1, QStringLiteral("Body")), 3);
+    modules->Add(runModule(4, 2, 2, 1, QStringLiteral("ECG")), 4);
+    storeIn(map, QStringLiteral("::4::BF"), 3000, 1);
+    view.AddResult(map);
+
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("::4|Mains on applied part - NC|ECG|3000  uA")});
+}
+
+TEST_F(ResultRows, ModuleFilterOfTheGroupLeavesOtherModulesOut)
+{
+    modules->Add(runModule(3, 2, 1, 1, QStringLiteral("ECG")), 3);
+    modules->Add(runModule(4, 3, 2, 1, QStringLiteral("Cath")), 4);
+    configOf(group)->Modules()->Filter()->Add(QStringLiteral("Code"), QStringLiteral("Cath"), 0);
+    storeIn(multi, QStringLiteral("::4::CF"), 9, 1);
+    view.AddResult(multi);
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("::2|Patient leakage NC - Normal condition| | "), QStringLiteral("::2@4|   Cath||9  uA")}));
+}
+
+// --- shown elements and highlighting -----------------------------------------------------------
+
+TEST_F(ResultRows, AnElementTheRunDoesNotPerformIsHiddenAndGetsNoRow)
+{
+    ScopedScriptedGuide scripted;
+    scripted.guide->moduleSetup = modules;
+    modules->Add(runModule(3, 2, 1, 1, QStringLiteral("ECG")), 3);
+    multi->ResetResult(0);
+    auto setup = std::make_shared<host::HostTestSetup>();
+    setup->shouldPerform = [this](const host::TestElementPtr& e) { return e != multi; };
+    ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(group, setup));
+    view.ShowResults(group, setup);
+
+    EXPECT_NE(row(QStringLiteral("::1")), nullptr);
+    EXPECT_EQ(row(QStringLiteral("::2")), nullptr);
+    EXPECT_FALSE(resultOf(multi)->TestVisible);
+}
+
+TEST_F(ResultRows, HighlightingSelectsTheRowOfTheLeadJustMeasured)
+{
+    allLeads();
+    modules->Add(runModule(3, 2, 1, 3, QStringLiteral("ECG")), 3);
+    storeIn(multi, QStringLiteral("::3::_"), 0, 1);
+    storeIn(multi, QStringLiteral("::3::BF#1"), 11, 1);
+    storeIn(multi, QStringLiteral("::3::BF#2"), 12, 1);
+    view.AddResult(multi);
+    view.HighlightTestElement(multi);
+    EXPECT_EQ(platform::ListView::Key(list().currentItem()), QStringLiteral("::2@3::2"));
+}
+
+TEST_F(ResultRows, AModuleOfOneLeadShowsItsReadingInItsOwnRowWhenAllLeadsAreMeasured)
+{
+    allLeads();
+    modules->Add(runModule(3, 2, 1, 2, QStringLiteral("ECG")), 3);
+    modules->Add(runModule(4, 3, 3, 1, QStringLiteral("Cath")), 4);
+    storeIn(multi, QStringLiteral("::3::_"), 0, 1);
+    storeIn(multi, QStringLiteral("::3::BF#1"), 11, 1);
+    storeIn(multi, QStringLiteral("::3::BF#2"), 12, 1);
+    storeIn(multi, QStringLiteral("::4::CF#1"), 14, 2);
+    view.AddResult(multi);
+    EXPECT_EQ(cell(QStringLiteral("::2@4"), "VAL"), QStringLiteral("14  uA"));
+    EXPECT_EQ(colour(QStringLiteral("::2@4")), 255);
+    EXPECT_EQ(row(QStringLiteral("::2@4::1")), nullptr);
+}
+
+TEST_F(ResultRows, AGroupGetsOneRowWhateverItsTestID)
+{
+    modules->Add(runModule(3, 2, 1, 1, QStringLiteral("ECG")), 3);
+    modules->Add(runModule(4, 3, 2, 1, QStringLiteral("Cath")), 4);
+    group->Info()->setName(QStringLiteral("Patient leakage"));
+    group->ResetResult(0);
+    view.AddResult(group);
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("::1|Patient leakage, all conditions| | ")});
+}
+
+TEST_F(ResultRows, ANameThatIsTheTitleIsShownOnce)
+{
+    multi->Info()->setTitle(QString());
+    view.AddResult(multi);
+    EXPECT_EQ(row(QStringLiteral("::2"))->text(0), QStringLiteral("Normal condition"));
+}

@@ -1,0 +1,267 @@
+// The test guide window: its modal loop and result codes, the close box, the toolbar's enabling
+// rules and play rule, the module setup it shows, and its pages.
+#include "GuideFixture.h"
+#include "host/GuideCaption.h"
+#include "host/TestSetup.h"
+#include "host/ui/XTgContentPane.h"
+#include "host/ui/XTgToolbar.h"
+#include "platform/ListView.h"
+#include "platform/MessageLoop.h"
+#include "platform/Operator.h"
+#include "plugin/core/CResultTestGroup.h"
+#include "plugin/run/MGlobalTestGuide.h"
+#include "plugin/runui/FTestGuide.h"
+#include "plugin/runui/XResultView.h"
+#include "plugin/setupui/XModuleSetup.h"
+#include "plugin/setupui/XPatLeadSetup.h"
+#include "support/RunModules.h"
+#include "support/TestElements.h"
+#include "support/TestPlugIn.h"
+
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+using namespace plugin;
+
+
+// --- the modal loop ------------------------------------------------------------------------------
+
+TEST_F(Guide, TheCloseBoxIsNoCommandAndTheElementShowsTheSameGuideAgain)
+{
+    int shows = 0;
+    platform::Operator person([&](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
+        if (w.className != QLatin1String("FTestGuide"))
+            return std::nullopt;
+        if (++shows == 1)
+            at(10, [&] { guide->close(); });
+        else
+            at(10, [&] {
+                // Not unloaded in between: still the open guide, with the device's modules.
+                EXPECT_EQ(MGlobalTestGuide::TestGuide(), guide);
+                EXPECT_EQ(guide->ModuleSetupData()->Count(), 1);
+                click(etbBack);
+            });
+        return std::nullopt;
+    });
+    single->Perform(setup);
+
+    EXPECT_EQ(shows, 2);
+    EXPECT_EQ(setup->actions, (std::vector<int32_t>{etgClosed, etgBack}));
+    EXPECT_EQ(MGlobalTestGuide::TestGuide(), nullptr);
+}
+
+struct CommandCase {
+    const char* name;
+    int32_t button;
+    bool flag;
+    bool withResult;
+    int32_t code;
+    friend std::ostream& operator<<(std::ostream& o, const CommandCase& c) { return o << c.name; }
+};
+
+class GuideCommands : public Guide, public testing::WithParamInterface<CommandCase> {};
+
+TEST_P(GuideCommands, EachCommandHidesTheGuideWithItsCode)
+{
+    const CommandCase& c = GetParam();
+    if (c.withResult)
+        storeResult(single, 1);
+    const int32_t code = perform(single, [&] { click(c.button, c.flag); }, group);
+    EXPECT_EQ(code, c.code);
+    EXPECT_FALSE(guide->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolbar, GuideCommands,
+                         testing::Values(CommandCase{"back", etbBack, false, false, etgBack},
+                                         CommandCase{"next", etbNext, false, true, etgNext},
+                                         CommandCase{"step", etbStep, false, false, etgStepChildren},
+                                         CommandCase{"notApplicable", etbNotApplicable, false, false, etgNotApplicable},
+                                         CommandCase{"skip", etbSkip, false, false, etgSkip},
+                                         CommandCase{"playWithTheFlagAfterAResult", etbPlay, true, true, etgNext}),
+                         [](const testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
+
+TEST_F(Guide, NotApplicableHandsTheResultsAFreshCopyOfTheShownSetup)
+{
+    const std::shared_ptr<CModuleSetup> before = guide->ResultModuleSetupData();
+    perform(group, [&] { click(etbNotApplicable); });
+    const std::shared_ptr<CModuleSetup> copy = guide->ResultModuleSetupData();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, before);
+    EXPECT_NE(copy, guide->ModuleSetupData());
+    EXPECT_EQ(copy->Count(), 1);
+    EXPECT_EQ(copy->Item(1, 0)->Code(), QStringLiteral("ECG"));
+}
+
+// --- toolbar enabling -----------------------------------------------------------------------------
+
+TEST_F(Guide, NextIsEnabledOnlyForAResultWithAStatus)
+{
+    perform(single, [&] {
+        EXPECT_FALSE(enabled(etbNext));
+        click(etbBack);
+    }, group);
+    storeResult(single, 0);
+    perform(single, [&] {
+        EXPECT_FALSE(enabled(etbNext));
+        click(etbBack);
+    });
+    storeResult(single, 2);
+    perform(single, [&] {
+        EXPECT_TRUE(enabled(etbNext));
+        click(etbBack);
+    });
+}
+
+TEST_F(Guide, ButtonOptionsSwitchedOffKeepTheirButtonsDisabled)
+{
+    const auto buttons = configOf(group)->Buttons();
+    buttons->Skip = buttons->NA = buttons->Step = false;
+    perform(group, [&] {
+        EXPECT_FALSE(enabled(etbSkip));
+        EXPECT_FALSE(enabled(etbNotApplicable));
+        EXPECT_FALSE(enabled(etbStep));
+        EXPECT_TRUE(enabled(etbBack));
+        EXPECT_TRUE(enabled(etbPlay));
+        click(etbBack);
+    });
+    buttons->Skip = buttons->NA = buttons->Step = true;
+    perform(group, [&] {
+        EXPECT_TRUE(enabled(etbSkip));
+        EXPECT_TRUE(enabled(etbNotApplicable));
+        EXPECT_TRUE(enabled(etbStep));
+        click(etbBack);
+    });
+    // A test without children has nothing to step into.
+    perform(single, [&] {
+        EXPECT_FALSE(enabled(etbStep));
+        click(etbBack);
+    });
+}
+
+TEST_F(Guide, AGroupWithoutChildrenCanBeStartedAfterPerform)
+{
+    auto empty = newGroup(1200);
+    perform(empty, [&] {
+        EXPECT_TRUE(enabled(etbPlay));
+        EXPECT_FALSE(button(etbPlay)->Pressed());
+        EXPECT_TRUE(enabled(etbAbort));
+        EXPECT_FALSE(enabled(etbStop));
+        EXPECT_TRUE(enabled(etbHostButton));
+        EXPECT_TRUE(enabled(etbCalibrate));
+        click(etbBack);
+    });
+    EXPECT_EQ(guide->RunState(), 0);
+}
+
+// --- the module setup it shows --------------------------------------------------------------------
+
+TEST_F(Guide, TheDeviceSetupIsShownAsACopyWhenTheGroupHasNone)
+{
+    perform(group, [&] { click(etbBack); });
+    ASSERT_NE(guide->ModuleSetupData(), nullptr);
+    EXPECT_NE(guide->ModuleSetupData(), device);
+    EXPECT_EQ(guide->ModuleSetupData()->Count(), 1);
+}
+
+TEST_F(Guide, AResultWithAStatusSuppliesItsSetupAndStatusZeroNever)
+{
+    auto held = std::make_shared<CModuleSetup>();
+    held->Add(runModule(8, 3, 1, 1, QStringLiteral("Held")), 8);
+    storeResult(group, 0);
+    std::dynamic_pointer_cast<CResultTestGroup>(group->Result())->setModuleSetup(held);
+    perform(group, [&] { click(etbBack); });
+    EXPECT_EQ(guide->ModuleSetupData()->Item(1, 0)->Code(), QStringLiteral("ECG"));
+
+    std::dynamic_pointer_cast<CResultTestGroup>(group->Result())->setStatus(1);
+    perform(group, [&] { click(etbBack); });
+    EXPECT_EQ(guide->ModuleSetupData()->Item(1, 0)->Code(), QStringLiteral("Held"));
+    EXPECT_NE(guide->ModuleSetupData(), held);
+    EXPECT_EQ(guide->ResultModuleSetupData(), held);
+}
+
+TEST_F(Guide, AnOwnerWithoutModulesKeepsThePreviousSetup)
+{
+    auto earth = newSingle(400);
+    earth->setID(5);
+    auto fresh = std::make_shared<FTestGuide>();
+    MGlobalTestGuide::ScopedGuideMaker freshMaker{[fresh] { return fresh; }};
+    ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(earth, setup));
+    at(10, [&] { emit fresh->xtbToolbar->ButtonClick(fresh->xtbToolbar->Button(etbBack), false); });
+    fresh->Perform(earth);
+    EXPECT_EQ(fresh->ModuleSetupData()->Count(), 0);
+    MGlobalTestGuide::CloseTestGuide();
+}
+
+TEST_F(Guide, WithoutOverrideTheModulePageStaysReadOnlyForTheGuidesLife)
+{
+    configOf(group)->Modules()->setOverridePatientLead(false);
+    perform(group, [&] {
+        guide->xcpContents->ShowPage(4);
+        EXPECT_TRUE(guide->xmsModSetup->Locked());
+        EXPECT_TRUE(guide->ModuleSetupData()->ReadOnly());
+        click(etbStep);
+    });
+    configOf(group)->Modules()->setOverridePatientLead(true);
+    perform(single, [&] {
+        guide->xcpContents->ShowPage(1);
+        guide->xcpContents->ShowPage(4);
+        EXPECT_TRUE(guide->xmsModSetup->Locked());
+        click(etbBack);
+    });
+}
+
+TEST_F(Guide, AnEditorChangeRedrawsTheGuideElementsResults)
+{
+    storeResult(single, 1);
+    perform(single, [&] {
+        guide->ModuleSetupData()->Add(runModule(9, 3, 3, 1, QStringLiteral("New")), 9);
+        guide->xmsModSetup->CallBack()->RaiseEvent(QStringLiteral("Change"), {});
+        EXPECT_NE(guide->xrvResult->lvwResult->Item(QStringLiteral("::1")), nullptr);
+        EXPECT_EQ(platform::ListView::Key(guide->xrvResult->lvwResult->currentItem()), QStringLiteral("::2"));
+        EXPECT_EQ(guide->xrvResult->Modules()->Count(), 2);
+        click(etbBack);
+    }, group);
+}
+
+TEST_F(Guide, TheCaptionIsTheHostsElseTheElementsTitle)
+{
+    group->Info()->setTitle(QStringLiteral("Safety test"));
+    ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(group, setup));
+    EXPECT_EQ(guide->windowTitle(), QStringLiteral("TEST GUIDE"));
+    perform(group, [&] {
+        EXPECT_EQ(guide->windowTitle(), QStringLiteral("Safety test"));
+        click(etbBack);
+    });
+    const auto previous = host::HostGuideCaption::SetMaker([](const host::TestElementPtr&) { return QStringLiteral("Bench 3"); });
+    perform(group, [&] {
+        EXPECT_EQ(guide->windowTitle(), QStringLiteral("Bench 3"));
+        click(etbBack);
+    });
+    host::HostGuideCaption::SetMaker(previous);
+}
+
+TEST_F(Guide, OnlyTheFirstOpenerOpensAndTheModulePageExistsForModuleTests)
+{
+    ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(group, setup));
+    EXPECT_FALSE(MGlobalTestGuide::OpenTestGuide(single, setup));
+    EXPECT_EQ(guide->xcpContents->tabPages->count(), 2);
+    EXPECT_EQ(guide->xcpContents->LeadControl(), guide->xplLeads);
+    MGlobalTestGuide::CloseTestGuide();
+
+    auto other = std::make_shared<FTestGuide>();
+    MGlobalTestGuide::ScopedGuideMaker otherMaker{[other] { return other; }};
+    ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(newGroup(600), setup));
+    EXPECT_EQ(other->xcpContents->tabPages->count(), 1);
+    EXPECT_TRUE(other->xplLeads->isHidden());
+}
+
+TEST_F(Guide, ATestOfTheAppliedPartsOutsideAnyGroupShowsTheDevicesModules)
+{
+    auto alone = newMulti(910);
+    alone->setID(7);
+    alone->setRequireModules(true);
+    perform(alone, [&] { click(etbBack); });
+    ASSERT_NE(guide->ModuleSetupData(), nullptr);
+    EXPECT_EQ(guide->ModuleSetupData()->Count(), 1);
+    EXPECT_NE(guide->ModuleSetupData(), device);
+}
