@@ -39,6 +39,76 @@ std::string caseName(const testing::TestParamInfo<Param>& i)
 
 }  // namespace
 
+// --- what the operator finds while the failure is shown ----------------------------------
+
+// The analyzer as it was at each message box.
+struct StateAtEachMessage final : platform::MessageBoxHandler {
+    explicit StateAtEachMessage(const sim::Analyzer& a) : analyzer(a) {}
+    int show(const platform::MessageBoxRequest&) override
+    {
+        states.push_back(analyzer.state());
+        return platform::vbOK;
+    }
+    const sim::Analyzer& analyzer;
+    std::vector<sim::AnalyzerState> states;
+};
+
+struct FailureCase {
+    const char* name;
+    int32_t code, pc;
+    std::optional<int16_t> lead;
+    sim::Fault fault;  // Drop (no reply) or Refuse (ERR)
+    const char* command;
+    friend std::ostream& operator<<(std::ostream& o, const FailureCase& c) { return o << c.name; }
+};
+
+class FailureMessage : public VtiOnSim, public testing::WithParamInterface<FailureCase> {};
+
+// A failure ends the run: the operator reads it with the device unsupplied and nothing of the
+// analyzer on, still connected; the next test knows the outlet is off and counts its switch-on.
+TEST_P(FailureMessage, FindsTheFunctionOffAndTheNextTestSwitchesTheOutletOnAfresh)
+{
+    const FailureCase& c = GetParam();
+    connect();
+    ASSERT_EQ(run(etcPatLeak, epcNC), 0);
+    ASSERT_TRUE(analyzer().state().outletPowered());
+    if (c.fault == sim::Fault::Drop)
+        analyzer().drop(QString::fromLatin1(c.command));
+    else
+        analyzer().refuse(QString::fromLatin1(c.command));
+    StateAtEachMessage watch(analyzer());
+    {
+        platform::ScopedMessageBoxHandler scope(watch);
+        EXPECT_EQ(run(c.code, c.pc, c.lead), errVTI_Error);
+    }
+    ASSERT_EQ(watch.states.size(), 1u);
+    const sim::AnalyzerState& shown = watch.states[0];
+    EXPECT_EQ(shown.function, QStringLiteral("off"));
+    EXPECT_EQ(shown.voltage500, QStringLiteral("off"));
+    EXPECT_EQ(shown.resistance, QStringLiteral("off"));
+    EXPECT_EQ(shown.map, QStringLiteral("off"));
+    EXPECT_FALSE(shown.outletPowered());
+    EXPECT_TRUE(shown.remote);
+    EXPECT_EQ(vti->State(), evsIdle);
+
+    const std::size_t before = op.shown().size();
+    ASSERT_EQ(run(etcPatLeak, epcNC), 0);
+    ASSERT_EQ(op.shown().size(), before + 1);
+    EXPECT_EQ(op.shown().back().labels.value(0),
+              QStringLiteral("Power is now ON. In order for the DUT to stabilize, the test will pause for 2 seconds."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FailureMessage,
+    testing::Values(FailureCase{"no reply to the function", etcPatLeak, epcNC, std::nullopt, sim::Fault::Drop, "funct=pat_leak"},
+                    FailureCase{"ERR to the function", etcPatLeak, epcNC, std::nullopt, sim::Fault::Refuse, "funct=pat_leak"},
+                    FailureCase{"no reply to the leakage reading", etcPatLeak, epcNC, std::nullopt, sim::Fault::Drop, "read_meter"},
+                    FailureCase{"ERR to the leakage reading", etcPatLeak, epcNC, std::nullopt, sim::Fault::Refuse, "read_meter"},
+                    FailureCase{"ERR to the reading at 500 V", etcIRMains, epcOff, std::nullopt, sim::Fault::Refuse, "read_meter"},
+                    FailureCase{"no reply to the reading with mains on the applied part", etcMAP, epcNC, int16_t(3), sim::Fault::Drop,
+                                "read_meter"}),
+    caseName<FailureCase>);
+
 // --- a switch-off that fails ---------------------------------------------------------------
 
 struct SwitchOffCase {
