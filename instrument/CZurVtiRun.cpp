@@ -181,12 +181,14 @@ void CZurVti::EndAborted(const CMicroSequence& seq, int32_t last, bool lastDone)
 
 void CZurVti::ResetAfterFailure(const CMicroSequence& seq, int32_t last)
 {
-    // The test voltage or the mains on the applied parts must not stay on while the operator
-    // reads the failure; a switch-off that failed is sent again. The reset's own failure adds
-    // nothing to the one being reported.
+    // Nothing may stay on while the operator reads the failure, and the failure ends the run:
+    // the test's switch-offs first (one that failed is sent again), then the function, so the
+    // device is unsupplied too. Their own failures add nothing to the one being reported.
     const QString reset = ResetCommands(seq, last, false);
     if (!reset.isEmpty())
         platform::ignoreErrors([&] { m_channel->Transmit(reset, Ok); });
+    if (SendConfirmed(FunctionOff, Ok))
+        m_powerConfig.Current = epcOff;
 }
 
 void CZurVti::MarkFailed()

@@ -205,18 +205,22 @@ TEST_F(VtiOnSim, FailureSwitchesTheTestVoltageOffBeforeTheMessage)
     watch.seen = &voltageWhileShown;
     platform::ScopedMessageBoxHandler scope(watch);
     EXPECT_EQ(run(etcIRMains, epcOff), errVTI_Error);
-    EXPECT_EQ(lines(), (QStringList{"funct=mains_ins", "500v=on", "read_meter", "500v=off"}));
+    EXPECT_EQ(lines(), (QStringList{"funct=mains_ins", "500v=on", "read_meter", "500v=off", "funct=off"}));
     EXPECT_EQ(voltageWhileShown, QStringLiteral("off"));
 }
 
+// The line answers nothing from the reading on: each switch-off costs its time-outs and no more
+// (the function's once more after a pause), and the reading's failure is the one reported.
 TEST_F(VtiOnSim, FailureOnADeadLineStillReportsTheFirstFailure)
 {
     connect();
-    analyzer().silentCommands = {QStringLiteral("read_meter"), QStringLiteral("map=off")};
+    analyzer().silentCommands = {QStringLiteral("read_meter"), QStringLiteral("map=off"), QStringLiteral("funct=off")};
     QString text;
     EXPECT_EQ(errorOf([&] { vti->RunSafetyTest(test(etcMAP, epcNC), &guide); }, &text), errVTI_Error);
     EXPECT_EQ(text, QStringLiteral("No reply on COM 1."));
-    EXPECT_EQ(lines().back(), QStringLiteral("map=off"));
+    EXPECT_EQ(vti->LastFailure().number, errVTI_NoReply);
+    EXPECT_EQ(lines().mid(lines().indexOf(QStringLiteral("read_meter"))), (QStringList{"read_meter", "map=off", "funct=off", "funct=off"}));
+    EXPECT_EQ(now() - timeOf(QStringLiteral("read_meter")), 4000 + 4000 + 4000 + 500 + 4000);
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 

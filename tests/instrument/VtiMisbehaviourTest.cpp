@@ -39,6 +39,76 @@ std::string caseName(const testing::TestParamInfo<Param>& i)
 
 }  // namespace
 
+// --- what the operator finds while the failure is shown ----------------------------------
+
+// The analyzer as it was at each message box.
+struct StateAtEachMessage final : platform::MessageBoxHandler {
+    explicit StateAtEachMessage(const sim::Analyzer& a) : analyzer(a) {}
+    int show(const platform::MessageBoxRequest&) override
+    {
+        states.push_back(analyzer.state());
+        return platform::vbOK;
+    }
+    const sim::Analyzer& analyzer;
+    std::vector<sim::AnalyzerState> states;
+};
+
+struct FailureCase {
+    const char* name;
+    int32_t code, pc;
+    std::optional<int16_t> lead;
+    sim::Fault fault;  // Drop (no reply) or Refuse (ERR)
+    const char* command;
+    friend std::ostream& operator<<(std::ostream& o, const FailureCase& c) { return o << c.name; }
+};
+
+class FailureMessage : public VtiOnSim, public testing::WithParamInterface<FailureCase> {};
+
+// A failure ends the run: the operator reads it with the device unsupplied and nothing of the
+// analyzer on, still connected; the next test knows the outlet is off and counts its switch-on.
+TEST_P(FailureMessage, FindsTheFunctionOffAndTheNextTestSwitchesTheOutletOnAfresh)
+{
+    const FailureCase& c = GetParam();
+    connect();
+    ASSERT_EQ(run(etcPatLeak, epcNC), 0);
+    ASSERT_TRUE(analyzer().state().outletPowered());
+    if (c.fault == sim::Fault::Drop)
+        analyzer().drop(QString::fromLatin1(c.command));
+    else
+        analyzer().refuse(QString::fromLatin1(c.command));
+    StateAtEachMessage watch(analyzer());
+    {
+        platform::ScopedMessageBoxHandler scope(watch);
+        EXPECT_EQ(run(c.code, c.pc, c.lead), errVTI_Error);
+    }
+    ASSERT_EQ(watch.states.size(), 1u);
+    const sim::AnalyzerState& shown = watch.states[0];
+    EXPECT_EQ(shown.function, QStringLiteral("off"));
+    EXPECT_EQ(shown.voltage500, QStringLiteral("off"));
+    EXPECT_EQ(shown.resistance, QStringLiteral("off"));
+    EXPECT_EQ(shown.map, QStringLiteral("off"));
+    EXPECT_FALSE(shown.outletPowered());
+    EXPECT_TRUE(shown.remote);
+    EXPECT_EQ(vti->State(), evsIdle);
+
+    const std::size_t before = op.shown().size();
+    ASSERT_EQ(run(etcPatLeak, epcNC), 0);
+    ASSERT_EQ(op.shown().size(), before + 1);
+    EXPECT_EQ(op.shown().back().labels.value(0),
+              QStringLiteral("Power is now ON. In order for the DUT to stabilize, the test will pause for 2 seconds."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FailureMessage,
+    testing::Values(FailureCase{"no reply to the function", etcPatLeak, epcNC, std::nullopt, sim::Fault::Drop, "funct=pat_leak"},
+                    FailureCase{"ERR to the function", etcPatLeak, epcNC, std::nullopt, sim::Fault::Refuse, "funct=pat_leak"},
+                    FailureCase{"no reply to the leakage reading", etcPatLeak, epcNC, std::nullopt, sim::Fault::Drop, "read_meter"},
+                    FailureCase{"ERR to the leakage reading", etcPatLeak, epcNC, std::nullopt, sim::Fault::Refuse, "read_meter"},
+                    FailureCase{"ERR to the reading at 500 V", etcIRMains, epcOff, std::nullopt, sim::Fault::Refuse, "read_meter"},
+                    FailureCase{"no reply to the reading with mains on the applied part", etcMAP, epcNC, int16_t(3), sim::Fault::Drop,
+                                "read_meter"}),
+    caseName<FailureCase>);
+
 // --- a switch-off that fails ---------------------------------------------------------------
 
 struct SwitchOffCase {
@@ -47,7 +117,7 @@ struct SwitchOffCase {
     std::optional<int16_t> lead;
     sim::Fault fault;  // Drop (no reply) or Refuse (ERR)
     const char* command;
-    QStringList expected;  // the test's commands, the reset last
+    QStringList expected;  // the test's commands, then the reset and the function off
     const char* text;
     friend std::ostream& operator<<(std::ostream& o, const SwitchOffCase& c) { return o << c.name; }
 };
@@ -76,16 +146,16 @@ TEST_P(FailedSwitchOff, IsSentAgainAndTheTestNeverCompletes)
 INSTANTIATE_TEST_SUITE_P(
     Commands, FailedSwitchOff,
     testing::Values(SwitchOffCase{"no reply to 500v off", etcIRMains, epcOff, std::nullopt, sim::Fault::Drop, "500v=off",
-                                  {"funct=mains_ins", "500v=on", "read_meter", "500v=off", "500v=off"}, "No reply on COM 1."},
+                                  {"funct=mains_ins", "500v=on", "read_meter", "500v=off", "500v=off", "funct=off"}, "No reply on COM 1."},
                     SwitchOffCase{"ERR to 500v off", etcIRAppl, epcOff, int16_t(2), sim::Fault::Refuse, "500v=off",
-                                  {"funct=ap_ins", "500v=on", "read_meter", "500v=off", "500v=off"},
+                                  {"funct=ap_ins", "500v=on", "read_meter", "500v=off", "500v=off", "funct=off"},
                                   "The reply from the ZUR880 is not valid (Rx: ERR=07, NOT EXECUTED\\r\\nOK\\r\\n)."},
                     SwitchOffCase{"no reply to ohms off", etcProtEarth, epcOff, std::nullopt, sim::Fault::Drop, "ohms=off",
-                                  {"funct=earth_res", "ohms=res", "ohms=off", "ohms=off"}, "No reply on COM 1."},
+                                  {"funct=earth_res", "ohms=res", "ohms=off", "ohms=off", "funct=off"}, "No reply on COM 1."},
                     SwitchOffCase{"no reply to map off", etcVdeDev, epcOff, std::nullopt, sim::Fault::Drop, "map=off",
-                                  {"funct=vde_dev_leak", "map=norm", "read_meter", "map=off", "map=off"}, "No reply on COM 1."},
+                                  {"funct=vde_dev_leak", "map=norm", "read_meter", "map=off", "map=off", "funct=off"}, "No reply on COM 1."},
                     SwitchOffCase{"ERR to map off on the applied part", etcMAP, epcNC, int16_t(3), sim::Fault::Refuse, "map=off",
-                                  {"funct=map", "part=LA", "map=norm", "read_meter", "map=off", "map=off"},
+                                  {"funct=map", "part=LA", "map=norm", "read_meter", "map=off", "map=off", "funct=off"},
                                   "The reply from the ZUR880 is not valid (Rx: ERR=07, NOT EXECUTED\\r\\nOK\\r\\n)."}),
     caseName<SwitchOffCase>);
 
@@ -103,7 +173,7 @@ TEST_F(VtiOnSim, CalibrationWhoseSwitchOffGetsNoReplySendsItAgain)
     connect();
     analyzer().drop(QStringLiteral("ohms=off"));
     EXPECT_EQ(errorOf([&] { vti->Calibrate(); }), errVTI_Error);
-    EXPECT_EQ(lines(), (QStringList{"funct=earth_res", "ohms=null", "ohms=off", "ohms=off"}));
+    EXPECT_EQ(lines(), (QStringList{"funct=earth_res", "ohms=null", "ohms=off", "ohms=off", "funct=off"}));
     EXPECT_EQ(analyzer().state().resistance, QStringLiteral("off"));
 }
 
@@ -130,7 +200,7 @@ TEST_F(VtiOnSim, FailedPolarityChangeClosesTheNeutralItOpenedAndTheNextTestStart
     QString text;
     EXPECT_EQ(errorOf([&] { vti->RunSafetyTest(test(etcPatLeak, epcNCRM), &guide); }, &text), errVTI_Error);
     EXPECT_EQ(text, QStringLiteral("No reply on COM 1."));
-    EXPECT_EQ(lines(), (QStringList{"funct=pat_leak", "neut=closed", "earth=closed", "neut=open", "eo_pol=rev", "neut=closed"}));
+    EXPECT_EQ(lines(), (QStringList{"funct=pat_leak", "neut=closed", "earth=closed", "neut=open", "eo_pol=rev", "neut=closed", "funct=off"}));
     EXPECT_EQ(analyzer().state().neutral, QStringLiteral("closed"));
     EXPECT_EQ(analyzer().state().polarity, QStringLiteral("norm"));
     // The outlet is still normal: the next try of the reversed test turns it as it should.
@@ -149,7 +219,7 @@ TEST_F(VtiOnSim, NeutralThatWasNotConfirmedOpenIsClosedAfterTheFailure)
     analyzer().clearTranscript();
     analyzer().drop(QStringLiteral("neut=open"));
     EXPECT_EQ(run(etcPatLeak, epcNCRM), errVTI_Error);
-    EXPECT_EQ(lines().mid(3), (QStringList{"neut=open", "neut=closed"}));
+    EXPECT_EQ(lines().mid(3), (QStringList{"neut=open", "neut=closed", "funct=off"}));
     vti->EndRemote(&guide);
     expectLeftSafe(analyzer());
 }
@@ -201,16 +271,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PolarityRefusalCase{"neutral opening refused once", "neut=open", {1},
                             {"neut=open", "neut=open", "eo_pol=rev", "neut=closed", "part=ALL", "read_meter"}},
-        PolarityRefusalCase{"neutral opening refused twice", "neut=open", {1, 2}, {"neut=open", "neut=open", "neut=closed"}},
+        PolarityRefusalCase{"neutral opening refused twice", "neut=open", {1, 2}, {"neut=open", "neut=open", "neut=closed", "funct=off"}},
         PolarityRefusalCase{"polarity refused once", "eo_pol=rev", {1},
                             {"neut=open", "eo_pol=rev", "eo_pol=rev", "neut=closed", "part=ALL", "read_meter"}},
-        PolarityRefusalCase{"polarity refused twice", "eo_pol=rev", {1, 2}, {"neut=open", "eo_pol=rev", "eo_pol=rev", "neut=closed"}},
+        PolarityRefusalCase{"polarity refused twice", "eo_pol=rev", {1, 2}, {"neut=open", "eo_pol=rev", "eo_pol=rev", "neut=closed", "funct=off"}},
         // The first "neut=closed" of the test is the sequence's own, before the polarity step.
         PolarityRefusalCase{"neutral closing refused once", "neut=closed", {2},
                             {"neut=open", "eo_pol=rev", "neut=closed", "neut=closed", "part=ALL", "read_meter"}},
         // The reset tries the closing once more.
         PolarityRefusalCase{"neutral closing refused twice", "neut=closed", {2, 3},
-                            {"neut=open", "eo_pol=rev", "neut=closed", "neut=closed", "neut=closed"}}),
+                            {"neut=open", "eo_pol=rev", "neut=closed", "neut=closed", "neut=closed", "funct=off"}}),
     caseName<PolarityRefusalCase>);
 
 // On the way to an open-neutral test the neutral was opened by the sequence itself: a turn that
@@ -223,7 +293,7 @@ TEST_F(VtiOnSim, ARefusedTurnToOpenNeutralReversedLeavesTheNeutralOpen)
     analyzer().refuse(QStringLiteral("eo_pol=rev"), 1);
     analyzer().refuse(QStringLiteral("eo_pol=rev"), 2);
     EXPECT_EQ(run(etcPatLeak, epcONRM), errVTI_Error);
-    EXPECT_EQ(lines(), (QStringList{"funct=pat_leak", "neut=open", "earth=closed", "neut=open", "eo_pol=rev", "eo_pol=rev"}));
+    EXPECT_EQ(lines(), (QStringList{"funct=pat_leak", "neut=open", "earth=closed", "neut=open", "eo_pol=rev", "eo_pol=rev", "funct=off"}));
     EXPECT_EQ(analyzer().state().neutral, QStringLiteral("open"));
     EXPECT_FALSE(analyzer().state().outletPowered());
     EXPECT_EQ(boxes.shown.size(), 1u);
@@ -316,7 +386,7 @@ TEST_P(GarbledReading, IsAnInvalidReplyNeverACompletedReading)
     EXPECT_TRUE(printable(text)) << qPrintable(text);
     EXPECT_LE(text.size(), 160);
     EXPECT_EQ(vti->TestResult()->State(), etsNotPerformed);
-    EXPECT_EQ(lines().mid(3), (QStringList{"read_meter", "map=off"}));  // the mains on the applied part goes off
+    EXPECT_EQ(lines().mid(3), (QStringList{"read_meter", "map=off", "funct=off"}));  // the mains on the applied part goes off, then the function
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, text);
     vti->EndRemote(&guide);

@@ -90,7 +90,9 @@ TEST_P(PathsOut, LeaveTheAnalyzerSafeAndKeepWhatWasStored)
     }
     const QStringList lines = analyzer().lines();
     ASSERT_TRUE(lines.contains(switchedOn()));
-    EXPECT_EQ(lines.last(), reset());
+    // A failure ends the run: the function goes off too before the message.
+    const QStringList tail = c.failure == Failure::Stop ? QStringList{reset()} : QStringList{reset(), QStringLiteral("funct=off")};
+    EXPECT_EQ(lines.mid(lines.size() - tail.size()), tail);
     EXPECT_TRUE(analyzerSafe());
 
     // Nothing of the failed step is stored, the guide and the host hear nothing of it, and the
