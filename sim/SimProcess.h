@@ -46,11 +46,15 @@ public:
         QFile f(m_transcript);
         QStringList lines;
         if (f.open(QIODevice::ReadOnly))
-            for (const QByteArray& l : f.readAll().split('\n'))
-                if (!l.isEmpty())
-                    lines << QString::fromLatin1(l.mid(l.indexOf('\t') + 1));
+            m_timedTranscript = QString::fromLatin1(f.readAll());
+        for (const QString& l : m_timedTranscript.split(QLatin1Char('\n')))
+            if (!l.isEmpty())
+                lines << l.mid(l.indexOf(QLatin1Char('\t')) + 1);
         return lines;
     }
+    // The transcript as written, each line with its time in ms, once stopAndReadTranscript has
+    // read it: what a failure of a real-time test needs to be understood.
+    QString timedTranscript() const { return m_timedTranscript; }
 
 private:
     QTemporaryDir m_dir;
@@ -58,4 +62,5 @@ private:
     QProcess m_process;
     QString m_device;
     QString m_error;
+    QString m_timedTranscript;
 };

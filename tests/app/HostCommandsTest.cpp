@@ -126,10 +126,11 @@ TEST(HostCommands, FailureIsPrintedOnceWithItsNumberAndTheOperatorsStopSparesThe
     ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
     const HostRun r = host({QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--abort-after"),
                             QStringLiteral("3500"), QStringLiteral("1:1")});
+    const QStringList lines = sim.stopAndReadTranscript();
+    SCOPED_TRACE(qPrintable(QStringLiteral("what the simulator received (ms, line):\n") + sim.timedTranscript()));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, QStringLiteral("code=1 pc=1 lead=-1 state=not-performed value=0 unit=V\n"));
     EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004A46A (CZurVti): The reply from the ZUR880 is not valid "
                                     "(Rx: \\x1B]0;owned\\x07  12.5\\r\\nOK\\r\\n).\n"));
-    const QStringList lines = sim.stopAndReadTranscript();
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("read_meter"))), (QStringList{"read_meter", "funct=off", "funct=off", "funct=off", "local"}));
 }
