@@ -300,22 +300,29 @@ TEST_P(AbortDuring, ResetsWhatWasSwitchedOnAndRaisesUserAbortSilently)
     EXPECT_EQ(vti->State(), evsIdle);
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(vti->FlagAbort());
+    const sim::AnalyzerState& s = analyzer().state();
+    EXPECT_EQ(s.function, QStringLiteral("off"));
+    EXPECT_EQ(s.voltage500, QStringLiteral("off"));
+    EXPECT_EQ(s.resistance, QStringLiteral("off"));
+    EXPECT_EQ(s.map, QStringLiteral("off"));
+    EXPECT_FALSE(s.outletPowered());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Instructions, AbortDuring,
     testing::Values(
-        // The 6000 ms wait of the insulation test: the voltage goes off.
-        AbortCase{"wait", etcIRMains, epcOff, 2000, {"funct=mains_ins", "500v=on", "500v=off"}},
+        // The 6000 ms wait of the insulation test: the voltage goes off, then the function.
+        AbortCase{"wait", etcIRMains, epcOff, 2000, {"funct=mains_ins", "500v=on", "500v=off", "funct=off"}},
         // A command's exchange: the walk ends after it and undoes it.
-        AbortCase{"command", etcProtEarth, epcOff, 120, {"funct=earth_res", "ohms=res", "ohms=off"}},
+        AbortCase{"command", etcProtEarth, epcOff, 120, {"funct=earth_res", "ohms=res", "ohms=off", "funct=off"}},
         // The reading (sent at 5150 ms, answered 50 ms later): no value is kept; the mains on
         // the applied part goes off.
-        AbortCase{"read", etcMAP, epcNC, 5170, {"funct=map", "part=ALL", "map=norm", "read_meter", "map=off"}},
-        // The neutral command's settling waits: the command still goes out, nothing to undo.
-        AbortCase{"neutral", etcEarthLeak, epcNC, 200, {"funct=earth_leak", "neut=closed"}},
-        // Nothing switched on yet: nothing to send.
-        AbortCase{"first command", etcMains, epcOff, 10, {"funct=mains"}}),
+        AbortCase{"read", etcMAP, epcNC, 5170, {"funct=map", "part=ALL", "map=norm", "read_meter", "map=off", "funct=off"}},
+        // The neutral command's settling waits: the command still goes out; the function, which
+        // supplies the device, goes off.
+        AbortCase{"neutral", etcEarthLeak, epcNC, 200, {"funct=earth_leak", "neut=closed", "funct=off"}},
+        // Nothing switched on yet but the function.
+        AbortCase{"first command", etcMains, epcOff, 10, {"funct=mains", "funct=off"}}),
     [](const testing::TestParamInfo<AbortCase>& i) {
         std::string n = i.param.name;
         std::replace(n.begin(), n.end(), ' ', '_');
@@ -328,7 +335,7 @@ TEST_F(VtiOnSim, StopTestOnTheStopScreenAbortsBeforeAnyCommand)
     stopScreenButton = QStringLiteral("cmdStop");
     connect();
     EXPECT_EQ(run(etcPatLeak, epcNC), errVTI_UserAbort);
-    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("funct=off")});  // whatever the last test left on
     EXPECT_EQ(vti->TestResult()->State(), etsAborted);
     EXPECT_TRUE(boxes.shown.empty());
 }
@@ -342,7 +349,7 @@ TEST_F(VtiOnSim, StopTestOnTheCountdownAbortsBeforeTheLeadIsChosen)
     });
     connect();
     EXPECT_EQ(run(etcPatLeak, epcNC), errVTI_UserAbort);
-    EXPECT_EQ(lines(), (QStringList{"funct=pat_leak", "neut=closed", "earth=closed", "eo_pol=norm"}));
+    EXPECT_EQ(lines(), (QStringList{"funct=pat_leak", "neut=closed", "earth=closed", "eo_pol=norm", "funct=off"}));
 }
 
 TEST_F(VtiOnSim, TheNextTestAfterAnAbortRuns)

@@ -184,7 +184,7 @@ TEST_F(VtiOnSim, AbortWhileASwitchOffAwaitsItsReplySendsItAgain)
     // "500v=off" goes out when the reading is answered, at 6150 ms; its reply would come at 6200.
     platform::loop().singleShot(6170, [this] { vti->Abort(); });
     EXPECT_EQ(run(etcIRMains, epcOff), errVTI_UserAbort);
-    EXPECT_EQ(lines(), (QStringList{"funct=mains_ins", "500v=on", "read_meter", "500v=off", "500v=off"}));
+    EXPECT_EQ(lines(), (QStringList{"funct=mains_ins", "500v=on", "read_meter", "500v=off", "500v=off", "funct=off"}));
     EXPECT_EQ(vti->TestResult()->State(), etsAborted);
     EXPECT_TRUE(boxes.shown.empty());
 }
