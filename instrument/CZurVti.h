@@ -59,8 +59,8 @@ private:
     [[noreturn]] void ReportError(int32_t number, const QString& source, const QString& description);
     void ReadIdentification();
     void SendLoad();
-    // Sends a command of the disconnection, once more after a short pause when the analyzer did
-    // not acknowledge it. Whether it was acknowledged in the end.
+    // Sends a switch-off, once more after a short pause when the analyzer did not acknowledge
+    // it. Whether it was acknowledged in the end.
     bool SendConfirmed(const QString& command, const QString& ack);
 
     // --- running a test or the calibration (CZurVtiRun.cpp) ---------------------------------

@@ -189,11 +189,12 @@ void CZurVti::ResetAfterFailure(const CMicroSequence& seq, int32_t last)
 {
     // Nothing may stay on while the operator reads the failure, and the failure ends the run:
     // the test's switch-offs first (one that failed is sent again), then the function, so the
-    // device is unsupplied too. Their own failures add nothing to the one being reported.
+    // device is unsupplied too; what the analyzer does not confirm goes once more. Their own
+    // failures add nothing to the one being reported.
     const QScopedValueRollback switchingOff(m_switchingOff, true);
     const QString reset = ResetCommands(seq, last, false);
     if (!reset.isEmpty())
-        platform::ignoreErrors([&] { m_channel->Transmit(reset, Ok); });
+        SendConfirmed(reset, Ok);
     SwitchFunctionOff();
 }
 

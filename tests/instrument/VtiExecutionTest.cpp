@@ -210,7 +210,7 @@ TEST_F(VtiOnSim, FailureSwitchesTheTestVoltageOffBeforeTheMessage)
 }
 
 // The line answers nothing from the reading on: each switch-off costs its time-outs and no more
-// (the function's once more after a pause), and the reading's failure is the one reported.
+// (each once more after a pause), and the reading's failure is the one reported.
 TEST_F(VtiOnSim, FailureOnADeadLineStillReportsTheFirstFailure)
 {
     connect();
@@ -219,8 +219,8 @@ TEST_F(VtiOnSim, FailureOnADeadLineStillReportsTheFirstFailure)
     EXPECT_EQ(errorOf([&] { vti->RunSafetyTest(test(etcMAP, epcNC), &guide); }, &text), errVTI_Error);
     EXPECT_EQ(text, QStringLiteral("No reply on COM 1."));
     EXPECT_EQ(vti->LastFailure().number, errVTI_NoReply);
-    EXPECT_EQ(lines().mid(lines().indexOf(QStringLiteral("read_meter"))), (QStringList{"read_meter", "map=off", "funct=off", "funct=off"}));
-    EXPECT_EQ(now() - timeOf(QStringLiteral("read_meter")), 4000 + 4000 + 4000 + 500 + 4000);
+    EXPECT_EQ(lines().mid(lines().indexOf(QStringLiteral("read_meter"))), (QStringList{"read_meter", "map=off", "map=off", "funct=off", "funct=off"}));
+    EXPECT_EQ(now() - timeOf(QStringLiteral("read_meter")), 4000 + 4000 + 500 + 4000 + 4000 + 500 + 4000);
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
