@@ -300,12 +300,7 @@ TEST_P(AbortDuring, ResetsWhatWasSwitchedOnAndRaisesUserAbortSilently)
     EXPECT_EQ(vti->State(), evsIdle);
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(vti->FlagAbort());
-    const sim::AnalyzerState& s = analyzer().state();
-    EXPECT_EQ(s.function, QStringLiteral("off"));
-    EXPECT_EQ(s.voltage500, QStringLiteral("off"));
-    EXPECT_EQ(s.resistance, QStringLiteral("off"));
-    EXPECT_EQ(s.map, QStringLiteral("off"));
-    EXPECT_FALSE(s.outletPowered());
+    expectNothingOn(analyzer().state());
 }
 
 INSTANTIATE_TEST_SUITE_P(
