@@ -4,7 +4,6 @@
 #include "instrument/ZurProtocol.h"
 #include "platform/Error.h"
 
-
 namespace vti {
 
 namespace {
