@@ -95,6 +95,7 @@ void CChannel::OpenPort(int32_t iPort)
 void CChannel::ClosePort()
 {
     m_state = StateBusy;
+    m_lateAck.clear();
     platform::ignoreErrors([this] {
         if (mfrmPort) {
             if (mfrmPort->Comm().isOpen())
@@ -103,6 +104,24 @@ void CChannel::ClosePort()
         }
     });
     m_state = StateClosed;
+}
+
+bool CChannel::AwaitAck(const QString& sAck, QString& received)
+{
+    bool matched = false;
+    m_timeOut = false;
+    port().StartTimer(AckTimeOutMs);
+    platform::loop().waitUntil([&] {
+        platform::SerialLine& comm = port().Comm();
+        if (comm.bytesAvailable() >= 1) {
+            received += QString::fromLatin1(comm.readAll());
+            matched = received.endsWith(sAck);
+        }
+        return matched || m_timeOut || m_abort || lineLost();
+    });
+    port().StopTimer();
+    CheckLine();
+    return matched;
 }
 
 QString CChannel::Transmit(const QString& sTxData, const QString& sAck)
@@ -115,6 +134,14 @@ QString CChannel::Transmit(const QString& sTxData, const QString& sAck)
     m_state = StateBusy;
     ResetFlags();
     try {
+        if (!m_lateAck.isEmpty()) {
+            QString late;
+            if (!AwaitAck(m_lateAck, late) && m_abort) {
+                m_state = StateOpen;
+                return QString();  // cut short before anything was sent
+            }
+            m_lateAck.clear();
+        }
         if (!sTxData.isEmpty()) {
             port().Comm().discardInput();
             QString text = sTxData;
@@ -125,21 +152,10 @@ QString CChannel::Transmit(const QString& sTxData, const QString& sAck)
             CheckLine();
         }
         QString received;
-        bool matched = false;
-        if (!sAck.isEmpty()) {
-            m_timeOut = false;
-            port().StartTimer(AckTimeOutMs);
-            platform::loop().waitUntil([&] {
-                platform::SerialLine& comm = port().Comm();
-                if (comm.bytesAvailable() >= 1) {
-                    received += QString::fromLatin1(comm.readAll());
-                    matched = received.endsWith(sAck);
-                }
-                return matched || m_timeOut || m_abort || lineLost();
-            });
-            port().StopTimer();
-            CheckLine();
-        }
+        const bool matched = !sAck.isEmpty() && AwaitAck(sAck, received);
+        // Cut short, the reply may still come: it must not pass for the next command's.
+        if (!matched && m_abort && !sAck.isEmpty())
+            m_lateAck = sAck;
         QString result;
         if (matched)
             result = received;

@@ -35,7 +35,8 @@ public:
     void ClosePort();
     // Sends sTxData (CR LF appended unless it ends so) and, when sAck is given, waits up to
     // 4000 ms until the received text ends with it. Returns the received text, or an empty text
-    // without an acknowledgement or after an abort.
+    // without an acknowledgement or after an abort. The reply of an exchange cut short is
+    // awaited first (up to 4000 ms) and dropped.
     QString Transmit(const QString& sTxData, const QString& sAck = QString());
     void Wait(int16_t iTmOut);
     // A line that failed or whose device went away ends the running exchange or wait at once
@@ -51,6 +52,8 @@ public:
 
 private:
     void ResetFlags();
+    // Waits up to 4000 ms, or until an abort, until what has come in ends with sAck.
+    bool AwaitAck(const QString& sAck, QString& received);
     void mfrmPort_TimeOut();
     // The port form, or errVTI_NotOpen when it went away (closed while this call waited).
     FPort& port();
@@ -61,6 +64,8 @@ private:
     QString m_device;
     bool m_abort = false;
     bool m_timeOut = false;
+    // The acknowledgement of an exchange cut short: awaited before the next exchange.
+    QString m_lateAck;
     bool m_testAbortFlag = false;
     bool m_transmitReceiveFlag = false;
     std::unique_ptr<FPort> mfrmPort;

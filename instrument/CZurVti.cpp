@@ -55,7 +55,8 @@ void CZurVti::Abort()
 {
     m_abort = true;
     m_stopFlagForAPScreen = true;
-    if (m_channel)
+    // A second Stop must not cut short the switch-offs the first one started.
+    if (m_channel && !m_switchingOff)
         m_channel->Abort();
 }
 

@@ -59,8 +59,8 @@ private:
     [[noreturn]] void ReportError(int32_t number, const QString& source, const QString& description);
     void ReadIdentification();
     void SendLoad();
-    // Sends a command of the disconnection, once more after a short pause when the analyzer did
-    // not acknowledge it. Whether it was acknowledged in the end.
+    // Sends a switch-off, once more after a short pause when the analyzer did not acknowledge
+    // it. Whether it was acknowledged in the end.
     bool SendConfirmed(const QString& command, const QString& ack);
 
     // --- running a test or the calibration (CZurVtiRun.cpp) ---------------------------------
@@ -80,11 +80,14 @@ private:
     QString SendChecked(const QString& command);
     void ExecWait(const QString& instruction);
     void ExecRead();
-    // Undoes what instructions 0 to last switched on, marks the reading aborted and raises.
-    // lastDone: whether the instruction at last was carried out (its exchange not cut short).
+    // Undoes what instructions 0 to last switched on, switches the function off, marks the reading
+    // aborted and raises. lastDone: whether the instruction at last was carried out (its exchange
+    // not cut short).
     [[noreturn]] void EndAborted(const CMicroSequence& seq, int32_t last, bool lastDone);
     // Switches off what instructions 0 to last switched on, before a failure is reported.
     void ResetAfterFailure(const CMicroSequence& seq, int32_t last);
+    // The function off, sent once more when unconfirmed; the outlet is off once it is confirmed.
+    void SwitchFunctionOff();
     // The reset commands after instructions 0 to last; a switch-off at last that was not carried
     // out is sent again.
     static QString ResetCommands(const CMicroSequence& seq, int32_t last, bool lastDone);
@@ -116,6 +119,8 @@ private:
     CPowerConfig m_powerConfig;
     std::shared_ptr<CZurTestResult> m_testResult;
     bool m_abort = false;
+    // While a run's switch-offs are being sent, Abort leaves the exchanges alone.
+    bool m_switchingOff = false;
     bool m_stopFlagForAPScreen = false;
     // The polarity letter last ordered ("N", "R"; empty when forgotten) and the switch-off answer
     // that went with it.

@@ -6,6 +6,8 @@
 #include "platform/Error.h"
 #include "platform/VbRuntime.h"
 
+#include <QScopedValueRollback>
+
 namespace vti {
 
 using namespace ZurProtocol;
@@ -172,9 +174,13 @@ QString CZurVti::ResetCommands(const CMicroSequence& seq, int32_t last, bool las
 
 void CZurVti::EndAborted(const CMicroSequence& seq, int32_t last, bool lastDone)
 {
+    // A stop ends the run as a failure does: nothing stays on, the device is unsupplied. A
+    // switch-off that fails here fails the test, and the failure's reset tries again.
+    const QScopedValueRollback switchingOff(m_switchingOff, true);
     const QString reset = ResetCommands(seq, last, lastDone);
     if (!reset.isEmpty())
         m_channel->Transmit(reset, Ok);
+    SwitchFunctionOff();
     m_testResult->SetState(etsAborted);
     MError::RaiseVtiError(errVTI_UserAbort, kSource, QString());
 }
@@ -183,10 +189,17 @@ void CZurVti::ResetAfterFailure(const CMicroSequence& seq, int32_t last)
 {
     // Nothing may stay on while the operator reads the failure, and the failure ends the run:
     // the test's switch-offs first (one that failed is sent again), then the function, so the
-    // device is unsupplied too. Their own failures add nothing to the one being reported.
+    // device is unsupplied too; what the analyzer does not confirm goes once more. Their own
+    // failures add nothing to the one being reported.
+    const QScopedValueRollback switchingOff(m_switchingOff, true);
     const QString reset = ResetCommands(seq, last, false);
     if (!reset.isEmpty())
-        platform::ignoreErrors([&] { m_channel->Transmit(reset, Ok); });
+        SendConfirmed(reset, Ok);
+    SwitchFunctionOff();
+}
+
+void CZurVti::SwitchFunctionOff()
+{
     if (SendConfirmed(FunctionOff, Ok))
         m_powerConfig.Current = epcOff;
 }

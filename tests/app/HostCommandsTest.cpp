@@ -119,8 +119,8 @@ TEST(HostCommands, FailureIsPrintedOnceWithItsNumberAndTheOperatorsStopSparesThe
 {
     // The reading comes back garbled with a terminal escape; replies take 600 ms. The test fails
     // at about 3.2 s after the tests start (1 + 2 s settling, 0.6 s reading); the operator's Stop
-    // comes at 3.5 s, while the failure's own "funct=off" awaits its reply: cut short, it is sent
-    // again, and the disconnection's own "funct=off" and "local" go through untouched.
+    // comes at 3.5 s, while the failure's own "funct=off" awaits its reply: it does not cut that
+    // short, and the disconnection's own "funct=off" and "local" go through untouched.
     SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript(), QStringLiteral("--delay"), QStringLiteral("600"),
                     QStringLiteral("--garble"), QStringLiteral("read_meter@1=\\x1b]0;owned\\x07  12.5")});
     ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
@@ -132,5 +132,5 @@ TEST(HostCommands, FailureIsPrintedOnceWithItsNumberAndTheOperatorsStopSparesThe
     EXPECT_EQ(r.out, QStringLiteral("code=1 pc=1 lead=-1 state=not-performed value=0 unit=V\n"));
     EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004A46A (CZurVti): The reply from the ZUR880 is not valid "
                                     "(Rx: \\x1B]0;owned\\x07  12.5\\r\\nOK\\r\\n).\n"));
-    EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("read_meter"))), (QStringList{"read_meter", "funct=off", "funct=off", "funct=off", "local"}));
+    EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("read_meter"))), (QStringList{"read_meter", "funct=off", "funct=off", "local"}));
 }

@@ -210,7 +210,7 @@ TEST_F(VtiOnSim, FailureSwitchesTheTestVoltageOffBeforeTheMessage)
 }
 
 // The line answers nothing from the reading on: each switch-off costs its time-outs and no more
-// (the function's once more after a pause), and the reading's failure is the one reported.
+// (each once more after a pause), and the reading's failure is the one reported.
 TEST_F(VtiOnSim, FailureOnADeadLineStillReportsTheFirstFailure)
 {
     connect();
@@ -219,8 +219,8 @@ TEST_F(VtiOnSim, FailureOnADeadLineStillReportsTheFirstFailure)
     EXPECT_EQ(errorOf([&] { vti->RunSafetyTest(test(etcMAP, epcNC), &guide); }, &text), errVTI_Error);
     EXPECT_EQ(text, QStringLiteral("No reply on COM 1."));
     EXPECT_EQ(vti->LastFailure().number, errVTI_NoReply);
-    EXPECT_EQ(lines().mid(lines().indexOf(QStringLiteral("read_meter"))), (QStringList{"read_meter", "map=off", "funct=off", "funct=off"}));
-    EXPECT_EQ(now() - timeOf(QStringLiteral("read_meter")), 4000 + 4000 + 4000 + 500 + 4000);
+    EXPECT_EQ(lines().mid(lines().indexOf(QStringLiteral("read_meter"))), (QStringList{"read_meter", "map=off", "map=off", "funct=off", "funct=off"}));
+    EXPECT_EQ(now() - timeOf(QStringLiteral("read_meter")), 4000 + 4000 + 500 + 4000 + 4000 + 500 + 4000);
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
@@ -300,22 +300,24 @@ TEST_P(AbortDuring, ResetsWhatWasSwitchedOnAndRaisesUserAbortSilently)
     EXPECT_EQ(vti->State(), evsIdle);
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(vti->FlagAbort());
+    expectNothingOn(analyzer().state());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Instructions, AbortDuring,
     testing::Values(
-        // The 6000 ms wait of the insulation test: the voltage goes off.
-        AbortCase{"wait", etcIRMains, epcOff, 2000, {"funct=mains_ins", "500v=on", "500v=off"}},
+        // The 6000 ms wait of the insulation test: the voltage goes off, then the function.
+        AbortCase{"wait", etcIRMains, epcOff, 2000, {"funct=mains_ins", "500v=on", "500v=off", "funct=off"}},
         // A command's exchange: the walk ends after it and undoes it.
-        AbortCase{"command", etcProtEarth, epcOff, 120, {"funct=earth_res", "ohms=res", "ohms=off"}},
+        AbortCase{"command", etcProtEarth, epcOff, 120, {"funct=earth_res", "ohms=res", "ohms=off", "funct=off"}},
         // The reading (sent at 5150 ms, answered 50 ms later): no value is kept; the mains on
         // the applied part goes off.
-        AbortCase{"read", etcMAP, epcNC, 5170, {"funct=map", "part=ALL", "map=norm", "read_meter", "map=off"}},
-        // The neutral command's settling waits: the command still goes out, nothing to undo.
-        AbortCase{"neutral", etcEarthLeak, epcNC, 200, {"funct=earth_leak", "neut=closed"}},
-        // Nothing switched on yet: nothing to send.
-        AbortCase{"first command", etcMains, epcOff, 10, {"funct=mains"}}),
+        AbortCase{"read", etcMAP, epcNC, 5170, {"funct=map", "part=ALL", "map=norm", "read_meter", "map=off", "funct=off"}},
+        // The neutral command's settling waits: the command still goes out; the function, which
+        // supplies the device, goes off.
+        AbortCase{"neutral", etcEarthLeak, epcNC, 200, {"funct=earth_leak", "neut=closed", "funct=off"}},
+        // Nothing switched on yet but the function.
+        AbortCase{"first command", etcMains, epcOff, 10, {"funct=mains", "funct=off"}}),
     [](const testing::TestParamInfo<AbortCase>& i) {
         std::string n = i.param.name;
         std::replace(n.begin(), n.end(), ' ', '_');
@@ -328,7 +330,7 @@ TEST_F(VtiOnSim, StopTestOnTheStopScreenAbortsBeforeAnyCommand)
     stopScreenButton = QStringLiteral("cmdStop");
     connect();
     EXPECT_EQ(run(etcPatLeak, epcNC), errVTI_UserAbort);
-    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("funct=off")});  // whatever the last test left on
     EXPECT_EQ(vti->TestResult()->State(), etsAborted);
     EXPECT_TRUE(boxes.shown.empty());
 }
@@ -342,7 +344,7 @@ TEST_F(VtiOnSim, StopTestOnTheCountdownAbortsBeforeTheLeadIsChosen)
     });
     connect();
     EXPECT_EQ(run(etcPatLeak, epcNC), errVTI_UserAbort);
-    EXPECT_EQ(lines(), (QStringList{"funct=pat_leak", "neut=closed", "earth=closed", "eo_pol=norm"}));
+    EXPECT_EQ(lines(), (QStringList{"funct=pat_leak", "neut=closed", "earth=closed", "eo_pol=norm", "funct=off"}));
 }
 
 TEST_F(VtiOnSim, TheNextTestAfterAnAbortRuns)

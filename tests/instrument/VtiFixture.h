@@ -15,6 +15,17 @@
 
 namespace vtitest {
 
+// Nothing of the analyzer is on: the function, the 500 V, the resistance measurement, the mains
+// on the applied part, the outlet.
+inline void expectNothingOn(const sim::AnalyzerState& s)
+{
+    EXPECT_EQ(s.function, QStringLiteral("off"));
+    EXPECT_EQ(s.voltage500, QStringLiteral("off"));
+    EXPECT_EQ(s.resistance, QStringLiteral("off"));
+    EXPECT_EQ(s.map, QStringLiteral("off"));
+    EXPECT_FALSE(s.outletPowered());
+}
+
 class VtiOnSim : public testing::Test {
 protected:
     sim::InProcessAnalyzer sim{{1}};

@@ -83,11 +83,7 @@ TEST_P(FailureMessage, FindsTheFunctionOffAndTheNextTestSwitchesTheOutletOnAfres
     }
     ASSERT_EQ(watch.states.size(), 1u);
     const sim::AnalyzerState& shown = watch.states[0];
-    EXPECT_EQ(shown.function, QStringLiteral("off"));
-    EXPECT_EQ(shown.voltage500, QStringLiteral("off"));
-    EXPECT_EQ(shown.resistance, QStringLiteral("off"));
-    EXPECT_EQ(shown.map, QStringLiteral("off"));
-    EXPECT_FALSE(shown.outletPowered());
+    expectNothingOn(shown);
     EXPECT_TRUE(shown.remote);
     EXPECT_EQ(vti->State(), evsIdle);
 
@@ -184,9 +180,109 @@ TEST_F(VtiOnSim, AbortWhileASwitchOffAwaitsItsReplySendsItAgain)
     // "500v=off" goes out when the reading is answered, at 6150 ms; its reply would come at 6200.
     platform::loop().singleShot(6170, [this] { vti->Abort(); });
     EXPECT_EQ(run(etcIRMains, epcOff), errVTI_UserAbort);
-    EXPECT_EQ(lines(), (QStringList{"funct=mains_ins", "500v=on", "read_meter", "500v=off", "500v=off"}));
+    EXPECT_EQ(lines(), (QStringList{"funct=mains_ins", "500v=on", "read_meter", "500v=off", "500v=off", "funct=off"}));
     EXPECT_EQ(vti->TestResult()->State(), etsAborted);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The reading's reply, still on its way when the Stop cut its exchange short, is no
+// acknowledgement of the switch-off that follows: lost, that one is sent again.
+TEST_F(VtiOnSim, LateReplyOfAStoppedExchangeDoesNotConfirmTheNextOne)
+{
+    analyzer().replyDelayMs = 50;
+    connect();
+    analyzer().drop(QStringLiteral("map=off"));
+    platform::loop().singleShot(5170, [this] { vti->Abort(); });  // the reading is answered at 5200
+    EXPECT_EQ(run(etcMAP, epcNC), errVTI_Error);
+    EXPECT_EQ(lines(), (QStringList{"funct=map", "part=ALL", "map=norm", "read_meter", "map=off", "map=off", "funct=off"}));
+    EXPECT_EQ(timeOf(QStringLiteral("map=off")), timeOf(QStringLiteral("read_meter")) + 50);
+    EXPECT_EQ(analyzer().state().map, QStringLiteral("off"));
+    EXPECT_EQ(analyzer().state().function, QStringLiteral("off"));
+}
+
+// --- the operator presses Stop again and again --------------------------------------------
+
+struct RepeatedStopCase {
+    const char* name;
+    int32_t code, pc;
+    const char* refused;  // a command answered with ERR, failing the test (or none)
+    const char* lost;     // a switch-off the analyzer loses on its first arrival (or none)
+    int firstStopMs;      // after the test starts; then every 25 ms until the test has ended
+    int32_t error;
+    QStringList expected;  // from the test's first command on
+    friend std::ostream& operator<<(std::ostream& o, const RepeatedStopCase& c) { return o << c.name; }
+};
+
+class RepeatedStop : public VtiOnSim, public testing::WithParamInterface<RepeatedStopCase> {};
+
+// The Stops after the first land while the switch-offs await their replies: none of them is cut
+// short, so one the analyzer lost is sent again, and the analyzer ends with nothing on.
+TEST_P(RepeatedStop, CannotCutTheSwitchOffsShort)
+{
+    const RepeatedStopCase& c = GetParam();
+    analyzer().replyDelayMs = 50;
+    connect();
+    if (c.refused)
+        analyzer().refuse(QString::fromLatin1(c.refused));
+    if (c.lost)
+        analyzer().drop(QString::fromLatin1(c.lost));
+    int stops = 0;
+    std::function<void()> stop = [&] {
+        if (vti->State() != evsBusy)
+            return;
+        ++stops;
+        vti->Abort();
+        platform::loop().singleShot(25, stop);
+    };
+    platform::loop().singleShot(c.firstStopMs, stop);
+    EXPECT_EQ(run(c.code, c.pc), c.error);
+    EXPECT_GT(stops, 2);
+    EXPECT_EQ(lines(), c.expected);
+    expectNothingOn(analyzer().state());
+    EXPECT_EQ(vti->State(), evsIdle);
+    EXPECT_EQ(vti->TestResult()->State(), c.error == errVTI_UserAbort ? etsAborted : etsNotPerformed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, RepeatedStop,
+    testing::Values(
+        // The first Stop ends the 6000 ms wait; the next ones land in the exchanges of the reset.
+        RepeatedStopCase{"at the wait", etcIRMains, epcOff, nullptr, nullptr, 2000, errVTI_UserAbort,
+                         {"funct=mains_ins", "500v=on", "500v=off", "funct=off"}},
+        // Unanswered, the voltage's switch-off fails the stopped test and goes once more.
+        RepeatedStopCase{"at the wait with 500v off lost", etcIRMains, epcOff, nullptr, "500v=off", 2000, errVTI_Error,
+                         {"funct=mains_ins", "500v=on", "500v=off", "500v=off", "funct=off"}},
+        RepeatedStopCase{"at the command with ohms off lost", etcProtEarth, epcOff, nullptr, "ohms=off", 120, errVTI_Error,
+                         {"funct=earth_res", "ohms=res", "ohms=off", "ohms=off", "funct=off"}},
+        // The reading is sent at 5150 ms and answered 50 ms later.
+        RepeatedStopCase{"at the reading with map off lost", etcMAP, epcNC, nullptr, "map=off", 5170, errVTI_Error,
+                         {"funct=map", "part=ALL", "map=norm", "read_meter", "map=off", "map=off", "funct=off"}},
+        RepeatedStopCase{"at the reading with function off lost", etcMAP, epcNC, nullptr, "funct=off", 5170, errVTI_UserAbort,
+                         {"funct=map", "part=ALL", "map=norm", "read_meter", "map=off", "funct=off", "funct=off"}},
+        // The reading's ERR comes at 6200 ms; the Stops land in the failure's own switch-offs.
+        RepeatedStopCase{"after a failure with 500v off lost", etcIRMains, epcOff, "read_meter", "500v=off", 6210, errVTI_Error,
+                         {"funct=mains_ins", "500v=on", "read_meter", "500v=off", "500v=off", "funct=off"}},
+        RepeatedStopCase{"after a failure with function off lost", etcIRMains, epcOff, "read_meter", "funct=off", 6210, errVTI_Error,
+                         {"funct=mains_ins", "500v=on", "read_meter", "500v=off", "funct=off", "funct=off"}}),
+    caseName<RepeatedStopCase>);
+
+// Stops that keep coming make no exchange wait on an analyzer that has gone.
+TEST_F(VtiOnSim, RepeatedStopsDuringTheResetOfAVanishedAnalyzerEndTheTestAtOnce)
+{
+    analyzer().replyDelayMs = 50;
+    connect();
+    analyzer().vanishOn(QStringLiteral("500v=off"));
+    std::function<void()> stop = [&] {
+        if (vti->State() != evsBusy)
+            return;
+        vti->Abort();
+        platform::loop().singleShot(25, stop);
+    };
+    platform::loop().singleShot(2000, stop);
+    EXPECT_EQ(run(etcIRMains, epcOff), errVTI_Error);
+    EXPECT_EQ(now(), timeOf(QStringLiteral("500v=off")));
+    EXPECT_EQ(vti->LastFailure().number, errVTI_PortLost);
+    EXPECT_EQ(vti->State(), evsIdle);
 }
 
 // --- a polarity change that fails ----------------------------------------------------------

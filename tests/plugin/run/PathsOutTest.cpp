@@ -90,10 +90,10 @@ TEST_P(PathsOut, LeaveTheAnalyzerSafeAndKeepWhatWasStored)
     }
     const QStringList lines = analyzer().lines();
     ASSERT_TRUE(lines.contains(switchedOn()));
-    // A failure ends the run: the function goes off too before the message.
-    const QStringList tail = c.failure == Failure::Stop ? QStringList{reset()} : QStringList{reset(), QStringLiteral("funct=off")};
-    EXPECT_EQ(lines.mid(lines.size() - tail.size()), tail);
+    // A failure or a stop ends the run: the function goes off too, before any message.
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{reset(), QStringLiteral("funct=off")}));
     EXPECT_TRUE(analyzerSafe());
+    EXPECT_EQ(analyzer().state().function, QStringLiteral("off"));
 
     // Nothing of the failed step is stored, the guide and the host hear nothing of it, and the
     // earlier reading stays.

@@ -187,8 +187,8 @@ TEST_F(Calibration, CancelStopsTheLeadAtOnceAndResetsIt)
     EXPECT_EQ(dialog.State(), FCalibrate::Ready);
     EXPECT_TRUE(dialog.Cancel());
     EXPECT_TRUE(boxes.shown.empty());
-    // No reading: the resistance measurement is switched off at once.
-    EXPECT_EQ(analyzer().lines(), (QStringList{"funct=earth_res", "ohms=null", "ohms=off"}));
+    // No reading: the resistance measurement is switched off at once, then the function.
+    EXPECT_EQ(analyzer().lines(), (QStringList{"funct=earth_res", "ohms=null", "ohms=off", "funct=off"}));
     EXPECT_EQ(analyzer().transcript().back().time - analyzer().transcript().front().time, 1500);
     EXPECT_EQ(analyzer().state().resistance, QStringLiteral("off"));
     // The run that owns the instrument goes on: the cancel is not its Stop.
@@ -240,7 +240,7 @@ TEST_F(Calibration, TheCloseBoxWhileCalibratingActsAsCancel)
     EXPECT_EQ(show(), 10000);
     EXPECT_TRUE(stillShown);
     EXPECT_EQ(dialog.State(), FCalibrate::Ready);
-    EXPECT_EQ(analyzer().lines(), (QStringList{"funct=earth_res", "ohms=null", "ohms=off"}));
+    EXPECT_EQ(analyzer().lines(), (QStringList{"funct=earth_res", "ohms=null", "ohms=off", "funct=off"}));
     EXPECT_TRUE(dialog.Cancel());
 }
 
