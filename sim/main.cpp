@@ -64,23 +64,23 @@ QByteArray unescape(const QString& text)
 
 // CMD[@N][+MS][=TEXT]: a command (the whole line or its name), its N-th arrival (from 1), a delay
 // and a text.
-struct FaultSpec {
+struct FaultOption {
     QString command;
     int occurrence = 1;
     std::optional<int> afterMs;
     std::optional<QByteArray> text;
 };
 
-std::optional<FaultSpec> parseFault(const QString& spec)
+std::optional<FaultOption> parseFault(const QString& option)
 {
-    FaultSpec f;
-    const qsizetype at = spec.indexOf(QLatin1Char('@'));
-    f.command = at < 0 ? spec : spec.left(at);
+    FaultOption f;
+    const qsizetype at = option.indexOf(QLatin1Char('@'));
+    f.command = at < 0 ? option : option.left(at);
     if (f.command.isEmpty())
         return std::nullopt;
     if (at < 0)
         return f;
-    QString rest = spec.mid(at + 1);
+    QString rest = option.mid(at + 1);
     if (const qsizetype eq = rest.indexOf(QLatin1Char('=')); eq >= 0) {
         f.text = unescape(rest.mid(eq + 1));
         rest = rest.left(eq);
@@ -148,9 +148,9 @@ int main(int argc, char** argv)
         analyzer.silentCommands.insert(s);
     // Each misbehaviour option with the parts of CMD@N+MS=TEXT it takes.
     const auto misbehaviours = [&](const QCommandLineOption& option, bool delay, bool text, bool textNeeded,
-                                   const std::function<void(const FaultSpec&)>& tell) {
+                                   const std::function<void(const FaultOption&)>& tell) {
         for (const QString& v : parser.values(option)) {
-            const std::optional<FaultSpec> f = parseFault(v);
+            const std::optional<FaultOption> f = parseFault(v);
             if (!f || (f->afterMs && !delay) || (f->text && !text) || (textNeeded && !f->text)) {
                 std::fprintf(stderr, "zur880-sim: --%s needs %s, not \"%s\"\n", qPrintable(option.names().constFirst()),
                              qPrintable(option.valueName()), qPrintable(v));
@@ -160,16 +160,16 @@ int main(int argc, char** argv)
         }
         return true;
     };
-    if (!misbehaviours(drop, false, false, false, [&](const FaultSpec& f) { analyzer.drop(f.command, f.occurrence); })
-        || !misbehaviours(refuse, false, true, false, [&](const FaultSpec& f) {
+    if (!misbehaviours(drop, false, false, false, [&](const FaultOption& f) { analyzer.drop(f.command, f.occurrence); })
+        || !misbehaviours(refuse, false, true, false, [&](const FaultOption& f) {
                if (f.text)
                    analyzer.refuse(f.command, f.occurrence, QString::fromLatin1(*f.text));
                else
                    analyzer.refuse(f.command, f.occurrence);
            })
-        || !misbehaviours(garble, false, true, true, [&](const FaultSpec& f) { analyzer.garble(f.command, f.occurrence, *f.text); })
+        || !misbehaviours(garble, false, true, true, [&](const FaultOption& f) { analyzer.garble(f.command, f.occurrence, *f.text); })
         || !misbehaviours(vanish, true, false, false,
-                          [&](const FaultSpec& f) { analyzer.vanishOn(f.command, f.occurrence, f.afterMs.value_or(0)); }))
+                          [&](const FaultOption& f) { analyzer.vanishOn(f.command, f.occurrence, f.afterMs.value_or(0)); }))
         return 2;
     analyzer.dotsBeforeValue = parser.value(dots).toInt();
     analyzer.replyDelayMs = parser.value(delay).toInt();
