@@ -7,7 +7,6 @@
 #include "platform/MessageLoop.h"
 #include "platform/SerialLine.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -58,13 +57,3 @@ void WaitCpuShare(benchmark::State& state)
 BENCHMARK(WaitCpuShare)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

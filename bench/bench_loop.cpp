@@ -3,7 +3,6 @@
 #include "support/CpuTime.h"
 #include "platform/MessageLoop.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
@@ -36,13 +35,3 @@ void QtWaitCpuShare(benchmark::State& state)
 }
 BENCHMARK(QtWaitCpuShare)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

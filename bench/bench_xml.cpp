@@ -5,7 +5,6 @@
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/CResultData.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -99,13 +98,3 @@ BENCHMARK_CAPTURE(Parse, Modules, &setupOf)->Arg(1000)->Arg(10000)->Unit(benchma
 BENCHMARK_CAPTURE(Load, Modules, &setupOf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,6 @@
 // zur880-host edit FILE modules: the module setup editor in a window of its own, driven here in
 // the test's process on virtual time.
+#include "EditWindowDriver.h"
 #include "app/EditCommand.h"
 #include "host/SequenceFile.h"
 #include "platform/MessageLoop.h"
@@ -51,17 +52,7 @@ protected:
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }
-    // What the operator does in the window once it is shown; then the window is closed.
-    static void operate(std::function<void(QWidget*)> act)
-    {
-        platform::loop().singleShot(50, [act] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String("EditWindow") && w->isVisible()) {
-                    act(w);
-                    w->close();
-                }
-        });
-    }
+    static void operate(std::function<void(QWidget*)> act) { operateEditWindow(std::move(act)); }
     static void click(QWidget* window, const char* name)
     {
         auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name));

@@ -1,5 +1,6 @@
 // zur880-host edit FILE [--test ID] configuration|limits|result and zur880-host preferences,
 // driven here in the test's process on virtual time: each writes only after a change.
+#include "EditWindowDriver.h"
 #include "app/EditCommand.h"
 #include "host/ElementFactory.h"
 #include "host/SequenceFile.h"
@@ -65,17 +66,7 @@ protected:
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }
-    // What the operator does in the window once it is shown; then the window is closed.
-    static void operate(std::function<void(QWidget*)> act)
-    {
-        platform::loop().singleShot(50, [act] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String("EditWindow") && w->isVisible()) {
-                    act(w);
-                    w->close();
-                }
-        });
-    }
+    static void operate(std::function<void(QWidget*)> act) { operateEditWindow(std::move(act)); }
     // The top-level element at position index (from 0) of the file, loaded.
     host::TestElementPtr stored(int index) const
     {

@@ -1,0 +1,19 @@
+#pragma once
+// Drives the window of zur880-host edit or preferences, run in the test's process on virtual time.
+#include "platform/MessageLoop.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <functional>
+
+// What the operator does in the window once it is shown; then the window is closed.
+inline void operateEditWindow(std::function<void(QWidget*)> act)
+{
+    platform::loop().singleShot(50, [act = std::move(act)] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("EditWindow") && w->isVisible()) {
+                act(w);
+                w->close();
+            }
+    });
+}
