@@ -6,6 +6,7 @@
 #include "plugin/core/CModuleFilter.h"
 #include "plugin/core/CResultTestGroup.h"
 #include "support/Caught.h"
+#include "support/RunModules.h"
 #include "support/TempRegistry.h"
 #include "support/TestElements.h"
 #include "support/TestPlugIn.h"
@@ -17,13 +18,10 @@ using namespace plugin;
 
 namespace {
 
+// A module on no post yet, with no ID of its own.
 std::shared_ptr<CModule> module(int32_t classID, int32_t leads, const QString& code)
 {
-    auto m = std::make_shared<CModule>();
-    m->setClassID(classID);
-    m->setLeads(leads);
-    m->ModuleInfo()->Add(QStringLiteral("Code"), QStringLiteral("Code"), code, true);
-    return m;
+    return runModule(0, classID, 0, leads, code);
 }
 
 QString saved(const host::TestElementPtr& element)

@@ -4,6 +4,7 @@
 #include "plugin/core/CModuleGroup.h"
 #include "plugin/core/MModuleUtils.h"
 #include "support/Caught.h"
+#include "support/RunModules.h"
 #include "support/FakeElement.h"
 #include "support/ScriptedGuide.h"
 #include "support/TestElements.h"
@@ -15,13 +16,10 @@ using namespace plugin;
 
 namespace {
 
+// A module on no post yet, with no ID of its own.
 std::shared_ptr<CModule> module(int32_t classID, int32_t leads, const QString& code)
 {
-    auto m = std::make_shared<CModule>();
-    m->setClassID(classID);
-    m->setLeads(leads);
-    m->ModuleInfo()->Add(QStringLiteral("Code"), QStringLiteral("Code"), code, true);
-    return m;
+    return runModule(0, classID, 0, leads, code);
 }
 
 // A guide open with the device's modules: BF with 1 lead, CF with 3, BF with 5.
