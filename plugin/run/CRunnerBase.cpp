@@ -150,6 +150,15 @@ std::vector<host::TestElementPtr> CRunnerBase::Children(const AutoTestPtr& eleme
     return container ? container->NewEnum() : std::vector<host::TestElementPtr>{};
 }
 
+void CRunnerBase::ForEachChild(const AutoTestPtr& element, const std::function<void(const AutoTestPtr&)>& run) const
+{
+    for (const host::TestElementPtr& child : Children(element)) {
+        if (const auto test = host::query<IAutoTest>(child))
+            run(test);
+        CheckStop();
+    }
+}
+
 bool CRunnerBase::HasNoAppliedPart(int32_t testCode)
 {
     switch (testCode) {

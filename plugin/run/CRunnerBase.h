@@ -8,6 +8,7 @@
 #include "plugin/core/IRunner.h"
 #include "plugin/run/CAutoRunSetup.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -69,6 +70,8 @@ protected:
     static int32_t PatientLeadConfiguration(const AutoTestPtr& element);
     // The children of a group, in order, foreign elements included.
     static std::vector<host::TestElementPtr> Children(const AutoTestPtr& element);
+    // run for each child of element that is a test of ours, with a stop check after every child.
+    void ForEachChild(const AutoTestPtr& element, const std::function<void(const AutoTestPtr&)>& run) const;
     static bool HasNoAppliedPart(int32_t testCode);  // codes 1, 2, 3, 5, 10, 12
     static bool IsAppliedPartTest(int32_t testCode);  // codes 4, 7, 8, 9, 11
 

@@ -40,11 +40,7 @@ void CRunIecOptimized::RunElement(const AutoTestPtr& element)
 {
     if (m_setup->IsApplicable(element, nullptr)) {
         if (element->IsGroup()) {
-            for (const host::TestElementPtr& child : Children(element)) {
-                if (const auto test = host::query<IAutoTest>(child))
-                    RunElement(test);
-                CheckStop();
-            }
+            ForEachChild(element, [&](const AutoTestPtr& test) { RunElement(test); });
         } else if (Phase(element) == m_phase) {
             const int32_t code = TestCode(element);
             if (HasNoAppliedPart(code)) {
@@ -109,11 +105,7 @@ void CRunIecOptimized::RunAppliedPartTests(const AutoTestPtr& element, const std
     if (!m_setup->IsApplicable(element, nullptr))
         return;
     if (element->IsGroup()) {
-        for (const host::TestElementPtr& child : Children(element)) {
-            if (const auto test = host::query<IAutoTest>(child))
-                RunAppliedPartTests(test, codes, positions, lead, allPositions);
-            CheckStop();
-        }
+        ForEachChild(element, [&](const AutoTestPtr& test) { RunAppliedPartTests(test, codes, positions, lead, allPositions); });
         return;
     }
     const int32_t code = TestCode(element);
@@ -144,15 +136,12 @@ void CRunAamiOptimized::RunElement(const AutoTestPtr& element)
     if (m_setup->IsApplicable(element, nullptr)) {
         if (element->IsGroup()) {
             const std::shared_ptr<CModuleSetup> groupSelection = SelectionSnapshot();
-            for (const host::TestElementPtr& child : Children(element)) {
-                if (const auto test = host::query<IAutoTest>(child)) {
-                    // A class routine leaves its class selected; the next child starts from the
-                    // group's selection again.
-                    m_setup->UpdateModuleSelection(groupSelection);
-                    RunElement(test);
-                }
-                CheckStop();
-            }
+            ForEachChild(element, [&](const AutoTestPtr& test) {
+                // A class routine leaves its class selected; the next child starts from the
+                // group's selection again.
+                m_setup->UpdateModuleSelection(groupSelection);
+                RunElement(test);
+            });
         } else if (Phase(element) == m_phase) {
             const int32_t code = TestCode(element);
             if (HasNoAppliedPart(code)) {

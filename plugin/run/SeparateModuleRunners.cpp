@@ -55,11 +55,7 @@ void CRunModSep::RunElement(const AutoTestPtr& element)
 {
     if (m_setup->IsApplicable(element, nullptr)) {
         if (element->IsGroup()) {
-            for (const host::TestElementPtr& child : Children(element)) {
-                if (const auto test = host::query<IAutoTest>(child))
-                    RunElement(test);
-                CheckStop();
-            }
+            ForEachChild(element, [&](const AutoTestPtr& test) { RunElement(test); });
         } else if (InPhase(element)) {
             const int32_t code = TestCode(element);
             if (HasNoAppliedPart(code)) {
@@ -102,11 +98,7 @@ void CRunModSep::RunModuleTests(const AutoTestPtr& element, int32_t firstLead)
     if (!m_setup->IsApplicable(element, nullptr))
         return;
     if (element->IsGroup()) {
-        for (const host::TestElementPtr& child : Children(element)) {
-            if (const auto test = host::query<IAutoTest>(child))
-                RunModuleTests(test, firstLead);
-            CheckStop();
-        }
+        ForEachChild(element, [&](const AutoTestPtr& test) { RunModuleTests(test, firstLead); });
         return;
     }
     if (!InPhase(element))
