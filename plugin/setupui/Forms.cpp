@@ -3,6 +3,7 @@
 #include "host/HostApp.h"
 #include "platform/Graphics.h"
 
+#include <QPlainTextEdit>
 #include <QWidget>
 
 // The pictures are a resource of a static library: registering them by name keeps the linker
@@ -45,6 +46,15 @@ void setForeColour(QWidget* w, int32_t ole)
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, platform::toQColor(platform::translateOleColor(ole)));
     w->setPalette(pal);
+}
+
+void showReadOnlyComment(QPlainTextEdit* box, const QString& comment)
+{
+    box->setPlainText(comment);
+    box->setReadOnly(true);
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Base, platform::toQColor(platform::translateOleColor(platform::vbButtonFace)));
+    box->setPalette(pal);
 }
 
 QString translated(const QString& text, const QVariantList& args)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <utility>
 
+class QPlainTextEdit;
 class QWidget;
 
 namespace plugin {
@@ -23,6 +24,9 @@ QFont formFont(int pixelSize = 11, bool bold = false);
 // A widget's back colour (filled) and text colour, as OLE colours; system colours resolved.
 void setBackColour(QWidget* w, int32_t ole);
 void setForeColour(QWidget* w, int32_t ole);
+
+// A result's comment, to be read and not edited: on the button face, as a label would be.
+void showReadOnlyComment(QPlainTextEdit* box, const QString& comment);
 
 // A numbered text as the host shows it, for the plug-in's module key.
 QString translated(const QString& text, const QVariantList& args = {});

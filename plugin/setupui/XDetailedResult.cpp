@@ -35,11 +35,7 @@ void XDetailedResult::Initialize(const QVariant& data)
         const auto result = host::objectFrom<host::IResultData>(data);
         if (!result)
             return;
-        txtComment->setPlainText(result->Comment());
-        txtComment->setReadOnly(true);
-        QPalette pal = txtComment->palette();
-        pal.setColor(QPalette::Base, platform::toQColor(platform::translateOleColor(platform::vbButtonFace)));
-        txtComment->setPalette(pal);
+        showReadOnlyComment(txtComment, result->Comment());
     });
 }
 

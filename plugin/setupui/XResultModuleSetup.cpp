@@ -99,11 +99,7 @@ void XResultModuleSetup::Initialize(const QVariant& Data)
     quietly([&] {
         if (!result)
             return;
-        txtComment->setPlainText(result->Comment());
-        txtComment->setReadOnly(true);
-        QPalette pal = txtComment->palette();
-        pal.setColor(QPalette::Base, platform::toQColor(platform::translateOleColor(platform::vbButtonFace)));
-        txtComment->setPalette(pal);
+        showReadOnlyComment(txtComment, result->Comment());
         m_hasComment = !result->Comment().isEmpty();
     });
     quietly([&] { ModuleSetupEditor::Initialize(std::shared_ptr<host::IConfigData>(setup)); });
