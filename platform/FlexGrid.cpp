@@ -157,6 +157,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent), m_view(new QTableView(thi
     m_view->verticalHeader()->setDefaultSectionSize(twipsToPixels(kRowHeight));
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_view->horizontalHeader()->setDefaultSectionSize(twipsToPixels(kDefaultColWidth));
+    // A column is as wide as its owner sets it, a narrow picture column too.
+    m_view->horizontalHeader()->setMinimumSectionSize(0);
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->horizontalHeader()->setSectionsClickable(false);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);

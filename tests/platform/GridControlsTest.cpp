@@ -86,6 +86,18 @@ TEST(FlexGrid, RowsComeAndGoBelowTheHeadingButTheLastCannotGo)
     EXPECT_EQ(grid.TextMatrix(0, 1), QStringLiteral("Name"));
 }
 
+TEST(FlexGrid, ANarrowColumnKeepsItsWidthAndTheNextStartsRightAfterIt)
+{
+    FlexGrid grid;
+    grid.setCols(3);
+    grid.resize(200, 100);
+    grid.setColWidth(0, 300);  // narrower than a heading's usual least width
+    grid.setColWidth(1, 900);
+    EXPECT_EQ(grid.ColWidth(0), 300);
+    EXPECT_EQ(grid.ColPos(1), grid.ColPos(0) + 300);
+    EXPECT_EQ(grid.ColPos(2), grid.ColPos(1) + 900);
+}
+
 TEST(FlexGrid, APressMakesTheCurrentCellAndAShiftedPressStretchesTheSelection)
 {
     FlexGrid grid;
