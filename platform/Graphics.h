@@ -20,6 +20,8 @@ QRect twipsGeometry(const QWidget* w);
 // An OLE colour is &H00BBGGRR for a plain colour and &H800000nn for system colour nn.
 constexpr int32_t SystemColorFlag = int32_t(0x80000000);
 constexpr int32_t vbButtonFace = int32_t(0x8000000F);
+constexpr int32_t vbHighlight = int32_t(0x8000000D);
+constexpr int32_t vbHighlightText = int32_t(0x8000000E);
 constexpr int32_t vbWindowBackground = int32_t(0x80000005);
 constexpr int32_t vbWindowText = int32_t(0x80000008);
 

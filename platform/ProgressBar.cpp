@@ -33,7 +33,7 @@ void ProgressBar::paintEvent(QPaintEvent*)
     const QRect inner = rect().adjusted(2, 2, -2, -2);
     const int filled = int(qint64(inner.width()) * (m_value - m_min) / (m_max - m_min));
     const int block = std::max(4, inner.height() * 2 / 3);
-    const QColor colour = toQColor(translateOleColor(int32_t(0x8000000D)));
+    const QColor colour = toQColor(translateOleColor(vbHighlight));
     for (int x = 0; x < filled; x += block + 2)
         p.fillRect(QRect(inner.left() + x, inner.top(), std::min(block, filled - x), inner.height()), colour);
 }

@@ -16,8 +16,6 @@ namespace plugin {
 
 namespace {
 
-constexpr int32_t kHighlight = int32_t(0x8000000D);
-constexpr int32_t kHighlightText = int32_t(0x8000000E);
 constexpr int kCaptionHeight = 195;
 
 bool aamiOverlay()
@@ -196,9 +194,9 @@ void LeadPicture::SetHighlight(int32_t Index, bool Highlight)
     Box& b = m_boxes[std::size_t(Index - 1)];
     platform::Shape* shape = m_shapes[std::size_t(Index)];
     QLabel* caption = m_captions[std::size_t(Index)];
-    shape->setFillColor(Highlight ? kHighlight : b.colour);
+    shape->setFillColor(Highlight ? platform::vbHighlight : b.colour);
     shape->setFillStyle(Highlight ? platform::Shape::Solid : platform::Shape::DiagonalCross);
-    setForeColour(caption, Highlight ? kHighlightText : platform::vbWindowText);
+    setForeColour(caption, Highlight ? platform::vbHighlightText : platform::vbWindowText);
     shape->repaint();
     caption->repaint();
     b.highlighted = Highlight;

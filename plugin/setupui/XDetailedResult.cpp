@@ -9,17 +9,13 @@
 
 namespace plugin {
 
-namespace {
-constexpr int32_t kHighlight = int32_t(0x8000000D);
-}
-
 XDetailedResult::XDetailedResult(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("XDetailedResult"));
     lblTitle = new QLabel(QStringLiteral("T1708::Comment"), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setFont(formFont(12, true));
-    setForeColour(lblTitle, kHighlight);
+    setForeColour(lblTitle, platform::vbHighlight);
     platform::moveTwips(lblTitle, 120, 0, 4680, 285);
     txtComment = new QPlainTextEdit(this);
     txtComment->setObjectName(QStringLiteral("txtComment"));

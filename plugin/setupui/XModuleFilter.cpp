@@ -185,21 +185,22 @@ void XModuleFilter::AddFilterItem()
 {
     if (!m_filter)
         return;
-    int r = 0;
+    int r = grdSelect->Rows();
     int position = 0;
-    if (!rowsHighlighted()) {
-        r = grdSelect->Rows();
-        grdSelect->AddItem(QString());
-    } else {
+    if (rowsHighlighted()) {
         r = std::max(std::min(grdSelect->Row(), grdSelect->RowSel()), 1);
-        grdSelect->AddItem(QString(), r);
         position = r;
     }
+    // The filter first: a criterion it refuses leaves no row behind.
+    m_filter->Add(QString(), QString(), position);
+    if (position == 0)
+        grdSelect->AddItem(QString());
+    else
+        grdSelect->AddItem(QString(), r);
     grdSelect->setRow(r);
     grdSelect->setCol(ColPicture);
     grdSelect->setCellPicture(LoadResPicture(QStringLiteral("XMF:FILTER")));
     grdSelect->setCellPictureAlignment(platform::FlexGrid::CenterCenter);
-    m_filter->Add(QString(), QString(), position);
     grdSelect->setTopRow(r);
     BeginCellEdit(r, ColName);
     UpdateToolbar();
@@ -215,13 +216,14 @@ void XModuleFilter::DeleteFilterItems()
     const int bottom = std::max(grdSelect->Row(), grdSelect->RowSel());
     quietly([&] {
         for (int i = bottom; i >= top; --i) {
+            // The filter first: a row stays on show while its criterion does.
+            m_filter->Remove(i, false);
             if (grdSelect->Rows() >= 3) {
                 grdSelect->RemoveItem(i);
             } else {
                 grdSelect->setRows(1);
                 grdSelect->setHighLight(platform::FlexGrid::HighlightNever);
             }
-            m_filter->Remove(i, false);
         }
     });
     grdSelect->setRedraw(true);

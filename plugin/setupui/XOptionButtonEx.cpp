@@ -10,10 +10,6 @@
 
 namespace plugin {
 
-namespace {
-constexpr int32_t kHighlight = int32_t(0x8000000D);
-}
-
 XOptionButtonEx::XOptionButtonEx(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("XOptionButtonEx"));
@@ -94,7 +90,7 @@ void XOptionButtonEx::optCaption_Click()
 
 void XOptionButtonEx::UpdateColors()
 {
-    shpBorder->setBorderColor(optCaption->isChecked() ? kHighlight : platform::vbButtonFace);
+    shpBorder->setBorderColor(optCaption->isChecked() ? platform::vbHighlight : platform::vbButtonFace);
 }
 
 void XOptionButtonEx::ReadProperties(const QVariantMap& bag)

@@ -230,6 +230,7 @@ struct DutCase {
     const char* name;
     std::function<std::vector<host::TestElementPtr>()> sequence;  // empty: the host has none
     bool made;
+    int32_t error = 0;  // raised by the host while giving the sequence, to be passed on
 };
 
 class DeviceData : public PlugInObject, public testing::WithParamInterface<DutCase> {};
@@ -241,7 +242,13 @@ TEST_P(DeviceData, IsANewEmptySetupOnlyWhenAGroupOfTheSequenceHasNoModules)
     const auto before = std::make_shared<plugin::CModuleSetup>();
     plugIn->setDUTData(before);
     host::HostApp::setCurrentElements(GetParam().sequence);
-    const auto made = plugIn->CreateDUTData();
+    std::shared_ptr<host::IConfigData> made;
+    const auto error = caught([&] { made = plugIn->CreateDUTData(); });
+    EXPECT_EQ(error ? error->number() : 0, GetParam().error);
+    if (error) {
+        EXPECT_EQ(error->source(), kSource);
+        EXPECT_EQ(error->description(), QStringLiteral("The sequence is gone."));
+    }
     ASSERT_TRUE(plugIn->DUTData());
     EXPECT_NE(plugIn->DUTData(), before);  // replaced either way
     EXPECT_EQ(plugIn->DUTData()->Count(), 0);
@@ -264,5 +271,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 return std::vector<host::TestElementPtr>{configured("ZUR880", 400, 0), configured("ZUR880", 100, 1),
                                                                          configured("ZUR880", 900, 0)};
                             },
-                            true}),
+                            true},
+                    DutCase{"SequenceFails",
+                            []() -> std::vector<host::TestElementPtr> {
+                                platform::raise(platform::errors::ObjectRequired, QStringLiteral("Host"),
+                                                QStringLiteral("The sequence is gone."));
+                            },
+                            false, platform::errors::ObjectRequired}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -120,18 +120,6 @@ TEST_F(RunContext, StopTestInTheConnectDialogRequestsTheStopAndRaisesTheStopErro
     EXPECT_TRUE(guide.calls.isEmpty());
 }
 
-TEST_F(RunContext, TheConnectDialogFollowsTheOnTopRule)
-{
-    TempRegistry reg;
-    platform::Registry::setValue(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\Executive\\System"),
-                                 QStringLiteral("Test guide settings"), platform::RegValue::number(9));
-    run->UpdateModuleSelection(setOf({bf3}));
-    dialogs.connectCancels = {false};
-    int32_t firstLead = 1;
-    run->ShowLeadConnectForm(firstLead);
-    EXPECT_EQ(dialogs.calls, QStringList{"ConnectLeads 3 from 1 on top"});
-}
-
 TEST_F(OnAnalyzer, ADeviceWithOneModuleNeverAsksToConnectIt)
 {
     auto only = runModule(1, 2, 1, 3, QStringLiteral("ECG"));
@@ -282,10 +270,20 @@ TEST_F(HaltOnFailureQuestion, OnlyTheNearestGroupDecides)
     EXPECT_EQ(dialogs.calls, (QStringList{"HaltOnFailure 910 ::3::BF", "HaltOnFailure 910 ::3::BF"}));
 }
 
-TEST_F(HaltOnFailureQuestion, AfterUseOnAllEveryFailureIsSavedWithoutAsking)
+namespace {
+class UseOnAll : public HaltOnFailureQuestion, public testing::WithParamInterface<int32_t> {};
+std::string choiceName(const testing::TestParamInfo<int32_t>& info)
 {
-    dialogs.haltAnswers = {{0, true}};
-    EXPECT_EQ(run->HaltOnFailure(test, failed), 0);
+    const char* const names[] = {"Save", "Discard", "Repeat"};
+    return names[info.param];
+}
+}  // namespace
+
+// The box can stay ticked while another choice than saving is taken: that choice holds this once.
+TEST_P(UseOnAll, AnswersTheChoiceOnceThenSavesEveryFailureWithoutAsking)
+{
+    dialogs.haltAnswers = {{GetParam(), true}};
+    EXPECT_EQ(run->HaltOnFailure(test, failed), GetParam());
     EXPECT_EQ(run->HaltOnFailure(test, failed), 0);
     EXPECT_EQ(run->HaltOnFailure(test, failed), 0);
     EXPECT_EQ(dialogs.calls.size(), 1);
@@ -296,20 +294,12 @@ TEST_F(HaltOnFailureQuestion, AfterUseOnAllEveryFailureIsSavedWithoutAsking)
     EXPECT_EQ(next->HaltOnFailure(test, failed), 3);
 }
 
+INSTANTIATE_TEST_SUITE_P(Choices, UseOnAll, testing::Values(0, 1, 2), choiceName);
+
 TEST_F(HaltOnFailureQuestion, AFailureInsideAnswersSaveAndGoOn)
 {
     const ScopedRunDialogs none(nullptr);
     EXPECT_EQ(run->HaltOnFailure(test, failed), 0);
-}
-
-TEST_F(HaltOnFailureQuestion, FollowsTheOnTopRule)
-{
-    TempRegistry reg;
-    platform::Registry::setValue(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\Executive\\System"),
-                                 QStringLiteral("Test guide settings"), platform::RegValue::number(4));
-    dialogs.haltAnswers = {{0, false}};
-    run->HaltOnFailure(test, failed);
-    EXPECT_EQ(dialogs.calls, QStringList{"HaltOnFailure 910 ::3::BF on top"});
 }
 
 // --- calibration ----------------------------------------------------------------------------
@@ -330,3 +320,35 @@ TEST_F(RunContext, CalibrationIsAskedUntilItFinishes)
     run->ShowCalibrationForm();
     EXPECT_FALSE(run->Calibrated());
 }
+
+// --- the on-top rule -----------------------------------------------------------------------
+
+namespace {
+struct OnTopCase {
+    const char* name;
+    int32_t guideSettings;
+    bool onTop;
+};
+class DialogsOnTop : public HaltOnFailureQuestion, public testing::WithParamInterface<OnTopCase> {};
+}  // namespace
+
+TEST_P(DialogsOnTop, EveryDialogOfTheRunStandsOnTopWhenTheGuideDoes)
+{
+    TempRegistry reg;
+    platform::Registry::setValue(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\Executive\\System"),
+                                 QStringLiteral("Test guide settings"), platform::RegValue::number(GetParam().guideSettings));
+    run->UpdateModuleSelection(setOf({bf3}));
+    dialogs.connectCancels = {false};
+    dialogs.haltAnswers = {{0, false}};
+    dialogs.calibrateCancels = {false};
+    int32_t firstLead = 1;
+    run->ShowLeadConnectForm(firstLead);
+    run->HaltOnFailure(test, failed);
+    run->ShowCalibrationForm();
+    const QString onTop = GetParam().onTop ? QStringLiteral(" on top") : QString();
+    EXPECT_EQ(dialogs.calls, (QStringList{"ConnectLeads 3 from 1" + onTop, "HaltOnFailure 910 ::3::BF" + onTop, "Calibrate" + onTop}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, DialogsOnTop,
+                         testing::Values(OnTopCase{"Four", 4, true}, OnTopCase{"Nine", 9, true}, OnTopCase{"Two", 2, false}),
+                         [](const testing::TestParamInfo<OnTopCase>& info) { return std::string(info.param.name); });

@@ -165,22 +165,47 @@ TEST_F(GroupPerform, AGuideOpenedElsewhereStaysOpen)
     EXPECT_FALSE(guide.calls.contains(QStringLiteral("Unload")));
 }
 
-TEST_F(GroupPerform, GoverningGroupKeepsTheGuidesResultModuleSetup)
+namespace {
+struct GoverningCase {
+    int32_t groupID;
+    bool keeps;
+};
+void PrintTo(const GoverningCase& c, std::ostream* os)
+{
+    *os << c.groupID;
+}
+class GoverningGroup : public GroupPerform, public testing::WithParamInterface<GoverningCase> {};
+}  // namespace
+
+TEST_P(GoverningGroup, KeepsTheGuidesResultModuleSetupIfItsKindMayHoldModules)
+{
+    const int32_t id = GetParam().groupID;
+    auto governing = newGroup(id);
+    addTo(governing, newMulti(id + 10));
+    guide.resultModuleSetup = std::make_shared<CModuleSetup>();
+    performed({0}, governing);
+    const auto result = std::dynamic_pointer_cast<CResultTestGroup>(governing->Result());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->ModuleSetup(), GetParam().keeps ? guide.resultModuleSetup : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(GroupIDs, GoverningGroup,
+                         testing::Values(GoverningCase{100, true}, GoverningCase{500, true}, GoverningCase{900, true},
+                                         GoverningCase{1000, true}, GoverningCase{1100, true}, GoverningCase{400, false},
+                                         GoverningCase{600, false}, GoverningCase{1200, false}),
+                         [](const testing::TestParamInfo<GoverningCase>& info) { return "Group" + std::to_string(info.param.groupID); });
+
+// The setup goes to the group that governs the performed one, though the latter's kind is listed.
+TEST_F(GroupPerform, AGroupGovernedByAnotherLeavesItsOwnResultAlone)
 {
     guide.resultModuleSetup = std::make_shared<CModuleSetup>();
-    performed({0}, group);
-    const auto result = std::dynamic_pointer_cast<CResultTestGroup>(group->Result());
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->ModuleSetup(), guide.resultModuleSetup);
-
-    // A group governed by an enclosing test 100 leaves its own result alone.
     auto top = newGroup(100);
-    auto inner = addTo(top, newGroup(600));
-    addTo(inner, newMulti(610));
-    inner->ResetResult(0);
-    guide.calls.clear();
+    auto inner = addTo(top, newGroup(500));
+    addTo(inner, newMulti(510));
+    top->ResetResult(0);
     performed({0}, inner);
     EXPECT_EQ(std::dynamic_pointer_cast<CResultTestGroup>(inner->Result())->ModuleSetup(), nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<CResultTestGroup>(top->Result())->ModuleSetup(), guide.resultModuleSetup);
 }
 
 TEST_F(GroupPerform, HandsTheLeadResetToTheGuideAndTakesItBack)

@@ -123,7 +123,11 @@ TEST_F(GuideRun, TheRunStatesShowInTheToolbarWhileTheRunGoesOn)
 {
     std::vector<std::pair<int32_t, QString>> seen;
     std::vector<QString> texts;
-    at(1000, [&] { texts.push_back(guide->xtbToolbar->StatusPanel()->Text()); });
+    bool busy = false;
+    at(1000, [&] {
+        texts.push_back(guide->xtbToolbar->StatusPanel()->Text());
+        busy = guide->xtbToolbar->BusyIndicator()->Active();
+    });
     QObject::connect(guide.get(), &FTestGuide::RunStateChanged, guide.get(),
                      [&](int32_t state) { seen.emplace_back(state, guide->xtbToolbar->StatusPanel()->Text()); });
     runThen(group, [&] {
@@ -138,6 +142,7 @@ TEST_F(GuideRun, TheRunStatesShowInTheToolbarWhileTheRunGoesOn)
     });
     // The opening's text stood while the analyzer woke up.
     EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("Initializing ZUR880. Please wait...")), texts.end());
+    EXPECT_TRUE(busy);
 }
 
 TEST_F(GuideRun, AGroupWithoutChildrenCannotBeStartedAgainAfterItsRun)
@@ -150,13 +155,19 @@ TEST_F(GuideRun, AGroupWithoutChildrenCannotBeStartedAgainAfterItsRun)
 TEST_F(GuideRun, StopLeavesTheGuideOpenWithCodeFiveAndReleasesTheAnalyzer)
 {
     bool stopEnabled = false;
+    QString stopping;
+    bool busy = false;
     const int32_t code = perform(group, [&] {
         at(8000, [&] {
             stopEnabled = enabled(etbStop);
             click(etbStop);
+            stopping = guide->xtbToolbar->StatusPanel()->Text();
+            busy = guide->xtbToolbar->BusyIndicator()->Active();
         });
         click(etbPlay);
         EXPECT_TRUE(stopEnabled);
+        EXPECT_EQ(stopping, QStringLiteral("Stopping test. Please wait..."));
+        EXPECT_TRUE(busy);
         EXPECT_TRUE(guide->isVisible());
         EXPECT_EQ(guide->ResultCode(), etgStopped);
         EXPECT_EQ(setup->Action(), etgStopped);

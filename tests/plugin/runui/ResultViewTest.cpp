@@ -257,6 +257,18 @@ TEST_F(ResultRows, GroupMembersGetRowsAndABareMemberIDFindsItsRow)
                                    QStringLiteral("::2@7$10|   M10| | ")}));
 }
 
+TEST_F(ResultRows, AGroupOfOneMemberShowsItsValueOnTheTestRowWhateverTheMembersName)
+{
+    // A ";" in the name, as ends each member in the group's tooltip: the group counts itself.
+    const auto single = runGroup(7, 3, 1, 1, {8});
+    single->Item(1, 0)->setCode(QStringLiteral("EMG; left"));
+    modules->Add(single, 7);
+    storeIn(multi, QStringLiteral("::7$8::CF"), 5, 1);
+    view.AddResult(multi);
+
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("::2|Patient leakage NC - Normal condition|Group|5  uA")});
+}
+
 TEST_F(ResultRows, MainsOnAppliedPartShowsNoRowsForBodyModules)
 {
     auto map = addTo(group, newMulti(1010));

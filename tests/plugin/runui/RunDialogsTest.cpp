@@ -41,7 +41,15 @@ TEST(RunDialogs, EachCallShowsItsDialogAndGivesWhatWasReadFromIt)
         Answer go("cmdOK");
         EXPECT_FALSE(dialogs.ConnectLeads(modulesWithLeads({2}), first, nullptr, false));
     }
-    EXPECT_EQ(Answer::topMost, (std::vector<bool>{true, false}));
+    {
+        Answer skip("cmdContinue");
+        EXPECT_TRUE(dialogs.Calibrate(nullptr, /*onTop=*/true));
+    }
+    {
+        Answer skip("cmdContinue");
+        EXPECT_TRUE(dialogs.Calibrate(nullptr, false));
+    }
+    EXPECT_EQ(Answer::topMost, (std::vector<bool>{true, false, true, false}));
 
     auto test = testWith({standard("IEC", {{"::ST", "0.1", ""}})});
     {

@@ -168,6 +168,27 @@ TEST_F(FilterEditor, DeletingTheOnlyRowLeavesTheHeadingAndAnEmptyFilter)
     EXPECT_EQ(changes, 1);
 }
 
+// The filter lost criteria elsewhere while the editor still shows them: the filter refuses the
+// positions the editor asks for. Nothing escapes, and neither the filter nor the rows change.
+TEST_F(FilterEditor, WorkTheFilterRefusesChangesNeitherItNorTheRows)
+{
+    bind({"A", "B", "C"});
+    filter->Remove(3, true);
+    filter->Remove(2, true);
+    highlight(3, 3);
+    EXPECT_NO_THROW(QTest::mouseClick(tool("add"), Qt::LeftButton));
+    EXPECT_EQ(itemsOf(*filter), QStringList{"Code=A"});
+    EXPECT_EQ(editor->grdSelect->Rows(), 4);
+    EXPECT_EQ(gridText(3, 2), QStringLiteral("C"));
+    EXPECT_FALSE(editor->editorOpen());
+
+    highlight(2, 3);
+    EXPECT_NO_THROW(QTest::mouseClick(tool("delete"), Qt::LeftButton));
+    EXPECT_EQ(itemsOf(*filter), QStringList{"Code=A"});
+    EXPECT_EQ(editor->grdSelect->Rows(), 4);
+    EXPECT_EQ(gridText(3, 2), QStringLiteral("C"));
+}
+
 TEST_F(FilterEditor, EscPutsBackWhatTheCellHeldWhenItsEditorOpened)
 {
     bind({"A", "B"});

@@ -130,6 +130,7 @@ struct LeadsCase {
     const char* name;
     std::vector<int> keys;  // a key code, or a character
     const char* text;       // the box afterwards
+    const char* selected;   // of it: a number put back stands selected, to be typed over
     int32_t leads;          // stored
     int changes;
     bool beeps;
@@ -153,6 +154,7 @@ TEST_P(LeadsBox, TakesANumberWithinTheFreePostsAndPutsBackAnyOther)
             QTest::keyClick(editor.txtLeads, Qt::Key(key));
     }
     EXPECT_EQ(editor.txtLeads->text(), QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(editor.txtLeads->selectedText(), QString::fromLatin1(GetParam().selected));
     EXPECT_EQ(setup->Item(2, 0)->Leads(), GetParam().leads);
     EXPECT_EQ(changes, GetParam().changes);
     EXPECT_EQ(platform::beepCount() > beeps, GetParam().beeps);
@@ -160,15 +162,15 @@ TEST_P(LeadsBox, TakesANumberWithinTheFreePostsAndPutsBackAnyOther)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, LeadsBox,
-    testing::Values(LeadsCase{"FiveIsStored", {'5'}, "5", 5, 1, false},
-                    LeadsCase{"SixIsPutBack", {'6'}, "2", 2, 0, false},
-                    LeadsCase{"ClearedHoldsNone", {Qt::Key_Backspace}, "", 0, 1, false},
-                    LeadsCase{"ALetterBeeps", {'x'}, "2", 2, 0, true},
+    testing::Values(LeadsCase{"FiveIsStored", {'5'}, "5", "", 5, 1, false},
+                    LeadsCase{"SixIsPutBack", {'6'}, "2", "2", 2, 0, false},
+                    LeadsCase{"ClearedHoldsNone", {Qt::Key_Backspace}, "", "", 0, 1, false},
+                    LeadsCase{"ALetterBeeps", {'x'}, "2", "2", 2, 0, true},
                     // Codes of Delete and Left arrow taken as characters are refused as well.
-                    LeadsCase{"APointBeeps", {'.'}, "2", 2, 0, true},
-                    LeadsCase{"APercentBeeps", {'%'}, "2", 2, 0, true},
-                    LeadsCase{"ArrowsAndDeleteStillWork", {Qt::Key_End, Qt::Key_Left, Qt::Key_Delete}, "", 0, 1, false},
-                    LeadsCase{"TwoDigitsOverTheLimit", {Qt::Key_End, '1'}, "2", 2, 0, false}),
+                    LeadsCase{"APointBeeps", {'.'}, "2", "2", 2, 0, true},
+                    LeadsCase{"APercentBeeps", {'%'}, "2", "2", 2, 0, true},
+                    LeadsCase{"ArrowsAndDeleteStillWork", {Qt::Key_End, Qt::Key_Left, Qt::Key_Delete}, "", "", 0, 1, false},
+                    LeadsCase{"TwoDigitsOverTheLimit", {Qt::Key_End, '1'}, "2", "2", 2, 0, false}),
     [](const testing::TestParamInfo<LeadsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ModuleEditor, AClearedLeadsBoxHoldsNoLeadsUntilItIsLeft)
