@@ -110,6 +110,11 @@ void Analyzer::vanishOn(const QString& command, int occurrence, int afterMs)
     misbehaviours.push_back(Misbehaviour{Fault::Vanish, command, occurrence, {}, afterMs, 0});
 }
 
+void Analyzer::slow(const QString& command, int occurrence, int lateByMs)
+{
+    misbehaviours.push_back(Misbehaviour{Fault::Slow, command, occurrence, {}, lateByMs, 0});
+}
+
 void Analyzer::vanish()
 {
     if (m_vanished)
@@ -141,6 +146,7 @@ void Analyzer::answer(const QString& line)
     const Misbehaviour* m = dueMisbehaviour(line);
     QByteArray r;
     bool vanishNow = false;
+    int lateByMs = 0;
     if (!m) {
         r = reply(line);
     } else {
@@ -165,13 +171,17 @@ void Analyzer::answer(const QString& line)
                     vanish();
             });
             break;
+        case Fault::Slow:
+            r = reply(line);
+            lateByMs = m->afterMs;
+            break;
         }
     }
     m_transcript.push_back(TranscriptLine{platform::loop().now(), line, m_state.outletPowered(), m_state.polarity == QLatin1String("rev")});
     if (vanishNow)
         vanish();
     else if (!r.isEmpty())
-        transmit(r);
+        transmit(r, lateByMs);
 }
 
 QByteArray Analyzer::reply(const QString& line)
@@ -252,7 +262,7 @@ int Analyzer::lineTimeMs(qsizetype characters) const
     return lineTiming ? int(std::ceil(double(characters) * kMsPerCharacter)) : 0;
 }
 
-void Analyzer::transmit(const QByteArray& r)
+void Analyzer::transmit(const QByteArray& r, int lateByMs)
 {
     // Cut the reply into what arrives at once: lines, or fixed pieces.
     std::vector<QByteArray> pieces;
@@ -269,7 +279,7 @@ void Analyzer::transmit(const QByteArray& r)
         }
     }
     platform::MessageLoop& loop = platform::loop();
-    qint64 at = std::max(loop.now() + replyDelayMs, m_lineFreeAt);
+    qint64 at = std::max(loop.now() + replyDelayMs + lateByMs, m_lineFreeAt);
     for (const QByteArray& piece : pieces) {
         at += lineTimeMs(piece.size());
         loop.singleShot(int(at - loop.now()), [this, alive = std::weak_ptr<bool>(m_alive), piece] {

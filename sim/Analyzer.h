@@ -44,6 +44,7 @@ enum class Fault {
     Refuse,   // answered with an error line, no effect
     Garble,   // carried out, but the reply lines are replaced (the final "OK" stays)
     Vanish,   // the analyzer goes away (unplugged, switched off, its program ended)
+    Slow,     // carried out and answered, later than usual
 };
 
 struct Misbehaviour {
@@ -51,7 +52,8 @@ struct Misbehaviour {
     QString command;     // the whole line ("500v=off") or its name before "=" ("read_meter")
     int occurrence = 1;  // which arrival, counted from 1 since the misbehaviour was set
     QByteArray text;     // Refuse: the error line; Garble: what replaces the reply lines
-    int afterMs = 0;     // Vanish: how long after the arrival; 0: at once, the line unanswered
+    int afterMs = 0;     // Vanish: how long after the arrival (0: at once, the line unanswered);
+                         // Slow: how much later than usual the reply comes
     int seen = 0;        // arrivals so far
 };
 
@@ -84,6 +86,7 @@ public:
     void refuse(const QString& command, int occurrence = 1, const QString& errorLine = QStringLiteral("ERR=07, NOT EXECUTED"));
     void garble(const QString& command, int occurrence, const QByteArray& text);
     void vanishOn(const QString& command, int occurrence = 1, int afterMs = 0);
+    void slow(const QString& command, int occurrence, int lateByMs);
     // Gone for good: it takes and answers nothing, and replies on their way are lost.
     void vanish();
     bool vanished() const { return m_vanished; }
@@ -112,7 +115,7 @@ private:
     Misbehaviour* dueMisbehaviour(const QString& line);
     QByteArray reply(const QString& line);
     QString readMeter();
-    void transmit(const QByteArray& reply);
+    void transmit(const QByteArray& reply, int lateByMs = 0);
 
     AnalyzerState m_state;
     // Replies still on their way must not reach an analyzer that is gone.

@@ -15,7 +15,8 @@ public:
             if (a == tempTranscript())
                 a = m_transcript;
         m_process.start(QStringLiteral(ZUR880_SIM_PATH), arguments);
-        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000)) {
+        // Generous: the bounds only end a start that failed, and a loaded machine is slow to start.
+        if (!m_process.waitForStarted(30000) || !m_process.waitForReadyRead(30000)) {
             m_error = QStringLiteral("zur880-sim did not start: ") + m_process.errorString();
             return;
         }

@@ -17,6 +17,7 @@ SimSerialLine::~SimSerialLine()
 void SimSerialLine::open(int port, const QString& settings)
 {
     close();
+    m_port = port;
     m_failure.clear();
     if (!platform::parseLineSettings(settings)) {
         m_status = QStringLiteral("Invalid settings");
@@ -32,7 +33,6 @@ void SimSerialLine::open(int port, const QString& settings)
         return;
     }
     m_open = true;
-    m_port = port;
     m_ports->open.insert(port);
     m_status = QStringLiteral("Connected");
     m_received.clear();
@@ -49,6 +49,12 @@ void SimSerialLine::open(int port, const QString& settings)
         if (onFailure)
             onFailure();
     };
+}
+
+QString SimSerialLine::device() const
+{
+    const auto named = m_ports->devices.find(m_port);
+    return named == m_ports->devices.end() ? QString() : named->second;
 }
 
 void SimSerialLine::close()

@@ -3,6 +3,7 @@
 #include "platform/SerialLine.h"
 #include "sim/Analyzer.h"
 
+#include <map>
 #include <memory>
 #include <set>
 
@@ -13,6 +14,7 @@ struct SimPorts {
     std::set<int> present;  // port numbers that exist (the analyzer answers on each)
     std::set<int> busy;     // of those, ports that another program holds
     std::set<int> open;     // ports that a line of this process has open now
+    std::map<int, QString> devices;  // the device path a port stands for, where one is named
 };
 
 class SimSerialLine final : public platform::SerialLine {
@@ -30,13 +32,14 @@ public:
     qint64 bytesAvailable() const override { return m_received.size(); }
     QByteArray readAll() override;
     QString failure() const override { return m_failure; }
+    QString device() const override;
 
 private:
     std::shared_ptr<Analyzer> m_analyzer;
     std::shared_ptr<SimPorts> m_ports;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_open = false;
-    int m_port = 0;
+    int m_port = 0;  // the port last opened or tried
     QString m_status;
     QString m_failure;
     qint64 m_toWrite = 0;

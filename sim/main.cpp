@@ -124,7 +124,8 @@ int main(int argc, char** argv)
     QCommandLineOption refuse(QStringLiteral("refuse"), QStringLiteral("Answer the N-th arrival of a command with an error line (default \"ERR=07, NOT EXECUTED\") instead of carrying it out (repeatable)."), QStringLiteral("CMD[@N[=LINE]]"));
     QCommandLineOption garble(QStringLiteral("garble"), QStringLiteral("Carry out the N-th arrival of a command but send TEXT in place of its reply lines; \\r, \\n, \\t, \\\\ and \\xHH are escapes (repeatable)."), QStringLiteral("CMD@N=TEXT"));
     QCommandLineOption vanish(QStringLiteral("vanish"), QStringLiteral("Vanish MS ms after the N-th arrival of a command (at once, leaving it unanswered, without +MS): the program ends and the pseudo-terminal hangs up."), QStringLiteral("CMD[@N[+MS]]"));
-    parser.addOptions({transcript, reading, dots, silent, error, delay, timing, remote, ident, sern, drop, refuse, garble, vanish});
+    QCommandLineOption slow(QStringLiteral("slow"), QStringLiteral("Answer the N-th arrival of a command MS ms later than the others (repeatable)."), QStringLiteral("CMD@N+MS"));
+    parser.addOptions({transcript, reading, dots, silent, error, delay, timing, remote, ident, sern, drop, refuse, garble, vanish, slow});
     parser.process(app);
 
     sim::Analyzer analyzer;
@@ -147,11 +148,12 @@ int main(int argc, char** argv)
     for (const QString& s : parser.values(silent))
         analyzer.silentCommands.insert(s);
     // Each misbehaviour option with the parts of CMD@N+MS=TEXT it takes.
-    const auto misbehaviours = [&](const QCommandLineOption& option, bool delay, bool text, bool textNeeded,
-                                   const std::function<void(const FaultOption&)>& tell) {
+    enum class Part { No, May, Must };
+    const auto misbehaviours = [&](const QCommandLineOption& option, Part delay, Part text, const std::function<void(const FaultOption&)>& tell) {
+        const auto fits = [](bool given, Part part) { return given ? part != Part::No : part != Part::Must; };
         for (const QString& v : parser.values(option)) {
             const std::optional<FaultOption> f = parseFault(v);
-            if (!f || (f->afterMs && !delay) || (f->text && !text) || (textNeeded && !f->text)) {
+            if (!f || !fits(f->afterMs.has_value(), delay) || !fits(f->text.has_value(), text)) {
                 std::fprintf(stderr, "zur880-sim: --%s needs %s, not \"%s\"\n", qPrintable(option.names().constFirst()),
                              qPrintable(option.valueName()), qPrintable(v));
                 return false;
@@ -160,16 +162,17 @@ int main(int argc, char** argv)
         }
         return true;
     };
-    if (!misbehaviours(drop, false, false, false, [&](const FaultOption& f) { analyzer.drop(f.command, f.occurrence); })
-        || !misbehaviours(refuse, false, true, false, [&](const FaultOption& f) {
+    if (!misbehaviours(drop, Part::No, Part::No, [&](const FaultOption& f) { analyzer.drop(f.command, f.occurrence); })
+        || !misbehaviours(refuse, Part::No, Part::May, [&](const FaultOption& f) {
                if (f.text)
                    analyzer.refuse(f.command, f.occurrence, QString::fromLatin1(*f.text));
                else
                    analyzer.refuse(f.command, f.occurrence);
            })
-        || !misbehaviours(garble, false, true, true, [&](const FaultOption& f) { analyzer.garble(f.command, f.occurrence, *f.text); })
-        || !misbehaviours(vanish, true, false, false,
-                          [&](const FaultOption& f) { analyzer.vanishOn(f.command, f.occurrence, f.afterMs.value_or(0)); }))
+        || !misbehaviours(garble, Part::No, Part::Must, [&](const FaultOption& f) { analyzer.garble(f.command, f.occurrence, *f.text); })
+        || !misbehaviours(vanish, Part::May, Part::No,
+                          [&](const FaultOption& f) { analyzer.vanishOn(f.command, f.occurrence, f.afterMs.value_or(0)); })
+        || !misbehaviours(slow, Part::Must, Part::No, [&](const FaultOption& f) { analyzer.slow(f.command, f.occurrence, *f.afterMs); }))
         return 2;
     analyzer.dotsBeforeValue = parser.value(dots).toInt();
     analyzer.replyDelayMs = parser.value(delay).toInt();

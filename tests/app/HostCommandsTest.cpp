@@ -117,16 +117,18 @@ TEST(HostCommands, AnalyzerThatVanishesMidTestEndsTheRunAtOnceKeepingTheReadings
 
 TEST(HostCommands, FailureIsPrintedOnceWithItsNumberAndTheOperatorsStopSparesTheDisconnect)
 {
-    // The reading comes back garbled with a terminal escape; replies take 600 ms. The test fails
-    // at about 3.2 s after the tests start (0.6 + 2 s settling, 0.6 s reading); the operator's
-    // Stop comes at 3.7 s, while the failure's own "funct=off" awaits its reply until 3.8 s: it
-    // does not cut that short, and the disconnection's own "funct=off" and "local" go through
-    // untouched. (A Stop that came later would find its timer called off: the same lines.)
-    SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript(), QStringLiteral("--delay"), QStringLiteral("600"),
+    // The reading comes back garbled with a terminal escape. The test fails at about 2 s after
+    // the tests start (2 s settling); the failure's own "funct=off" is answered 2.5 s late, at
+    // about 4.5 s, and the operator's Stop comes at 3.2 s, while it awaits that reply: it does
+    // not cut that short, and the disconnection's own "funct=off" and "local" go through
+    // untouched. (A Stop that came later would find its timer called off: the same lines.) The
+    // Stop has more than a second on either side, and the late reply 1.5 s before it would count
+    // as missing, for a machine that runs the test slowly.
+    SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript(), QStringLiteral("--slow"), QStringLiteral("funct=off@1+2500"),
                     QStringLiteral("--garble"), QStringLiteral("read_meter@1=\\x1b]0;owned\\x07  12.5")});
     ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
     const HostRun r = host({QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--abort-after"),
-                            QStringLiteral("3700"), QStringLiteral("1:1")});
+                            QStringLiteral("3200"), QStringLiteral("1:1")});
     const QStringList lines = sim.stopAndReadTranscript();
     SCOPED_TRACE(qPrintable(QStringLiteral("what the simulator received (ms, line):\n") + sim.timedTranscript()));
     EXPECT_EQ(r.exitCode, 1);

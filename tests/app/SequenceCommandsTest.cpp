@@ -135,6 +135,31 @@ TEST_F(SequenceCommands, StopAndAbortKeepWhatWasMeasured)
     }
 }
 
+TEST_F(SequenceCommands, ARunThatEndsEarlyKeepsTheReadingsOfElementsItDidNotReachWithTheirStoredStatus)
+{
+    // A run judges each reading it takes passed or failed; a file may hold others: here one
+    // marked not applicable and one stored without a status.
+    newDevice({QStringLiteral("910"), QStringLiteral("200"), QStringLiteral("200")});
+    ASSERT_EQ(run({QStringLiteral("--results"), out}).exitCode, 3);
+    QString xml = textOf(out);
+    const QString judged = QStringLiteral("<Unit>V</Unit>\n        <Status>1</Status>");
+    ASSERT_EQ(xml.count(judged), 2) << qPrintable(xml);
+    xml.replace(xml.indexOf(judged), judged.size(), QStringLiteral("<Unit>V</Unit>\n        <Status>3</Status>"));
+    xml.replace(judged, QStringLiteral("<Unit>V</Unit>"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(xml.toUtf8());
+    f.close();
+
+    // Stopped at the first test's leads, the run reaches neither mains voltage.
+    const HostRun r = run({QStringLiteral("--operator"), QStringLiteral("stop"), QStringLiteral("--results"), out});
+    EXPECT_EQ(r.exitCode, 2) << qPrintable(r.err);
+    EXPECT_EQ(r.out.split(QLatin1Char('\n')).filter(QStringLiteral("test=")),
+              (QStringList{"test=200 key=::ST value=230.4 unit=V status=marked", "test=200 key=::ST value=230.4 unit=V status=none"}))
+        << qPrintable(r.out);
+    EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 2);
+}
+
 TEST_F(SequenceCommands, ARunAgainstTheSimulatorOnAPseudoTerminalEndsWithTheAnalyzerInLocalMode)
 {
     newDevice({QStringLiteral("200")});
@@ -146,7 +171,12 @@ TEST_F(SequenceCommands, ARunAgainstTheSimulatorOnAPseudoTerminalEndsWithTheAnal
     const QStringList lines = sim.stopAndReadTranscript();
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("funct=mains"))),
               (QStringList{"funct=mains", "read_meter", "funct=off", "local"}));
-    EXPECT_TRUE(textOf(out).contains(QStringLiteral("<Measurement")));
+    // The report prints the reading that the analyzer gave, as the results file keeps it.
+    const HostRun report = host({QStringLiteral("report"), out});
+    EXPECT_EQ(report.exitCode, 0) << qPrintable(report.err);
+    const QStringList printed = report.out.split(QLatin1Char('\n'));
+    EXPECT_EQ(printed.value(0), QStringLiteral("Mains voltage")) << qPrintable(report.out);
+    EXPECT_TRUE(printed.contains(QStringLiteral("     Mains voltage at         230.4           V"))) << qPrintable(report.out);
 }
 
 TEST_F(SequenceCommands, AnAnalyzerThatGoesAwayEndsTheRunWithItsErrorAndKeepsWhatWasMeasured)

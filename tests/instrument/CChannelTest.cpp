@@ -6,7 +6,10 @@
 #include "support/Caught.h"
 #include "support/ScriptedLine.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace vti;
 
@@ -15,6 +18,12 @@ namespace {
 qint64 now()
 {
     return platform::loop().now();
+}
+
+std::string caseName(std::string what)
+{
+    std::replace(what.begin(), what.end(), ' ', '_');
+    return what;
 }
 
 }  // namespace
@@ -134,11 +143,46 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OpenFailure{"port not found", [](sim::InProcessAnalyzer&, CChannel&) {}, 7},
                     OpenFailure{"port unavailable", [](sim::InProcessAnalyzer& a, CChannel&) { a.ports().busy.insert(3); }, 3},
                     OpenFailure{"already open", [](sim::InProcessAnalyzer&, CChannel& c) { c.OpenPort(1); }, 3}),
-    [](const testing::TestParamInfo<OpenFailure>& info) {
-        std::string n = info.param.what;
-        std::replace(n.begin(), n.end(), ' ', '_');
-        return n;
-    });
+    [](const testing::TestParamInfo<OpenFailure>& info) { return caseName(info.param.what); });
+
+// Where the port stands for a named device, each message about the port names it too.
+struct DeviceMessage {
+    const char* what;
+    std::function<void(sim::InProcessAnalyzer&)> arrange;
+    int32_t error;
+    const char* text;
+    friend std::ostream& operator<<(std::ostream& o, const DeviceMessage& m) { return o << m.what; }
+};
+
+class ChannelOnANamedDevice : public testing::TestWithParam<DeviceMessage> {};
+
+TEST_P(ChannelOnANamedDevice, NamesTheDeviceWithThePort)
+{
+    sim::InProcessAnalyzer analyzer{{3}};
+    analyzer.ports().devices[3] = QStringLiteral("/dev/ttyUSB1");
+    analyzer.analyzer().setRemote(true);
+    GetParam().arrange(analyzer);
+    CChannel channel;
+    QString text;
+    EXPECT_EQ(errorOf(
+                  [&] {
+                      channel.OpenPort(3);
+                      channel.Transmit(QStringLiteral("read_meter"), QStringLiteral("OK\r\n"));
+                  },
+                  &text),
+              GetParam().error);
+    EXPECT_EQ(text, QString::fromLatin1(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ChannelOnANamedDevice,
+    testing::Values(DeviceMessage{"not open", [](sim::InProcessAnalyzer& a) { a.ports().busy.insert(3); }, errVTI_NotOpen,
+                                  "Can not open port 3 (/dev/ttyUSB1)"},
+                    DeviceMessage{"no reply", [](sim::InProcessAnalyzer& a) { a.analyzer().silentCommands.insert(QStringLiteral("read_meter")); },
+                                  errVTI_NoReply, "No reply on COM 3 (/dev/ttyUSB1)."},
+                    DeviceMessage{"port lost", [](sim::InProcessAnalyzer& a) { a.analyzer().vanishOn(QStringLiteral("read_meter")); },
+                                  errVTI_PortLost, "The connection to the ZUR880 on port 3 (/dev/ttyUSB1) was lost (the device has gone)."}),
+    [](const testing::TestParamInfo<DeviceMessage>& info) { return caseName(info.param.what); });
 
 TEST(ChannelClosed, SendAndWaitAreRefusedAsNotOpen)
 {

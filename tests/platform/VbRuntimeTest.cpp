@@ -1,8 +1,8 @@
 #include "platform/Error.h"
 #include "platform/VbRuntime.h"
+#include "support/Caught.h"
 
 #include <cmath>
-#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -38,18 +38,10 @@ TEST(CLng, RoundsHalvesToEven)
 
 TEST(CLng, OutOfRangeIsTheOverflowError)
 {
-    const auto number = [](const std::function<void()>& convert) {
-        try {
-            convert();
-        } catch (const Error& e) {
-            return e.number();
-        }
-        return 0;
-    };
-    EXPECT_EQ(number([] { CLng(3e9); }), errors::Overflow);
-    EXPECT_EQ(number([] { CLng(-3e9); }), errors::Overflow);
-    EXPECT_EQ(number([] { CLng(std::nan("")); }), errors::Overflow);
-    EXPECT_EQ(number([] { CInt(40000); }), errors::Overflow);
+    EXPECT_EQ(errorOf([] { CLng(3e9); }), errors::Overflow);
+    EXPECT_EQ(errorOf([] { CLng(-3e9); }), errors::Overflow);
+    EXPECT_EQ(errorOf([] { CLng(std::nan("")); }), errors::Overflow);
+    EXPECT_EQ(errorOf([] { CInt(40000); }), errors::Overflow);
 }
 
 struct FormatCase {

@@ -96,6 +96,19 @@ TEST(Analyzer, RepliesTakeTheDelayAndTheLineTime)
     a.receive("remote\r\n");
     platform::loop().delay(1000);
     EXPECT_EQ(arrivals.size(), std::size_t(QByteArray("REMOTE\r\nOK\r\n").size()));
+    // A slow arrival is answered that much later; the next as usual.
+    a.chunkSize = 0;
+    a.lineTiming = false;
+    a.slow(QStringLiteral("sern"), 1, 300);
+    for (const qint64 late : {300, 0}) {
+        arrivals.clear();
+        const qint64 sent = platform::loop().now();
+        a.receive("sern\r\n");
+        platform::loop().delay(1000);
+        ASSERT_EQ(arrivals.size(), 2u);
+        EXPECT_EQ(arrivals[0].first - sent, 20 + late);
+        EXPECT_EQ(arrivals[0].second, QByteArray("880123\r\n"));
+    }
 }
 
 TEST(Analyzer, MisbehavesOnTheGivenArrivalOfACommandOnly)
