@@ -43,6 +43,14 @@ protected:
     std::shared_ptr<vti::CZurVti> vti = std::make_shared<vti::CZurVti>();
 
     sim::Analyzer& analyzer() { return sim.analyzer(); }
+    // The analyzer leaves the given arrival of a command unanswered (Drop) or refuses it (Refuse).
+    void misbehaveOn(sim::Fault fault, const char* command, int occurrence = 1)
+    {
+        if (fault == sim::Fault::Drop)
+            analyzer().drop(QString::fromLatin1(command), occurrence);
+        else
+            analyzer().refuse(QString::fromLatin1(command), occurrence);
+    }
     qint64 now() const { return platform::loop().now(); }
 
     // Connects and forgets what connecting sent.

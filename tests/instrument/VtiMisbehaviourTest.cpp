@@ -72,10 +72,7 @@ TEST_P(FailureMessage, FindsTheFunctionOffAndTheNextTestSwitchesTheOutletOnAfres
     connect();
     ASSERT_EQ(run(etcPatLeak, epcNC), 0);
     ASSERT_TRUE(analyzer().state().outletPowered());
-    if (c.fault == sim::Fault::Drop)
-        analyzer().drop(QString::fromLatin1(c.command));
-    else
-        analyzer().refuse(QString::fromLatin1(c.command));
+    misbehaveOn(c.fault, c.command);
     StateAtEachMessage watch(analyzer());
     {
         platform::ScopedMessageBoxHandler scope(watch);
@@ -124,10 +121,7 @@ TEST_P(FailedSwitchOff, IsSentAgainAndTheTestNeverCompletes)
 {
     const SwitchOffCase& c = GetParam();
     connect();
-    if (c.fault == sim::Fault::Drop)
-        analyzer().drop(QString::fromLatin1(c.command));
-    else
-        analyzer().refuse(QString::fromLatin1(c.command));
+    misbehaveOn(c.fault, c.command);
     QString text;
     EXPECT_EQ(errorOf([&] { vti->RunSafetyTest(test(c.code, c.pc, c.lead), &guide); }, &text), errVTI_Error);
     EXPECT_EQ(text, QString::fromLatin1(c.text));
@@ -532,12 +526,8 @@ TEST_P(Disconnect, TriesEachCommandOnceMoreAndWarnsOnceWhenItStillFails)
     connect();
     ASSERT_EQ(run(etcPatLeak, epcNC), 0);
     analyzer().clearTranscript();
-    for (const DisconnectFault& f : GetParam().faults) {
-        if (f.fault == sim::Fault::Drop)
-            analyzer().drop(QString::fromLatin1(f.command), f.occurrence);
-        else
-            analyzer().refuse(QString::fromLatin1(f.command), f.occurrence);
-    }
+    for (const DisconnectFault& f : GetParam().faults)
+        misbehaveOn(f.fault, f.command, f.occurrence);
     vti->EndRemote(&guide);
     EXPECT_EQ(lines(), GetParam().expected);
     EXPECT_EQ(vti->State(), evsClosed);
