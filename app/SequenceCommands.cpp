@@ -152,11 +152,19 @@ struct Sequence {
 Sequence loadSequence(const QString& path, plugin::CPlugInZUR880& plugIn)
 {
     Sequence s;
-    s.file = host::SequenceFile::Load(path);
-    if (const host::XmlElementPtr data = host::SequenceFile::DeviceData(s.file, kZUR880))
-        s.device->Load(data, nullptr);
-    plugIn.setDUTData(s.device);
-    s.elements = host::SequenceFile::Elements(s.file);
+    try {
+        s.file = host::SequenceFile::Load(path);
+        if (const host::XmlElementPtr data = host::SequenceFile::DeviceData(s.file, kZUR880))
+            s.device->Load(data, nullptr);
+        plugIn.setDUTData(s.device);
+        s.elements = host::SequenceFile::Elements(s.file);
+    } catch (const platform::Error& e) {
+        // The error names what is wrong; the user also needs to know in which file.
+        platform::ErrorInfo info = e.info();
+        if (!info.description.contains(path))
+            info.description = QStringLiteral("%1 (in %2)").arg(info.description, path);
+        platform::raise(info);
+    }
     return s;
 }
 

@@ -10,6 +10,8 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MXmlUtils.h"
 
+#include <cmath>
+
 namespace plugin {
 
 namespace {
@@ -154,6 +156,35 @@ QString CMeasurement::ToolTipText()
     return text.trimmed();
 }
 
+// A stored reading that is no finite number ("nan", "inf", or a text where a number belongs)
+// would report as a reading or pass as 0: the file is refused rather than read so.
+void CMeasurement::RequireFiniteValue(const QString& stored) const
+{
+    bool number = false;
+    double d = 0;
+    switch (m_value.typeId()) {
+    case QMetaType::Float:
+    case QMetaType::Double:
+        number = true;
+        d = m_value.toDouble();
+        break;
+    case QMetaType::QString:
+        // Only a value typed as a number must read as one; texts and blanks (heading rows) stay.
+        if (m_valueType != 1 || m_value.toString().trimmed().isEmpty())
+            return;
+        d = m_value.toString().trimmed().toDouble(&number);
+        if (!number)
+            d = std::nan("");
+        break;
+    default:
+        return;
+    }
+    if (number && std::isfinite(d))
+        return;
+    platform::raise(platform::errors::TypeMismatch, kSource,
+                    QStringLiteral("Type mismatch: the value \"%1\" of the measurement \"%2\" is not a finite number.").arg(stored, m_key));
+}
+
 void CMeasurement::Load(const host::XmlElementPtr& element, const host::LoadContextPtr&)
 {
     try {
@@ -170,8 +201,10 @@ void CMeasurement::Load(const host::XmlElementPtr& element, const host::LoadCont
             const QString name = c->Name();
             if (name == QLatin1String("Description"))
                 m_description = c->Text();
-            else if (name == QLatin1String("Value"))
+            else if (name == QLatin1String("Value")) {
                 host::HostXml::ReadValue(c, m_value, m_valueType);
+                RequireFiniteValue(c->Text());
+            }
             else if (name == QLatin1String("Unit"))
                 m_unit = c->Text();
             else if (name == QLatin1String("Status")) {

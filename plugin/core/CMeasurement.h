@@ -59,6 +59,8 @@ public:
     bool HasNumber() const;
 
 private:
+    void RequireFiniteValue(const QString& stored) const;
+
     QString m_key;
     QString m_description;
     QVariant m_value;

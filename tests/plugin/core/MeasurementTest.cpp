@@ -245,3 +245,51 @@ TEST(Measurement, LoadAndSaveFailures)
     ASSERT_TRUE(e);
     EXPECT_EQ(uint32_t(e->number()), 0x8004A3ECu);
 }
+
+namespace {
+struct StoredValueCase {
+    const char* name;
+    const char* value;  // the "Value" element
+    bool loads;
+};
+void PrintTo(const StoredValueCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+class StoredValue : public testing::TestWithParam<StoredValueCase> {};
+}  // namespace
+
+// A stored reading that is no finite number would be reported, or judged as 0: such a file is
+// refused with an error that names the measurement; what the system writes loads as before.
+TEST_P(StoredValue, LoadsOnlyWhenItIsAFiniteNumberOrAText)
+{
+    CMeasurement m;
+    const QString xml = QStringLiteral("<Measurement Key=\"::1::CF\"><Description>Cath</Description>%1</Measurement>")
+                            .arg(QString::fromLatin1(GetParam().value));
+    const auto e = caught([&] { m.Load(parseXml(xml), nullptr); });
+    if (GetParam().loads) {
+        EXPECT_FALSE(e) << qPrintable(e ? e->description() : QString());
+        return;
+    }
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->number(), platform::errors::TypeMismatch);
+    EXPECT_TRUE(e->description().contains(QStringLiteral("\"::1::CF\""))) << qPrintable(e->description());
+    EXPECT_TRUE(e->description().contains(QStringLiteral("not a finite number"))) << qPrintable(e->description());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredValue,
+    testing::Values(StoredValueCase{"Single", "<Value Type=\"1\" VarType=\"4\">10.4</Value>", true},
+                    StoredValueCase{"Overflow", "<Value Type=\"1\" VarType=\"3\">99999</Value>", true},
+                    StoredValueCase{"Heading", "<Value Type=\"5\" VarType=\"8\"> </Value>", true},
+                    StoredValueCase{"HeadingTypedAsANumber", "<Value Type=\"1\" VarType=\"8\"> </Value>", true},
+                    StoredValueCase{"NumberAsText", "<Value Type=\"1\">12.5</Value>", true},
+                    StoredValueCase{"TextOfAnUntypedValue", "<Value>abc</Value>", true},
+                    StoredValueCase{"Empty", "<Value Type=\"1\" VarType=\"0\"/>", true},
+                    StoredValueCase{"NoValue", "", true},
+                    StoredValueCase{"SingleNaN", "<Value Type=\"1\" VarType=\"4\">nan</Value>", false},
+                    StoredValueCase{"DoubleInfinity", "<Value Type=\"1\" VarType=\"5\">inf</Value>", false},
+                    StoredValueCase{"SingleMinusInfinity", "<Value Type=\"1\" VarType=\"4\">-inf</Value>", false},
+                    StoredValueCase{"NaNAsANumberText", "<Value Type=\"1\">nan</Value>", false},
+                    StoredValueCase{"WordAsANumberText", "<Value Type=\"1\">high</Value>", false}),
+    [](const auto& info) { return std::string(info.param.name); });
