@@ -48,6 +48,13 @@ char classOf(const host::TestElementPtr& element)
     return std::dynamic_pointer_cast<CTestSingle>(element) ? 'S' : '?';
 }
 
+// The standard each template's figures come from: IEC 62353 for the recurrent tests and for the
+// insulation resistance, which IEC 60601-1 has no figure for; IEC 60601-1 for the rest.
+const std::pair<QString, QString>& carriedStandard(int32_t id)
+{
+    return id >= 1200 || id == 510 || id == 520 ? kIec62353 : kIec60601;
+}
+
 QStringList keysOf(const host::StandardPtr& standard)
 {
     QStringList keys;
@@ -175,7 +182,7 @@ TEST_F(ShippedTemplates, NameEveryTestAndJudgeItByTheStandardOfItsGroupWithTheKe
         EXPECT_FALSE(test->Unit().isEmpty());
         ASSERT_TRUE(standards);
         ASSERT_EQ(standards->Count(), 1);
-        const auto& expected = p.element->TestID() >= 1200 ? kIec62353 : kIec60601;
+        const auto& expected = carriedStandard(p.element->TestID());
         const host::StandardPtr standard = standards->Item(1);
         EXPECT_EQ(standard->Identifier(), expected.first);
         EXPECT_EQ(standard->Name(), expected.second);
@@ -234,7 +241,7 @@ TEST_F(ShippedTemplates, EveryTemplateIsCopiedSavedAndLoadedAgainAsTheSameElemen
         ASSERT_TRUE(copy);
         EXPECT_NE(copy, p.element);
         if (p.element->Limits()->Standards())
-            StartedPlugIn::standardOf(copy, id >= 1200 ? kIec62353 : kIec60601);
+            StartedPlugIn::standardOf(copy, carriedStandard(id));
         auto document = host::HostXml::CreateDocument();
         document->SetRootElement(document->CreateElement(QStringLiteral("Sequence")));
         ASSERT_TRUE(copy->Save(document->RootElement(), 0));
@@ -566,14 +573,16 @@ TEST_P(EarthLeakageReadings, AreJudgedByTheTemplatesLimit)
 INSTANTIATE_TEST_SUITE_P(Readings, EarthLeakageReadings,
                          testing::Values(SingleReading{"4999", 1}, SingleReading{"5000", 1}, SingleReading{"5001", 2}, SingleReading{"OL", 2}));
 
-TEST_F(ShippedOnAnalyzer, AFailingReadingPassesUnderAStandardTheTemplateDoesNotHave)
+// Under a standard the template does not have no limit judges the reading: it is not passed.
+TEST_F(ShippedOnAnalyzer, AReadingIsNotJudgedUnderAStandardTheTemplateDoesNotHave)
 {
     select({kIec60601.first, QStringLiteral("2nd edition, class I")});
     const auto test = copyWithLimits<CTestSingle>(610);
     startRun(test);
     analyzer().readings[QStringLiteral("earth_leak")] = QStringLiteral("9000");
     test->RunTest(run);
-    EXPECT_EQ(resultOf(test)->Item(1)->Status(), 1);
+    EXPECT_EQ(resultOf(test)->Item(1)->Status(), 0);
+    EXPECT_EQ(resultOf(test)->Status(), 0);
 }
 
 TEST_F(ShippedOnAnalyzer, APatientLeakageReadingIsJudgedByEachModulesClass)
