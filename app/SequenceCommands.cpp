@@ -476,28 +476,36 @@ const char* statusWord(int32_t status)
     }
 }
 
-// One line per reading stored with a test; group summaries and heading rows are no readings.
-// Returns whether a result failed.
-bool printMeasurements(const std::vector<host::TestElementPtr>& elements)
+// What the stored readings say of the whole.
+struct Verdicts {
+    bool failed = false;     // a result or a reading failed
+    bool notJudged = false;  // a reading that no limit judged
+};
+
+// One line per reading stored with a test; group summaries and heading rows are no readings. A
+// reading that failed for a reason its value does not tell has the reason last on its line.
+Verdicts printMeasurements(const std::vector<host::TestElementPtr>& elements)
 {
-    bool failed = false;
+    Verdicts verdicts;
     forEachElement(elements, [&](const host::TestElementPtr& e, int) {
         const auto result = std::dynamic_pointer_cast<plugin::CResultData>(e->Result());
         if (!result)
             return;
-        failed = failed || result->Status() == 2;
+        verdicts.failed = verdicts.failed || result->Status() == 2;
         for (int32_t i = 1; i <= result->Count(); ++i) {
             const std::shared_ptr<plugin::CMeasurement> m = result->Item(i);
             if (!m || !m->HasNumber())
                 continue;
-            failed = failed || m->Status() == 2;
+            verdicts.failed = verdicts.failed || m->Status() == 2;
+            verdicts.notJudged = verdicts.notJudged || m->Status() == 0;
             const QString value = m->Flags().contains(QLatin1Char('O')) ? QStringLiteral("overflow") : host::HostUtils::ToText(m->Value());
-            std::printf("test=%d key=%s value=%s unit=%s status=%s\n", e->TestID(), qPrintable(m->Key()), qPrintable(value),
-                        qPrintable(m->Unit()), statusWord(m->Status()));
+            const QString reason = m->Reason().isEmpty() ? QString() : QStringLiteral(" reason=") + m->Reason();
+            std::printf("test=%d key=%s value=%s unit=%s status=%s%s\n", e->TestID(), qPrintable(m->Key()), qPrintable(value),
+                        qPrintable(m->Unit()), statusWord(m->Status()), qPrintable(reason));
         }
     });
     std::fflush(stdout);
-    return failed;
+    return verdicts;
 }
 
 int runSequence(const RunOptions& o)
@@ -575,7 +583,7 @@ int runSequence(const RunOptions& o)
     std::shared_ptr<host::IXmlFile> out = keptAtEnd;
     if (out)
         stored = host::SequenceFile::Elements(out);
-    const bool failedResult = printMeasurements(stored);
+    const Verdicts verdicts = printMeasurements(stored);
     if (!o.results.isEmpty()) {
         if (!out) {
             out = host::SequenceFile::Load(o.file);
@@ -596,7 +604,13 @@ int runSequence(const RunOptions& o)
         std::fprintf(stderr, "zur880-host: %s by the operator\n", keptAtEnd ? "aborted" : "stopped");
         return 2;
     }
-    return failedResult ? 3 : 0;
+    if (verdicts.failed)
+        return 3;
+    if (verdicts.notJudged) {
+        std::fprintf(stderr, "zur880-host: no limit of the selected standards judged a reading (status=none): the run is not passed\n");
+        return 4;
+    }
+    return 0;
 }
 
 // --- a new sequence --------------------------------------------------------------------------

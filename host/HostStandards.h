@@ -59,6 +59,7 @@ public:
     StandardLimitsPtr Limits() override { return m_limits; }
     void AddLimit(const StandardLimitPtr& limit) override { m_limits->Add(limit); }
     int32_t Evaluate(const QString& key, double value, bool overflow) override;
+    StandardVerdict Judge(const QString& key, double value, const QString& unit, bool overflow) override;
 
 private:
     QString m_identifier;

@@ -7,6 +7,7 @@
 #include "instrument/GDeclares.h"
 #include "platform/Error.h"
 #include "platform/VbRuntime.h"
+#include "plugin/core/CLimitData.h"
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MXmlUtils.h"
 
@@ -73,6 +74,7 @@ void CMeasurement::Init(const QString& key, const QString& description, int32_t 
     m_value = QVariant::fromValue<short>(0);
     m_unit.clear();
     m_failedStandard.clear();
+    m_reason.clear();
     m_flags.clear();
     if (testCode == 0 && source) {
         m_valueType = source->ValueType();
@@ -106,23 +108,37 @@ void CMeasurement::Init(const QString& key, const QString& description, int32_t 
 
 void CMeasurement::EvaluateLimits(const std::shared_ptr<host::ILimitData>& limits, const std::shared_ptr<host::IStandardSet>& candidates)
 {
-    m_status = 1;
+    // Passed only when a limit judged the reading: without limits it is not judged, and a
+    // failure while judging fails it.
+    m_status = 0;
     m_failedStandard.clear();
-    // A missing limits object, or one that fails, leaves the measurement passed.
-    platform::ignoreErrors([&] {
-        if (!limits)
-            return;
+    m_reason.clear();
+    if (!limits)
+        return;
+    try {
         // Measurements live in shared ownership; one made on the stack is lent for this call only.
         std::shared_ptr<host::IMeasurement> self = weak_from_this().lock();
         if (!self)
             self = std::shared_ptr<host::IMeasurement>(std::shared_ptr<host::IMeasurement>{}, this);
+        if (const auto own = std::dynamic_pointer_cast<CLimitData>(limits)) {
+            const LimitVerdict verdict = own->Judge(self, candidates);
+            m_status = verdict.status;
+            m_failedStandard = verdict.failedStandard;
+            m_reason = verdict.reason;
+            return;
+        }
+        // Limits of another kind tell only which standards the reading fails.
         const std::shared_ptr<host::IStandardSet> failed = limits->FindFailedStandards(self, candidates);
+        m_status = 1;
         if (failed && failed->Count() > 0) {
             m_status = 2;
             if (const host::StandardPtr first = failed->Item(1))
                 m_failedStandard = first->Name();
         }
-    });
+    } catch (const platform::Error& e) {
+        m_status = 2;
+        m_reason = host::HostApp::Translate(kModule, QStringLiteral("20859::The limits could not judge the reading: %%1"), {e.description()});
+    }
 }
 
 QString CMeasurement::FormattedValue() const
@@ -207,6 +223,8 @@ void CMeasurement::Load(const host::XmlElementPtr& element, const host::LoadCont
             }
             else if (name == QLatin1String("Unit"))
                 m_unit = c->Text();
+            else if (name == QLatin1String("Reason"))
+                m_reason = c->Text();
             else if (name == QLatin1String("Status")) {
                 QString unused;
                 host::HostXml::ReadStatus(c, m_status, unused);
@@ -239,6 +257,8 @@ host::XmlElementPtr CMeasurement::Save(const host::XmlDocumentPtr& document)
         if (!m_unit.isEmpty())
             made(e->AddTextElement(QStringLiteral("Unit"), m_unit));
         e->AppendChild(made(host::HostXml::WriteStatus(document, m_status, QString())));
+        if (!m_reason.isEmpty())
+            made(e->AddTextElement(QStringLiteral("Reason"), m_reason));
         return e;
     } catch (const platform::Error& err) {
         if (err.number() == host::HostErrors::MeasurementNotCreated || err.number() == host::HostErrors::ResultSaveFailed)

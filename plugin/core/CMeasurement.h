@@ -42,14 +42,22 @@ public:
     // A capital "O" anywhere makes the value the overflow value.
     void setFlags(const QString& flags);
     QString FailedStandard() const { return m_failedStandard; }
-    void setFailedStandardFrom(const CMeasurement& other) { m_failedStandard = other.m_failedStandard; }
+    void setFailedStandardFrom(const CMeasurement& other)
+    {
+        m_failedStandard = other.m_failedStandard;
+        m_reason = other.m_reason;
+    }
+    // Why the reading failed when its value does not tell (no value, a limit in another
+    // quantity, an error while judging); empty otherwise. Stored as "Reason".
+    QString Reason() const { return m_reason; }
     // The module number of the key: all digits after the leading "::" (0 when there are none).
     int32_t LeadNumber() const;
     // Sets key, description and the value format for the analyzer test code; code 0 with a
     // source copies the source's value type, format, flags, value and unit.
     void Init(const QString& key, const QString& description, int32_t testCode, const std::shared_ptr<host::IMeasurement>& source,
               bool textMark);
-    // Status 1 passed, or 2 failed with the first failed standard's name.
+    // Status 1 passed, 2 failed with the first failed standard's name (and the reason when the
+    // value does not tell it), or 0 when no limit judged the reading.
     void EvaluateLimits(const std::shared_ptr<host::ILimitData>& limits, const std::shared_ptr<host::IStandardSet>& candidates);
     // One row of the result report table, or "" (flag 0x10 prints failed measurements only).
     QString ReportLine(const host::ReportPtr& report);
@@ -69,6 +77,7 @@ private:
     QString m_unit;
     QString m_flags;
     QString m_failedStandard;
+    QString m_reason;
     QString m_valueFormat;
 };
 

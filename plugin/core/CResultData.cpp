@@ -126,6 +126,17 @@ void CResultData::FoldStatus(int32_t status)
         m_status = status;
     else if (m_status == 3 && status == 1)
         m_status = 1;
+    // A reading that no limit judged keeps the result from passing, whatever came after it.
+    if (m_status == 1 && HasUnjudgedReading())
+        m_status = 0;
+}
+
+bool CResultData::HasUnjudgedReading() const
+{
+    for (const auto& m : m_measurements.Items())
+        if (m && m->Status() == 0 && m->HasNumber())
+            return true;
+    return false;
 }
 
 void CResultData::AddMeasurement(const std::shared_ptr<CMeasurement>& m, const QString& afterKey)

@@ -51,6 +51,9 @@ public:
     void AddMeasurement(const std::shared_ptr<CMeasurement>& m, const QString& afterKey);
     // Empties the measurements; status and analyzer number go back to 0.
     void Reset();
+    // Whether a stored reading (a measurement with a number) was judged by no limit: such a
+    // result is never passed.
+    bool HasUnjudgedReading() const;
 
 private:
     void RecomputeMaxMin();

@@ -82,7 +82,8 @@ void CTestMulti::PrintReport(const host::ReportPtr& report, const host::TestSetu
     platform::ignoreErrors([&] {
         const auto filter = base().Filter();
         const auto result = base().Result();
-        if (report && filter && filter->Print() && result && result->Status() != 0)
+        // A result without a verdict still prints the readings it holds.
+        if (report && filter && filter->Print() && result && (result->Status() != 0 || result->MeasurementCount() > 0))
             base().PrintReport(report, testSetup);
     });
 }
@@ -398,6 +399,11 @@ void CTestMulti::EvaluateCompleteness()
             result->setStatus(2);
             return;
         }
+    }
+    // A reading that no limit judged leaves the result without a verdict.
+    if (result->HasUnjudgedReading()) {
+        result->setStatus(0);
+        return;
     }
     const int32_t expected = MModuleUtils::BuildLeadList(self());
     // Without an expected count (a test ID outside the counted sets) the stored rows decide.

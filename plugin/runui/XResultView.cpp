@@ -61,9 +61,11 @@ bool isLeadTest(int32_t testID)
     return testID == 520 || testID == 1220 || (testID >= 900 && testID <= 1199);
 }
 
+// The tests that leave the body parts out: the mains on the applied part, and the applied-part
+// leakage by the alternative method.
 bool isIsolatedTest(int32_t testID)
 {
-    return testID >= 1000 && testID <= 1099;
+    return (testID >= 1000 && testID <= 1099) || testID == 1220;
 }
 
 bool isIsolated(const ModulePtr& entry)
@@ -273,7 +275,9 @@ bool XResultView::SetLeadRowValues(const std::shared_ptr<host::IResultData>& res
             status = result->Status();
             count = result->MeasurementCount();
         });
-    if (result && status != 0 && status != 3 && count >= 1)
+    // Readings stand in their rows also while the result has no verdict (some not yet taken,
+    // or not judged): only a result without readings, or marked, clears them.
+    if (result && status != 3 && count >= 1)
         return false;
     SetCellText(row, MOD, kBlank, QString());
     SetCellText(row, VAL, result && status == 3 ? m_notAvailable : kBlank, QString());

@@ -89,6 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"marked_then_untested", {{"::1::B", 1, 3}, {"::2::B", 1, 0}}, {"::1::B", "::2::B"}, 1, 3, 3},
         AddCase{"untested_then_marked", {{"::1::B", 1, 0}, {"::2::B", 1, 3}}, {"::1::B", "::2::B"}, 1, 0, 3},
         AddCase{"failed_stays_failed", {{"::1::B", 1, 2}, {"::2::B", 1, 1}, {"::3::B", 1, 3}}, {"::1::B", "::2::B", "::3::B"}, 1, 2, 2},
+        // A reading that no limit judged (status 0) keeps the result from passing, before or
+        // after passed ones; a failure still fails it.
+        AddCase{"passed_then_not_judged", {{"::1::BF", 1, 1}, {"::2::B", 9000, 0}}, {"::1::BF", "::2::B"}, 1, 1, 0},
+        AddCase{"not_judged_then_passed", {{"::2::B", 9000, 0}, {"::1::BF", 1, 1}}, {"::2::B", "::1::BF"}, 9000, 0, 0},
+        AddCase{"not_judged_then_failed", {{"::2::B", 9000, 0}, {"::1::CF", 60, 2}}, {"::2::B", "::1::CF"}, 9000, 0, 2},
         AddCase{"after_a_key", {{"::1::B", 1, 1}, {"::2::B", 1, 1}, {"::1::B#1", 1, 1, "::1::B"}}, {"::1::B", "::1::B#1", "::2::B"}, 1, 1, 1},
         // An after-key that is not stored: the measurement goes to the end instead of being lost.
         AddCase{"unknown_after_key", {{"::1::B", 1, 1}, {"::9::B#1", 2, 2, "::9::B"}}, {"::1::B", "::9::B#1"}, 1, 1, 2}),

@@ -35,6 +35,12 @@ protected:
         leakage->setID(3);
         single->SafetyTest()->Initialize(vti::etcMains, vti::epcOff);
         leakage->SafetyTest()->Initialize(vti::etcEarthLeak, vti::epcNC);
+        // The leakage is judged by a limit of the standard the run selects: passed takes one.
+        addStandard(leakage, QStringLiteral("Limit"), 5000);
+        auto selected = std::make_shared<host::HostStandard>();
+        selected->Init(QStringLiteral("IEC 60601-1"), QStringLiteral("Limit"), 1);
+        setup->selectedStandards = std::make_shared<host::HostStandardSet>();
+        setup->selectedStandards->Add(selected);
     }
     void TearDown() override
     {
