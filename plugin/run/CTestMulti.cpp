@@ -345,7 +345,7 @@ std::shared_ptr<CMeasurement> CTestMulti::MakeMeasurement(const std::shared_ptr<
 {
     if (!MModuleUtils::ModuleAllowedInGroups(self(), module))
         return nullptr;
-    const QString cls = classOverride.isEmpty() ? module->Class() : classOverride;
+    const QString cls = classOverride.isEmpty() ? MModuleUtils::ModuleLimitClass(module->ClassID()) : classOverride;
     const QString key = keyOf(MMiscTools::TrimStr(module->ID()), cls, extra, prefix, lead);
     const QString description = lead == 0 ? module->Code() : QStringLiteral("     ") + leadName;
     auto measurement = std::make_shared<CMeasurement>();

@@ -6,6 +6,7 @@
 #include "host/ElementFactory.h"
 #include "host/HostXml.h"
 #include "plugin/core/CModuleGroup.h"
+#include "plugin/run/CRunnerBase.h"
 #include "support/FakeElement.h"
 #include "support/StartedPlugIn.h"
 #include "support/XmlText.h"
@@ -606,3 +607,60 @@ TEST_F(ShippedOnAnalyzer, APatientLeakageReadingIsJudgedByEachModulesClass)
     EXPECT_EQ(result->Status(), 2);
     EXPECT_TRUE(releasedSafe());
 }
+
+namespace {
+
+// A patient leakage reading of a non-isolated (ECG, ID 1) and an isolated module (Cath, ID 2)
+// under AAMI terms, with the standard made as the host makes it then, or as a sequence stored
+// under IEC terms still carries it.
+struct AamiCase {
+    const char* name;
+    bool storedUnderIec;  // the standard keeps its "::B" limit
+    const char* reading;
+    QStringList rows;  // key and status of each row
+};
+void PrintTo(const AamiCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+class AamiReadings : public ShippedOnAnalyzer, public testing::WithParamInterface<AamiCase> {};
+
+}  // namespace
+
+// A non-isolated part is judged by the limit shown as "Non-Isolated" (its key names it), an
+// isolated one by the limit shown as "Isolated": never left without a verdict.
+TEST_P(AamiReadings, AreJudgedByTheLimitsShownForTheirClass)
+{
+    const AamiCase& c = GetParam();
+    if (!c.storedUnderIec) {
+        started.plugIn->PlugInSetup()->setNomenclature(1);
+        modules->setNomenclature(1);
+    }
+    const auto test = copyWithLimits<CTestMulti>(910);
+    started.plugIn->PlugInSetup()->setNomenclature(1);
+    modules->setNomenclature(1);
+    QStringList keys;
+    for (int32_t i = 1; i <= test->Limits()->Standards()->Item(1)->Limits()->Count(); ++i)
+        keys << test->Limits()->Standards()->Item(1)->Limits()->Item(i)->Key();
+    EXPECT_EQ(keys.contains(QStringLiteral("::B")), c.storedUnderIec);
+    addModules(modules, {runModule(1, emcNonIsolated, 1, 1, QStringLiteral("ECG")), runModule(2, emcIsolated, 2, 1, QStringLiteral("Cath"))});
+    startRun(test);
+    analyzer().readings[QStringLiteral("pat_leak")] = QString::fromLatin1(c.reading);
+    run->setLeadNumber(0);
+    EXPECT_EQ(test->RunTest(run), vti::etsCompleted);
+    const auto result = resultOf(test);
+    ASSERT_TRUE(result);
+    QStringList rows;
+    for (int32_t i = 1; i <= result->Count(); ++i)
+        rows << QStringLiteral("%1 %2").arg(result->Item(i)->Key()).arg(result->Item(i)->Status());
+    EXPECT_EQ(rows, c.rows);
+}
+
+// The limits: 100 uA non-isolated, 10 uA isolated.
+INSTANTIATE_TEST_SUITE_P(Readings, AamiReadings,
+                         testing::Values(AamiCase{"BothWithin", false, "5", {"::1::BF 1", "::2::CF 1"}},
+                                         AamiCase{"IsolatedAbove", false, "50", {"::1::BF 1", "::2::CF 2"}},
+                                         AamiCase{"BothAbove", false, "2000", {"::1::BF 2", "::2::CF 2"}},
+                                         AamiCase{"StoredUnderIecBothAbove", true, "2000", {"::1::BF 2", "::2::CF 2"}},
+                                         AamiCase{"StoredUnderIecIsolatedAbove", true, "50", {"::1::BF 1", "::2::CF 2"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
