@@ -297,8 +297,24 @@ StandardVerdict HostStandard::Judge(const QString& key, double value, const QStr
             verdict.status = StandardFailed;
             continue;
         }
-        if (failsLimit(*limit, value, overflow, *scale))
-            verdict.status = StandardFailed;
+        if (!failsLimit(*limit, value, overflow, *scale))
+            continue;
+        verdict.status = StandardFailed;
+        if (overflow || std::isnan(value))
+            continue;
+        // The crossed bound nearest the reading: what a display of the reading must stay beyond.
+        const float v = toSingle(value);
+        for (int32_t side : {LimitUpper, LimitLower}) {
+            if (!limit->LimitEnabled(side))
+                continue;
+            const double bound = limit->LimitValue(side) * *scale;
+            const bool crossed = side == LimitUpper ? v > toSingle(bound) : v < toSingle(bound);
+            const bool nearer = verdict.crossedSide == side && (side == LimitUpper ? bound > verdict.crossed : bound < verdict.crossed);
+            if (crossed && (verdict.crossedSide == -1 || nearer)) {
+                verdict.crossed = bound;
+                verdict.crossedSide = side;
+            }
+        }
     }
     return verdict;
 }

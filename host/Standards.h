@@ -37,6 +37,10 @@ constexpr int32_t StandardFailed = 2;
 struct StandardVerdict {
     int32_t status = StandardNotJudged;
     QString reason;
+    // Of a failed reading: the bound it crossed nearest to it, in the reading's unit, and which
+    // (LimitUpper or LimitLower; -1 when it crossed none, as over range or in another quantity).
+    double crossed = 0;
+    int32_t crossedSide = -1;
 };
 
 // Indexes of the two bounds of a limit.

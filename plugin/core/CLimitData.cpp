@@ -295,6 +295,10 @@ LimitVerdict CLimitData::Judge(const std::shared_ptr<host::IMeasurement>& measur
             }
             if (out.reason.isEmpty())
                 out.reason = verdict.reason.isEmpty() ? valueReason : verdict.reason;
+            if (out.crossedSide == -1 && verdict.crossedSide != -1) {
+                out.crossed = verdict.crossed;
+                out.crossedSide = verdict.crossedSide;
+            }
         } else if (verdict.status == host::StandardPassed && out.status == 0) {
             out.status = 1;
         }

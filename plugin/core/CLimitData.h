@@ -15,6 +15,10 @@ struct LimitVerdict {
     // Why it failed when its value does not tell: no value, a limit in another quantity, an
     // error while judging.
     QString reason;
+    // The bound it crossed nearest to it, in its unit, and which (host::LimitUpper or
+    // host::LimitLower; -1 none).
+    double crossed = 0;
+    int32_t crossedSide = -1;
 };
 
 class CLimitData : public virtual host::ILimitData, public std::enable_shared_from_this<CLimitData> {

@@ -113,6 +113,7 @@ void CMeasurement::EvaluateLimits(const std::shared_ptr<host::ILimitData>& limit
     m_status = 0;
     m_failedStandard.clear();
     m_reason.clear();
+    m_crossedSide = -1;
     if (!limits)
         return;
     try {
@@ -125,6 +126,8 @@ void CMeasurement::EvaluateLimits(const std::shared_ptr<host::ILimitData>& limit
             m_status = verdict.status;
             m_failedStandard = verdict.failedStandard;
             m_reason = verdict.reason;
+            m_crossed = verdict.crossed;
+            m_crossedSide = verdict.crossedSide;
             return;
         }
         // Limits of another kind tell only which standards the reading fails.
@@ -150,13 +153,69 @@ QString CMeasurement::FormattedValue() const
     return platform::FormatNumber(m_value.toDouble(), m_valueFormat);
 }
 
-QString CMeasurement::ReportLine(const host::ReportPtr& report)
+QString CMeasurement::DisplayValue() const
+{
+    if (m_flags.contains(QLatin1Char('O')))
+        return host::HostApp::Translate(kModule, QStringLiteral("20856::Over range"));
+    if (!HasNumber())
+        return m_value.toString();
+    if (m_valueFormat.isEmpty())
+        return host::HostUtils::ToText(m_value);
+    return DisplayNumber(m_valueFormat);
+}
+
+QString CMeasurement::DisplayNumber(const QString& pattern) const
+{
+    const double value = m_value.toDouble();
+    QString text = platform::FormatNumber(value, pattern);
+    if (m_status != 2 || m_crossedSide < 0 || !HasNumber())
+        return text;
+    // Shown as judged, in single precision: beyond the bound, not on it.
+    const auto beyond = [&](const QString& shown) {
+        bool ok = false;
+        const float v = QString(shown).replace(QLatin1Char(','), QLatin1Char('.')).toFloat(&ok);
+        return ok && (m_crossedSide == host::LimitUpper ? v > float(m_crossed) : v < float(m_crossed));
+    };
+    const QString whole = pattern.section(QLatin1Char('.'), 0, 0);
+    const int32_t decimals = int32_t(pattern.section(QLatin1Char('.'), 1).size());
+    for (int32_t more = decimals + 1; !beyond(text) && more <= 7; ++more)
+        text = platform::FormatNumber(value, (whole.isEmpty() ? QStringLiteral("0") : whole) + QLatin1Char('.') + QString(more, QLatin1Char('0')));
+    return beyond(text) ? text : host::HostUtils::ToText(m_value);
+}
+
+QString CMeasurement::BoundText(double bound) const
+{
+    if (m_valueFormat.isEmpty())
+        return host::HostUtils::ToText(bound);
+    const QString text = platform::FormatNumber(bound, m_valueFormat);
+    bool ok = false;
+    const float shown = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toFloat(&ok);
+    return ok && shown == float(bound) ? text : host::HostUtils::ToText(bound);
+}
+
+QString CMeasurement::VerdictText(int32_t status)
+{
+    switch (status) {
+    case 1: return host::HostApp::Translate(kModule, QStringLiteral("20852::Passed"));
+    case 2: return host::HostApp::Translate(kModule, QStringLiteral("20853::Failed"));
+    case 3: return host::HostApp::Translate(kModule, QStringLiteral("20343::NA"));
+    default: return host::HostApp::Translate(kModule, QStringLiteral("20854::Not judged"));
+    }
+}
+
+QString CMeasurement::ReportLine(const host::ReportPtr& report, int32_t shownStatus)
 {
     QString line;
     platform::ignoreErrors([&] {
-        if (report && (report->Flags() & 0x10) && m_status != 2)
+        const int32_t status = shownStatus >= 0 ? shownStatus : m_status;
+        if (report && (report->Flags() & 0x10) && status != 2)
             return;
-        line = QStringLiteral("|      ") + m_description + QLatin1Char('|') + FormattedValue() + QLatin1Char('|') + m_unit + QLatin1Char(';');
+        // Texts of our own must not break the table's cells and rows.
+        const auto cell = [&](const QString& text) {
+            return report ? report->ReplaceChars(text, QStringLiteral("|;{}"), QStringLiteral(" ,()")) : text;
+        };
+        line = QStringLiteral("|      ") + m_description + QLatin1Char('|') + DisplayValue() + QLatin1Char('|') + m_unit + QLatin1Char('|') +
+               VerdictText(status) + QLatin1Char('|') + cell(m_reason) + QLatin1Char(';');
     });
     return line;
 }

@@ -59,10 +59,26 @@ public:
     // Status 1 passed, 2 failed with the first failed standard's name (and the reason when the
     // value does not tell it), or 0 when no limit judged the reading.
     void EvaluateLimits(const std::shared_ptr<host::ILimitData>& limits, const std::shared_ptr<host::IStandardSet>& candidates);
-    // One row of the result report table, or "" (flag 0x10 prints failed measurements only).
-    QString ReportLine(const host::ReportPtr& report);
+    // One row of the result report table, or "" (flag 0x10 prints failed measurements only):
+    // description, value (DisplayValue), unit, verdict (shownStatus, or the status when -1) and
+    // the reason of a failure that the value does not tell.
+    QString ReportLine(const host::ReportPtr& report, int32_t shownStatus = -1);
     // The value as the report prints it.
     QString FormattedValue() const;
+    // The value as the report and the result list show it: "Over range" for an overflow, the
+    // number in its format otherwise (DisplayNumber), a text as it stands.
+    QString DisplayValue() const;
+    // The number in pattern; for a failed reading with as many more decimals as it takes to show
+    // it beyond the bound it crossed: 10.4 against 10 never shows as "10".
+    QString DisplayNumber(const QString& pattern) const;
+    // A bound in this measurement's format, unless the format would round it: then exactly.
+    QString BoundText(double bound) const;
+    // The bound a failed reading crossed, in its unit, as judged: host::LimitUpper or
+    // host::LimitLower, or -1 when it crossed none (over range, another quantity, not judged here).
+    int32_t CrossedSide() const { return m_crossedSide; }
+    double Crossed() const { return m_crossed; }
+    // The verdict of a status in words: passed, failed, not judged (0), not applicable (3).
+    static QString VerdictText(int32_t status);
     // Whether the value is a number (the heading rows of a multi test hold a text).
     bool HasNumber() const;
 
@@ -78,6 +94,9 @@ private:
     QString m_flags;
     QString m_failedStandard;
     QString m_reason;
+    // The bound a failed reading crossed (LimitUpper or LimitLower; -1 none), as judged.
+    double m_crossed = 0;
+    int32_t m_crossedSide = -1;
     QString m_valueFormat;
 };
 

@@ -92,9 +92,9 @@ void PrintResultTable(const host::ReportPtr& report, const std::shared_ptr<CModu
         format = QStringLiteral("<+560|<2240|>+%1|>+%1|^+%1|<+!%1|<+560;").arg(n);
     });
     platform::ignoreErrors([&] {
-        header = QStringLiteral("|{\\i\\b %1}|{\\i\\b %2}|{\\i\\b %3};")
+        header = QStringLiteral("|{\\i\\b %1}|{\\i\\b %2}|{\\i\\b %3}|{\\i\\b %4};")
                      .arg(report->Translate(kModule, QStringLiteral("312::Result:")), report->Translate(kModule, QStringLiteral("231::Value")),
-                          report->Translate(kModule, QStringLiteral("234::Unit")));
+                          report->Translate(kModule, QStringLiteral("234::Unit")), report->Translate(kModule, QStringLiteral("20857::Verdict")));
     });
     platform::ignoreErrors([&] {
         if (moduleSetup)

@@ -38,6 +38,21 @@ int32_t statusOf(const host::TestElementPtr& element)
     return status;
 }
 
+// Whether the element, or one below it, holds a reading: a run took it, though the result may
+// have no verdict (a reading that no limit judged).
+bool holdsReadings(const host::TestElementPtr& element)
+{
+    bool holds = false;
+    platform::ignoreErrors([&] {
+        if (const auto result = element ? std::dynamic_pointer_cast<CResultData>(element->Result()) : nullptr)
+            holds = result->Count() > 0;
+        if (const auto container = host::query<host::ITestContainer>(element))
+            for (const host::TestElementPtr& child : container->NewEnum())
+                holds = holds || holdsReadings(child);
+    });
+    return holds;
+}
+
 int32_t testIDOf(const host::TestElementPtr& element)
 {
     int32_t id = 0;
@@ -311,7 +326,8 @@ void FTestGuide::UpdateToolbarButtons(bool enable)
             b->setEnabled(on);
     };
     set(etbBack, enable);
-    set(etbNext, enable && statusOf(m_currentElement) != 0);
+    // Next keeps what was measured: also readings without a verdict, which Skip would drop.
+    set(etbNext, enable && (statusOf(m_currentElement) != 0 || holdsReadings(m_currentElement)));
     set(etbSkip, enable && skip);
     set(etbNotApplicable, enable && na);
     set(etbStep, enable && children > 0 && step);

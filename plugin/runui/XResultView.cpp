@@ -32,6 +32,7 @@ const QString MOD = QStringLiteral("MOD");
 const QString VAL = QStringLiteral("VAL");
 const QString HIL = QStringLiteral("HIL");
 const QString LOL = QStringLiteral("LOL");
+const QString RES = QStringLiteral("RES");
 const QString kBlank = QStringLiteral(" ");
 constexpr int32_t kRed = 255;
 
@@ -104,6 +105,9 @@ void XResultView::CreateColumns()
     lvwResult->AddColumn(VAL, translated(QStringLiteral("231::Value")), 1000, Qt::AlignRight);
     lvwResult->AddColumn(HIL, translated(QStringLiteral("232::High limit")), 1000, Qt::AlignRight);
     lvwResult->AddColumn(LOL, translated(QStringLiteral("233::Low limit")), 1000, Qt::AlignRight);
+    // The verdict of the row's reading, as the report prints it: red alone does not tell a
+    // reading that no limit judged from one that passed.
+    lvwResult->AddColumn(RES, translated(QStringLiteral("20857::Verdict")), 1000, Qt::AlignLeft);
     lvwResult->setVisible(true);
 }
 
@@ -206,7 +210,7 @@ QTreeWidgetItem* XResultView::AddTestElement(const host::TestElementPtr& element
         });
         platform::ListView::setBold(row, host::query<host::ITestContainer>(element) != nullptr);
         platform::ListView::setTag(row, host::objectVariant(element));
-        for (const QString& column : {MOD, VAL, HIL, LOL})
+        for (const QString& column : {MOD, VAL, HIL, LOL, RES})
             SetCellText(row, column, kBlank, QString());
     });
     return row;
@@ -281,6 +285,7 @@ bool XResultView::SetLeadRowValues(const std::shared_ptr<host::IResultData>& res
         return false;
     SetCellText(row, MOD, kBlank, QString());
     SetCellText(row, VAL, result && status == 3 ? m_notAvailable : kBlank, QString());
+    SetCellText(row, RES, kBlank, QString());
     SetRowColor(row, 0);
     return true;
 }
@@ -458,17 +463,20 @@ void XResultView::SetValueCell(QTreeWidgetItem* row, const std::shared_ptr<host:
             SetCellText(row, MOD, code, code);
         QString text, tip;
         if (m->Flags().contains(QLatin1Char('O'))) {
-            text = QStringLiteral("XX");
+            text = m->DisplayValue();
             tip = translated(QStringLiteral("20344::Overflow"));
         } else if (m->ValueType() == 3 || m->ValueType() == 5) {
             text = host::HostUtils::ToText(m->Value());
             tip = text;
         } else {
-            text = platform::FormatNumber(m->Value().toDouble(), m->ValueFormat()) + QStringLiteral("  ") + m->Unit();
+            text = m->DisplayNumber(m->ValueFormat()) + QStringLiteral("  ") + m->Unit();
             tip = text;
         }
         SetCellText(row, VAL, text, tip);
         ShowLimitsInRow(row);
+        // A group's row shows the group's verdict; a test's row its reading's.
+        const int32_t status = std::dynamic_pointer_cast<CResultData>(result) ? m->Status() : result->Status();
+        SetCellText(row, RES, CMeasurement::VerdictText(status), m->Reason());
         colour = m->Status() == 2 ? kRed : 0;
     });
     SetRowColor(row, colour);
@@ -501,9 +509,8 @@ void XResultView::GetLimitTexts(const host::StandardPtr& standard, const std::sh
                 lower = v;
         }
     }
-    const QString format = measurement->ValueFormat();
-    high = upper ? platform::FormatNumber(*upper, format) + kBlank + unit : kBlank;
-    low = lower ? platform::FormatNumber(*lower, format) + kBlank + unit : kBlank;
+    high = upper ? measurement->BoundText(*upper) + kBlank + unit : kBlank;
+    low = lower ? measurement->BoundText(*lower) + kBlank + unit : kBlank;
 }
 
 void XResultView::ShowLimitsInRow(QTreeWidgetItem* row)

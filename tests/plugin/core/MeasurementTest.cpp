@@ -1,6 +1,7 @@
 #include "host/HostStandards.h"
 #include "host/HostXml.h"
 #include "platform/Error.h"
+#include "plugin/core/CLimitData.h"
 #include "plugin/core/CMeasurement.h"
 #include "support/Caught.h"
 #include "support/RecordingReport.h"
@@ -199,10 +200,12 @@ TEST(Measurement, ReportLineFormatsTheValueAndHonoursFailedOnly)
     auto m = measurement(QStringLiteral("::ST"), 2, QVariant::fromValue(0.1124f));
     m->setUnit(QStringLiteral("Ohm"));
     m->setDescription(QStringLiteral("Protective earth"));
-    EXPECT_EQ(m->ReportLine(all), QStringLiteral("|      Protective earth|0.112|Ohm;"));
+    EXPECT_EQ(m->ReportLine(all), QStringLiteral("|      Protective earth|0.112|Ohm|Passed|;"));
     EXPECT_EQ(m->ReportLine(failedOnly), QString());
     m->setStatus(2);
-    EXPECT_EQ(m->ReportLine(failedOnly), QStringLiteral("|      Protective earth|0.112|Ohm;"));
+    EXPECT_EQ(m->ReportLine(failedOnly), QStringLiteral("|      Protective earth|0.112|Ohm|Failed|;"));
+    // A group's summary row shows the verdict it is given.
+    EXPECT_EQ(m->ReportLine(all, 1), QStringLiteral("|      Protective earth|0.112|Ohm|Passed|;"));
     auto heading = measurement(QStringLiteral("::3::_"), 7, QStringLiteral(" "));
     EXPECT_EQ(heading->FormattedValue(), QStringLiteral(" "));
 }
@@ -328,4 +331,54 @@ INSTANTIATE_TEST_SUITE_P(
                     StoredValueCase{"SingleMinusInfinity", "<Value Type=\"1\" VarType=\"4\">-inf</Value>", false},
                     StoredValueCase{"NaNAsANumberText", "<Value Type=\"1\">nan</Value>", false},
                     StoredValueCase{"WordAsANumberText", "<Value Type=\"1\">high</Value>", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+struct VerdictCase {
+    const char* name;
+    const char* key;
+    float value;
+    const char* flags;
+    const char* unit;
+    const char* line;  // the report row
+};
+void PrintTo(const VerdictCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+class ReportedVerdict : public testing::TestWithParam<VerdictCase> {};
+}  // namespace
+
+// Each reading shows its verdict; a failed one never shows a value on or inside the limit it
+// crossed (10.4 against 10 is not "10"), and an overflow shows as over range.
+TEST_P(ReportedVerdict, ShowsTheVerdictAndTheDecidingDigit)
+{
+    const VerdictCase& c = GetParam();
+    auto limits = std::make_shared<CLimitData>();
+    limits->Load(parseXml(QStringLiteral("<ExpectedResult><Standard Identifier=\"S\" Name=\"N\">"
+                                         "<Limit Key=\"::CF\" Unit=\"uA\" Upper=\"10\"/><Limit Key=\"::ST\" Unit=\"MOhm\" Lower=\"2\"/>"
+                                         "</Standard></ExpectedResult>")),
+                 nullptr);
+    auto candidates = standardsNamed({"N"});
+    candidates->Item(1)->Init(QStringLiteral("S"), QStringLiteral("N"), 1);
+    auto m = std::make_shared<CMeasurement>();
+    m->Init(QString::fromLatin1(c.key), QStringLiteral("Cath"), QString::fromLatin1(c.key) == QLatin1String("::ST") ? 3 : 7, nullptr, false);
+    m->setUnit(QString::fromLatin1(c.unit));
+    m->setValue(QVariant::fromValue(c.value));
+    m->setFlags(QString::fromLatin1(c.flags));
+    m->EvaluateLimits(limits, candidates);
+    EXPECT_EQ(m->ReportLine(std::make_shared<RecordingReport>()), QString::fromLatin1(c.line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, ReportedVerdict,
+    testing::Values(VerdictCase{"Passed", "::1::CF", 9.0f, "", "uA", "|      Cath|9|uA|Passed|;"},
+                    VerdictCase{"FailedJustAbove", "::1::CF", 10.4f, "", "uA", "|      Cath|10.4|uA|Failed|;"},
+                    VerdictCase{"FailedBarelyAbove", "::1::CF", 10.002f, "", "uA", "|      Cath|10.002|uA|Failed|;"},
+                    VerdictCase{"FailedWellAbove", "::1::CF", 14.2f, "", "uA", "|      Cath|14|uA|Failed|;"},
+                    VerdictCase{"FailedJustBelowALowerBound", "::ST", 1.96f, "", "MOhm", "|      Cath|1.96|MOhm|Failed|;"},
+                    VerdictCase{"OverRangeAboveAnUpperBound", "::1::CF", 0.0f, "O", "uA", "|      Cath|Over range|uA|Failed|;"},
+                    VerdictCase{"OverRangeAboveALowerBound", "::ST", 0.0f, "O", "MOhm", "|      Cath|Over range|MOhm|Passed|;"},
+                    VerdictCase{"NotJudged", "::1::B", 9000.0f, "", "uA", "|      Cath|9000|uA|Not judged|;"},
+                    VerdictCase{"AnotherQuantity", "::1::CF", 5.0f, "", "Ohm", "|      Cath|5|Ohm|Failed|The limit of ::CF is in uA, the reading in Ohm: they cannot be compared.;"}),
     [](const auto& info) { return std::string(info.param.name); });

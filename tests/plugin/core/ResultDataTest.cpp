@@ -218,7 +218,7 @@ TEST(ResultData, ReportAtFullDetailOnly)
     r.PrintReport(full, nullptr);
     ASSERT_GE(full->tables.size(), 2u);  // the module setup's tables first, the result's last
     EXPECT_EQ(full->tables.back().format, QStringLiteral("<+560|<2240|>+1410|>+1410|^+1410|<+!1410|<+560;"));
-    EXPECT_EQ(full->tables.back().header, QStringLiteral("|{\\i\\b Result:}|{\\i\\b Value}|{\\i\\b Unit};"));
-    EXPECT_EQ(full->tables.back().rows, QStringLiteral("|      ::ST|52.3|MOhm;"));
+    EXPECT_EQ(full->tables.back().header, QStringLiteral("|{\\i\\b Result:}|{\\i\\b Value}|{\\i\\b Unit}|{\\i\\b Verdict};"));
+    EXPECT_EQ(full->tables.back().rows, QStringLiteral("|      ::ST|52.3|MOhm|Passed|;"));
     EXPECT_TRUE(full->Text().contains(QStringLiteral("52.3"))) << qPrintable(full->Text());
 }

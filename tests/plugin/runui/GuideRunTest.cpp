@@ -125,6 +125,26 @@ TEST_F(GuideRun, ARunMeasuresThenReleasesTheAnalyzerAndHandsTheResultsAFreshSetu
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// A reading that no limit judged leaves its test without a verdict; Next still moves on keeping
+// it (Skip would drop it).
+TEST_F(GuideRun, AReadingThatNoLimitJudgedIsKeptAndNextMovesOn)
+{
+    setup->selectedStandards = std::make_shared<host::HostStandardSet>();
+    const int32_t code = perform(group, [&] {
+        click(etbPlay);
+        expectIdle();
+        ASSERT_EQ(resultOf(leakage)->Count(), 1);
+        EXPECT_EQ(resultOf(leakage)->Item(1)->Status(), 0);
+        EXPECT_EQ(resultOf(leakage)->Status(), 0);
+        // The group has no verdict either: its empty result is dropped, its test keeps the reading.
+        EXPECT_FALSE(group->Result() && group->Result()->Status() != 0);
+        EXPECT_TRUE(enabled(etbNext));
+        click(etbPlay, true);
+    });
+    EXPECT_EQ(code, etgNext);
+    EXPECT_EQ(resultOf(leakage)->Count(), 1);
+}
+
 TEST_F(GuideRun, TheRunStatesShowInTheToolbarWhileTheRunGoesOn)
 {
     std::vector<std::pair<int32_t, QString>> seen;

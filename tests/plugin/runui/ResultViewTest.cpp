@@ -146,22 +146,74 @@ TEST_F(ResultRows, NotApplicableShowsTheNotAvailableTextInBlack)
     }
 }
 
-TEST_F(ResultRows, OverflowShowsXXAndAFailureTurnsTheRowRed)
+TEST_F(ResultRows, OverflowShowsOverRangeAndAFailureTurnsTheRowRed)
 {
     modules->Add(runModule(5, 2, 1, 1, QStringLiteral("ECG")), 5);
     storeIn(multi, QStringLiteral("::5::BF"), OVERFLOW_VALUE, 2, QStringLiteral("O"));
     view.AddResult(multi);
 
-    EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("XX"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("Over range"));
     EXPECT_EQ(tip(QStringLiteral("::2"), "VAL"), QStringLiteral("Overflow"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("Failed"));
     EXPECT_EQ(colour(QStringLiteral("::2")), 255);
 
     resultOf(multi)->Reset();
     storeIn(multi, QStringLiteral("::5::BF"), 40, 1);
     view.AddResult(multi);
     EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("40  uA"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("Passed"));
     EXPECT_EQ(colour(QStringLiteral("::2")), 0);
 }
+
+namespace {
+struct ListedCase {
+    const char* name;
+    const char* key;
+    float value;
+    const char* flags;
+    const char* shown;    // the value cell
+    const char* verdict;  // the verdict cell
+};
+void PrintTo(const ListedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+class ListedVerdict : public ResultRows, public testing::WithParamInterface<ListedCase> {};
+}  // namespace
+
+// Every reading shows its verdict beside its value; a failed one is never shown on or inside the
+// limit it crossed, an overflow shows as over range.
+TEST_P(ListedVerdict, ShowsTheVerdictAndTheDecidingDigit)
+{
+    const ListedCase& c = GetParam();
+    modules->Add(runModule(5, 3, 1, 1, QStringLiteral("Cath")), 5);
+    addLimits(multi, QStringLiteral("Patient leakage"), QStringLiteral("::CF"), {"10"});
+    auto selected = std::make_shared<host::HostStandardSet>();
+    selected->Add(multi->Limits()->Standards()->Item(1)->Clone());
+    multi->ResetResult(0);
+    auto m = std::make_shared<CMeasurement>();
+    m->Init(QString::fromLatin1(c.key), QStringLiteral("Cath"), 7, nullptr, false);
+    m->setUnit(QStringLiteral("uA"));
+    m->setValue(QVariant::fromValue(c.value));
+    m->setFlags(QString::fromLatin1(c.flags));
+    m->EvaluateLimits(multi->Limits(), selected);
+    resultOf(multi)->AddMeasurement(m, QString());
+    view.AddResult(multi);
+    view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Patient leakage"));
+
+    EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QString::fromLatin1(c.shown));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QString::fromLatin1(c.verdict));
+    EXPECT_EQ(colour(QStringLiteral("::2")), m->Status() == 2 ? 255 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, ListedVerdict,
+                         testing::Values(ListedCase{"Passed", "::5::CF", 9.0f, "", "9  uA", "Passed"},
+                                         ListedCase{"FailedJustAbove", "::5::CF", 10.4f, "", "10.4  uA", "Failed"},
+                                         ListedCase{"FailedBarelyAbove", "::5::CF", 10.02f, "", "10.02  uA", "Failed"},
+                                         ListedCase{"FailedWellAbove", "::5::CF", 14.2f, "", "14  uA", "Failed"},
+                                         ListedCase{"OverRange", "::5::CF", 0.0f, "O", "Over range", "Failed"},
+                                         ListedCase{"NotJudged", "::5::B", 9000.0f, "", "9000  uA", "Not judged"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- limits ----------------------------------------------------------------------------------
 
