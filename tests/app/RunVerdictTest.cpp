@@ -226,6 +226,15 @@ TEST_F(RunVerdict, TheReportShowsEachReadingsVerdict)
     EXPECT_EQ(lineOf(QStringLiteral("Cath")), QStringLiteral("Cath 12.5 uA Failed")) << qPrintable(report.out);
     EXPECT_EQ(lineOf(QStringLiteral("Table")), QStringLiteral("Table 12.5 uA Passed")) << qPrintable(report.out);
     EXPECT_TRUE(report.out.contains(QRegularExpression(QStringLiteral("52\\.3\\s+MOhm\\s+Passed")))) << qPrintable(report.out);
+
+    // Judged by IEC 62353 alone, the patient leakage has no limit: its readings are printed, not
+    // judged, although its test has no verdict.
+    const HostRun again = host({QStringLiteral("run"), file, QStringLiteral("--results"), out, QStringLiteral("--standard"),
+                                QStringLiteral("2nd edition, class I")});
+    ASSERT_EQ(again.exitCode, 4) << qPrintable(again.out + again.err);
+    const QString notJudged = host({QStringLiteral("report"), out}).out;
+    EXPECT_TRUE(notJudged.contains(QRegularExpression(QStringLiteral("Cath\\s+12\\.5\\s+uA\\s+Not judged")))) << qPrintable(notJudged);
+    EXPECT_TRUE(notJudged.contains(QRegularExpression(QStringLiteral("52\\.3\\s+MOhm\\s+Passed")))) << qPrintable(notJudged);
 }
 
 // An over-range reading is over range in the report, not the number that stands for it; judged
