@@ -20,11 +20,12 @@ struct KeyCase {
     friend std::ostream& operator<<(std::ostream& o, const KeyCase& c) { return o << c.key; }
 };
 
-// Limits that report the failed standards they were given.
+// Limits that report the failed standards they were given, or fail themselves when told to.
 class FixedLimits final : public host::ILimitData {
 public:
     std::shared_ptr<host::IStandardSet> failed;
     std::shared_ptr<host::IMeasurement> asked;
+    bool raises = false;
     QString Description() override { return {}; }
     void setDescription(const QString&) override {}
     bool HasDialog() override { return false; }
@@ -41,6 +42,8 @@ public:
                                                             const std::shared_ptr<host::IStandardSet>&) override
     {
         asked = m;
+        if (raises)
+            platform::raise(platform::errors::Overflow, QStringLiteral("Limits"), QStringLiteral("Overflow"));
         return failed;
     }
 };
@@ -161,28 +164,10 @@ TEST(Measurement, EvaluatesAgainstLimits)
 // Limits that cannot say which standards a reading fails fail it, with their error as reason.
 TEST(Measurement, AnErrorWhileJudgingFailsTheReadingWithTheReason)
 {
-    class BrokenLimits final : public host::ILimitData {
-    public:
-        QString Description() override { return {}; }
-        void setDescription(const QString&) override {}
-        bool HasDialog() override { return false; }
-        std::shared_ptr<host::IStandardSet> Standards() override { return nullptr; }
-        host::TestElementPtr Owner() override { return nullptr; }
-        std::shared_ptr<host::ILimitData> Clone() override { return nullptr; }
-        host::DialogPtr CreateDialog() override { return nullptr; }
-        std::shared_ptr<host::IStandard> CreateStandard(const QString&, const QString&) override { return nullptr; }
-        void Load(const host::XmlElementPtr&, const host::LoadContextPtr&) override {}
-        host::XmlElementPtr Save(const host::XmlDocumentPtr&) override { return nullptr; }
-        void PrintReport(const host::ReportPtr&, const host::TestSetupPtr&) override {}
-        void UpdateLimits(const QVariant&) override {}
-        std::shared_ptr<host::IStandardSet> FindFailedStandards(const std::shared_ptr<host::IMeasurement>&,
-                                                                const std::shared_ptr<host::IStandardSet>&) override
-        {
-            platform::raise(platform::errors::Overflow, QStringLiteral("Limits"), QStringLiteral("Overflow"));
-        }
-    };
     auto m = measurement(QStringLiteral("::ST"), 5, QVariant::fromValue(9000.0f), 1);
-    m->EvaluateLimits(std::make_shared<BrokenLimits>(), nullptr);
+    auto limits = std::make_shared<FixedLimits>();
+    limits->raises = true;
+    m->EvaluateLimits(limits, nullptr);
     EXPECT_EQ(m->Status(), 2);
     EXPECT_EQ(m->Reason(), QStringLiteral("The limits could not judge the reading: Overflow"));
     // The reason is stored with the reading and read back.
