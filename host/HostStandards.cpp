@@ -95,9 +95,9 @@ std::vector<std::pair<QString, double>> readingsOfUnit(const QString& unit)
     return out;
 }
 
-// What a bound in limitUnit is multiplied by to be in readingUnit; nothing when the two units
-// measure different quantities. An empty unit takes the other's.
-std::optional<double> scaleOf(const QString& limitUnit, const QString& readingUnit)
+}  // namespace
+
+std::optional<double> UnitScale(const QString& limitUnit, const QString& readingUnit)
 {
     const QString from = limitUnit.trimmed();
     const QString to = readingUnit.trimmed();
@@ -109,6 +109,8 @@ std::optional<double> scaleOf(const QString& limitUnit, const QString& readingUn
                 return fromFactor / toFactor;
     return std::nullopt;
 }
+
+namespace {
 
 bool hasEnabledBound(IStandardLimit& limit)
 {
@@ -289,7 +291,7 @@ StandardVerdict HostStandard::Judge(const QString& key, double value, const QStr
             continue;
         if (verdict.status == StandardNotJudged)
             verdict.status = StandardPassed;
-        const std::optional<double> scale = scaleOf(limit->Unit(), unit);
+        const std::optional<double> scale = UnitScale(limit->Unit(), unit);
         if (!scale) {
             // Comparing the numbers of two quantities would judge nothing: 5 Ohm against 200 uA.
             if (verdict.reason.isEmpty())

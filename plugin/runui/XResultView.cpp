@@ -1,6 +1,7 @@
 #include "plugin/runui/XResultView.h"
 
 #include "host/HostApp.h"
+#include "host/HostStandards.h"
 #include "host/HostUtils.h"
 #include "host/Standards.h"
 #include "host/TestInfo.h"
@@ -498,13 +499,18 @@ void XResultView::GetLimitTexts(const host::StandardPtr& standard, const std::sh
         const host::StandardLimitPtr limit = limits->Item(i);
         if (!limit || limit->Key() != key)
             continue;
+        // Shown in the reading's unit, as it was judged; a limit of another quantity has no
+        // bound to show beside the reading.
+        const std::optional<double> scale = host::UnitScale(limit->Unit(), unit);
+        if (!scale)
+            continue;
         if (limit->LimitEnabled(host::LimitUpper)) {
-            const double v = limit->LimitValue(host::LimitUpper);
+            const double v = limit->LimitValue(host::LimitUpper) * *scale;
             if (!upper || v < *upper)
                 upper = v;
         }
         if (limit->LimitEnabled(host::LimitLower)) {
-            const double v = limit->LimitValue(host::LimitLower);
+            const double v = limit->LimitValue(host::LimitLower) * *scale;
             if (!lower || v > *lower)
                 lower = v;
         }

@@ -13,6 +13,7 @@
 
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace plugin;
 
@@ -216,6 +217,25 @@ INSTANTIATE_TEST_SUITE_P(Readings, ListedVerdict,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- limits ----------------------------------------------------------------------------------
+
+// A limit shows in the reading's unit, as it judges, and unrounded: a limit in mA beside a reading
+// in uA, a bound the reading's format would round.
+TEST_F(ResultRows, LimitsShowInTheReadingsUnitUnrounded)
+{
+    modules->Add(runModule(5, 2, 1, 1, QStringLiteral("ECG")), 5);
+    const host::StandardPtr standard = multi->Limits()->CreateStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Mixed"));
+    standard->Limits()->Clear();
+    for (const auto& [unit, upper, lower] : {std::tuple{"mA", "0.5", ""}, std::tuple{"uA", "", "10.5"}, std::tuple{"Ohm", "1", "0"}}) {
+        auto limit = std::make_shared<host::HostStandardLimit>();
+        limit->Init(QStringLiteral("::BF"), QString::fromLatin1(unit), QString::fromLatin1(upper), QString::fromLatin1(lower));
+        standard->AddLimit(limit);
+    }
+    storeIn(multi, QStringLiteral("::5::BF"), 40, 1);  // format "0"
+    view.AddResult(multi);
+    view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Mixed"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral("500 uA"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "LOL"), QStringLiteral("10.5 uA"));
+}
 
 TEST_F(ResultRows, SeveralLimitsOfAKeyGiveTheNarrowestBand)
 {
