@@ -180,6 +180,8 @@ void CAutoRunScheduler::MarkFilteredOut(const AutoTestPtr& test, bool started)
         platform::ignoreErrors([&] {
             if (const auto info = element->Info())
                 name = info->Name().isEmpty() ? info->Title() : info->Name();
+            if (name.isEmpty())
+                name = QString::number(element->TestID());
         });
         platform::msgBox(host::HostApp::Translate(QStringLiteral("ZUR880"),
                                                   QStringLiteral("20347::The module filter of \"%%1\" lets no module of the device through: "

@@ -216,6 +216,8 @@ void CTestLeaf::TellNotMeasured()
     platform::ignoreErrors([&] {
         if (const auto info = base().Info())
             name = info->Name().isEmpty() ? info->Title() : info->Name();
+        if (name.isEmpty())
+            name = QString::number(TestID());
     });
     platform::ignoreErrors([&] {
         platform::msgBox(host::HostApp::Translate(QStringLiteral("ZUR880"),
