@@ -187,7 +187,9 @@ TEST_F(SequenceCommands, AnAnalyzerThatGoesAwayEndsTheRunWithItsErrorAndKeepsWha
     const HostRun r = run({QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--results"), out});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("zur880-host: error 0x8004A46D"))) << qPrintable(r.err);
-    EXPECT_EQ(r.out, QStringLiteral("test=400 key=::ST value=0.112 unit=Ohm status=passed\n"));
+    // The mains voltage, under way when the analyzer went, is not measured.
+    EXPECT_EQ(r.out, QStringLiteral("test=400 key=::ST value=0.112 unit=Ohm status=passed\n"
+                                    "test=200 key=::ST value=none unit=V status=not measured\n"));
     EXPECT_TRUE(textOf(out).contains(QStringLiteral("0.112")));
 }
 
