@@ -11,12 +11,6 @@
 
 namespace {
 
-QString textOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 class SequenceCommands : public testing::Test {
 protected:
     QTemporaryDir dir;

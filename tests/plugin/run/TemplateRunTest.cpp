@@ -23,6 +23,15 @@ std::vector<host::TestElementPtr> elementsBelow(const host::TestElementPtr& elem
     return out;
 }
 
+// The test IDs of the test testID in group and of every group that holds it.
+QStringList holdingIDs(const host::TestElementPtr& group, int32_t testID)
+{
+    QStringList ids;
+    for (host::TestElementPtr e = host::query<host::ITestContainer>(group)->FindElement(testID); e; e = e->Parent())
+        ids << QString::number(e->TestID());
+    return ids;
+}
+
 const char* const kConfigurations[] = {"", "Off", "ON", "NC", "OE", "ONRM", "NCRM", "OERM"};
 
 // A shipped template group run on its own: its standard, its groups in the order their results
@@ -196,9 +205,7 @@ TEST_P(TemplateRun, AFailingReadingFailsItsTestAndTheGroupsHoldingIt)
 
     EXPECT_FALSE(startWholeRun(scheduler, group));
     EXPECT_EQ(dialogs.calls, QStringList{QStringLiteral("HaltOnFailure %1 %2").arg(c.failingTest).arg(QString::fromLatin1(c.failingKey))});
-    QStringList holding;
-    for (host::TestElementPtr e = group->FindElement(c.failingTest); e; e = e->Parent())
-        holding << QString::number(e->TestID());
+    const QStringList holding = holdingIDs(group, c.failingTest);
     for (const host::TestElementPtr& element : elementsBelow(group)) {
         const QString id = QString::number(element->TestID());
         SCOPED_TRACE(id.toStdString());
@@ -228,9 +235,7 @@ TEST_P(TemplateRun, AReadingNeverGivenLeavesItsTestNotMeasuredAndNoGroupHoldingI
 
     EXPECT_FALSE(startWholeRun(scheduler, group));
     EXPECT_TRUE(dialogs.calls.isEmpty());
-    QStringList holding;
-    for (host::TestElementPtr e = group->FindElement(c.failingTest); e; e = e->Parent())
-        holding << QString::number(e->TestID());
+    const QStringList holding = holdingIDs(group, c.failingTest);
     for (const host::TestElementPtr& element : elementsBelow(group)) {
         const QString id = QString::number(element->TestID());
         SCOPED_TRACE(id.toStdString());
