@@ -173,7 +173,10 @@ void CAutoRunScheduler::MarkFilteredOut(const AutoTestPtr& test, bool started)
     if (!element || !m_setup || (testSetup && !testSetup->ShouldPerform(element)))
         return;
     // A group filters its tests; a test started by itself is kept out by the filters above it.
-    const bool filters = test->IsGroup() ? hasFilterItems(element) : started && test->RequireModules();
+    bool filters = test->IsGroup() && hasFilterItems(element);
+    if (!test->IsGroup() && started && test->RequireModules())
+        for (host::TestElementPtr up = element->Parent(); up && !filters; up = up->Parent())
+            filters = std::dynamic_pointer_cast<CTestGroup>(up) && hasFilterItems(up);
     if (filters && noModulePasses(element, m_setup->Modules())) {
         forEachTest(element, testSetup, [&](CTestLeaf& leaf) { platform::ignoreErrors([&] { leaf.StoreNotMeasured(*m_setup); }); });
         QString name;
@@ -184,8 +187,8 @@ void CAutoRunScheduler::MarkFilteredOut(const AutoTestPtr& test, bool started)
                 name = QString::number(element->TestID());
         });
         platform::msgBox(host::HostApp::Translate(QStringLiteral("ZUR880"),
-                                                  QStringLiteral("20347::The module filter of \"%%1\" lets no module of the device through: "
-                                                                 "its tests are not measured."),
+                                                  QStringLiteral("20347::No module of the device passes the module filters of \"%%1\": "
+                                                                 "nothing of it is measured."),
                                                   {name}),
                          platform::MsgIcon::Information, platform::vbOKOnly);
         return;

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                     4,
                     {"test=200 key=::ST value=none unit=V status=not measured", "test=910 key=::ST value=none unit=uA status=not measured"},
                     "status=passed",
-                    "The module filter of \"IEC 60601-1 safety test\" lets no module of the device through",
+                    "No module of the device passes the module filters of \"IEC 60601-1 safety test\"",
                     28,
                     "^IEC 60601-1 safety test "},
         // A filter on the top group: the tests of the groups inside measure its module and are

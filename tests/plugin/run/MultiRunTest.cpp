@@ -4,6 +4,7 @@
 #include "plugin/core/CModuleFilter.h"
 #include "plugin/core/MError.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/run/CAutoRunScheduler.h"
 
 using namespace plugin;
 
@@ -133,6 +134,42 @@ TEST_F(ModuleMode, AReadingThatWasNotPerformedGivesRowsNotMeasured)
     EXPECT_TRUE(dialogs.calls.isEmpty());
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
+
+namespace {
+struct StartedAloneCase {
+    const char* name;
+    bool modules;
+    const char* filter;  // what the group 900 lets through; "" none
+    bool notMeasured;
+};
+class StartedAlone : public MultiOnAnalyzer, public testing::WithParamInterface<StartedAloneCase> {};
+}  // namespace
+
+// The test started by itself (the guide's step through a group): when its group's filter lets no
+// module through it cannot measure and says so; a device without applied parts and no filter has
+// nothing for it to measure, and nothing is said.
+TEST_P(StartedAlone, IsNotMeasuredOnlyWhenItsGroupsFilterKeepsItFromEveryModule)
+{
+    const StartedAloneCase& c = GetParam();
+    if (c.modules)
+        addModules(modules, {runModule(3, 2, 1, 2, QStringLiteral("SpO2"))});
+    if (*c.filter)
+        configOf(group)->Modules()->Filter()->Add(QStringLiteral("Code"), QString::fromLatin1(c.filter), 0);
+    ASSERT_TRUE(MGlobalVTI::CreateVTI(hostSetup, multi));
+    analyzer().clearTranscript();
+    CAutoRunScheduler scheduler;
+    EXPECT_FALSE(caught([&] { scheduler.Run(multi, hostSetup); }));
+    EXPECT_EQ(patientLeakageRuns(), 0);
+    EXPECT_EQ(keys(), c.notMeasured ? QStringList{"::ST"} : QStringList{});
+    EXPECT_EQ(resultOf(multi) && resultOf(multi)->NotMeasured(), c.notMeasured);
+    EXPECT_EQ(boxes.shown.size(), c.notMeasured ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartedAlone,
+                         testing::Values(StartedAloneCase{"filter_passes_no_module", true, "EEG", true},
+                                         StartedAloneCase{"no_modules_and_a_filter", false, "EEG", true},
+                                         StartedAloneCase{"no_modules_and_no_filter", false, "", false}),
+                         [](const testing::TestParamInfo<StartedAloneCase>& i) { return std::string(i.param.name); });
 
 namespace {
 struct HaltCase {

@@ -290,7 +290,7 @@ TEST_P(TemplateRun, AGroupWhoseFilterLetsNoModuleThroughLeavesEveryTestNotMeasur
     }
     EXPECT_EQ(group->Result(), nullptr);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("lets no module of the device through"))) << qPrintable(boxes.shown[0].text);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("No module of the device passes the module filters"))) << qPrintable(boxes.shown[0].text);
     EXPECT_TRUE(releasedSafe());
 }
 
