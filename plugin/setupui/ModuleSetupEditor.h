@@ -130,6 +130,9 @@ private:
     void AddModule(int Relative, int Relationship, const ModulePtr& from = nullptr);
     void MakeGroup();
     void DeleteModule(int Index);
+    // Node's group becomes a plain module in its place; Fields: its information fields (null: new
+    // ones holding the group's name).
+    void DissolveGroup(platform::TreeNode* Node, const host::ItemCollectionPtr& Fields);
     void RemoveChildNodes(platform::TreeNode* Node);
     void SelectAfterMemberDelete(int Index);
     void FindNeighbour(int Index, int Mode, int& Result) const;
@@ -155,6 +158,8 @@ private:
     bool m_busyLeads = false;
     bool m_busyInfo = false;
     bool m_busyClass = false;
+    // The current module's count when the operator began typing in the leads box.
+    int32_t m_leadsBefore = 0;
     const DiagramRows m_rows;
     const bool m_writesInfoEditable;
     const bool m_editsStructure;

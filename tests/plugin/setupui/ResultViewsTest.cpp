@@ -183,18 +183,19 @@ TEST_F(ResultPage, ALeadCountBeyondTheFreePostsIsPutBackSilently)
     EXPECT_EQ(setup->Item(1, 0)->Leads(), 3);
 }
 
-TEST_F(ResultPage, ClearingStoresNoLeadsAndLeavingMakesItOne)
+TEST_F(ResultPage, ClearingStoresTheOneThatLeavingShows)
 {
     bind(setupOf({module("ECG", 2, 3)}));
     page.txtLeads->setFocus();
     page.txtLeads->selectAll();
     QTest::keyClick(page.txtLeads, Qt::Key_Backspace);
-    EXPECT_EQ(setup->Item(1, 0)->Leads(), 0);
+    EXPECT_EQ(page.txtLeads->text(), QString());
+    EXPECT_EQ(setup->Item(1, 0)->Leads(), 1);
     EXPECT_EQ(changes, 1);
     page.tvwModules->view()->setFocus();
     EXPECT_EQ(page.txtLeads->text(), QStringLiteral("1"));
     EXPECT_EQ(setup->Item(1, 0)->Leads(), 1);
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(ResultPage, ALowerCountRenumbersTheFollowingModulesWithOneChange)
