@@ -200,7 +200,9 @@ void ModuleSetupEditor::raiseDiagram()
 
 void ModuleSetupEditor::setLocked(bool locked)
 {
-    applyLocked(locked);
+    // A setup marked read-only (the one kept with a result, beside the readings taken with it)
+    // stays so, whoever unlocks the editor.
+    applyLocked(locked || (m_setup && m_setup->ReadOnly()));
     if (tvwModules->isEnabled())
         NodeClick(selectedNode());
 }

@@ -54,7 +54,8 @@ public:
     ~ModuleSetupEditor() override;
 
     // Read-only: the buttons, the class chooser, the leads and group boxes and the nomenclature
-    // are disabled and the information editor is read-only; the tree still selects.
+    // are disabled and the information editor is read-only; the tree still selects. An editor
+    // bound to a setup marked ReadOnly stays locked.
     bool Locked() override { return m_locked; }
     void setLocked(bool locked) override;
     host::CallBackPtr CallBack() override { return m_callBack; }

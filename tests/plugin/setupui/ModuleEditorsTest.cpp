@@ -188,3 +188,29 @@ TYPED_TEST(EveryModuleEditor, UntickingAnEmptyGroupDissolvesIt)
     EXPECT_TRUE(this->setup->Item(2, 0)->IsGroup());
     EXPECT_EQ(shownTree(*this->editor.tvwModules), (QStringList{"A", "Group", "  Group", "B"}));
 }
+
+// A setup marked read-only locks the editor as it is bound, and no later unlock opens it.
+TYPED_TEST(EveryModuleEditor, AReadOnlySetupCannotBeUnlocked)
+{
+    auto s = setupOf({module("A", 2, 3), module("B", 3, 1)});
+    s->setReadOnly(true);
+    this->bind(s);
+    this->editor.setLocked(false);
+    EXPECT_TRUE(this->editor.Locked());
+    const QString before = xmlText(s->Save(host::HostXml::CreateDocument()));
+    clickNode(this->editor, 2);
+    for (const char* key : {"add", "delete", "up"})
+        clickButton(this->editor, key);
+    QTest::mouseClick(this->editor.chkGroup, Qt::LeftButton);
+    QTest::keyClick(this->editor.txtLeads, '2');
+    EXPECT_FALSE(this->editor.txtLeads->isEnabled());
+    EXPECT_TRUE(this->editor.xieModInfo->ReadOnly());
+    EXPECT_EQ(xmlText(s->Save(host::HostXml::CreateDocument())), before);
+    EXPECT_EQ(this->changes, 0);
+
+    // Its mark taken off, the editor can be unlocked again.
+    s->setReadOnly(false);
+    this->editor.setLocked(false);
+    EXPECT_FALSE(this->editor.Locked());
+    EXPECT_TRUE(this->editor.txtLeads->isEnabled());
+}

@@ -11,6 +11,7 @@
 #include "plugin/setupui/XModuleClass.h"
 #include "plugin/setupui/XResultECG.h"
 #include "plugin/setupui/XResultModuleSetup.h"
+#include "support/XmlText.h"
 #include "EditorDriver.h"
 
 #include <QCheckBox>
@@ -137,6 +138,29 @@ TEST_F(ResultPage, AReadOnlySetupShowsEveryModuleWithoutItsEditControls)
         EXPECT_FALSE(page.txtLeads->isEnabled());
         EXPECT_FALSE(page.chkGroup->isEnabled());
     }
+}
+
+// The setup kept beside readings taken with it: the host's unlock of a sized page does not open
+// it, and nothing the operator does reaches it.
+TEST_F(ResultPage, AReadOnlySetupStaysReadOnlyWhenTheHostUnlocksThePage)
+{
+    auto s = setupOf({module("ECG", 2, 5), module("SpO2", 3, 2)});
+    s->setReadOnly(true);
+    bind(s);  // sized, then unlocked by the host
+    EXPECT_TRUE(page.Locked());
+    page.resize(page.width() + 20, page.height());
+    page.setLocked(false);
+    EXPECT_TRUE(page.Locked());
+    const QString before = xmlText(s->Save(host::HostXml::CreateDocument()));
+    for (int node : {1, 2}) {
+        clickNode(page, node);
+        EXPECT_FALSE(page.xmcClass->Enabled());
+        EXPECT_FALSE(page.txtLeads->isEnabled());
+        QTest::mouseClick(page.xmcClass->optClass[2], Qt::LeftButton, {}, QPoint(6, page.xmcClass->optClass[2]->height() / 2));
+        typeLeads(QStringLiteral("1"));
+    }
+    EXPECT_EQ(xmlText(s->Save(host::HostXml::CreateDocument())), before);
+    EXPECT_EQ(changes, 0);
 }
 
 TEST_F(ResultPage, EverySizingLocksThePageAndTheHostUnlocksIt)
