@@ -8,6 +8,7 @@
 #include "platform/ListView.h"
 #include "platform/MessageLoop.h"
 #include "platform/Operator.h"
+#include "platform/TreeView.h"
 #include "plugin/core/CResultTestGroup.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/runui/FTestGuide.h"
@@ -18,6 +19,10 @@
 #include "support/TestElements.h"
 #include "support/TestPlugIn.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -208,6 +213,50 @@ TEST_F(Guide, WithoutOverrideTheModulePageStaysReadOnlyForTheGuidesLife)
         EXPECT_TRUE(guide->xmsModSetup->Locked());
         click(etbBack);
     });
+}
+
+// The module page left in front while a command performs another element: the editor edits the
+// setup that the guide now shows and runs with, and the picture and the result list follow.
+TEST_F(Guide, TheModulePageInFrontEditsTheSetupOfEachPerform)
+{
+    const auto pictureWidth = [&] {
+        int32_t top = 0, width = 0, left = 0, colour = 0;
+        guide->xplLeads->DataToDraw(top, width, left, 1, colour);
+        return width;
+    };
+    for (const int32_t command : {etbStep, etbBack, etbSkip}) {
+        SCOPED_TRACE(command);
+        perform(group, [&] {
+            guide->xcpContents->ShowPage(4);
+            click(command);
+        });
+        ASSERT_EQ(guide->xcpContents->CurrentPage(), 4);
+        perform(single, [&] {
+            EXPECT_EQ(guide->xmsModSetup->boundSetup().get(), guide->ModuleSetupData().get());
+            const int32_t narrow = pictureWidth();
+            QApplication::setActiveWindow(guide.get());
+            guide->xmsModSetup->txtLeads->setFocus();
+            ASSERT_EQ(guide->xmsModSetup->txtLeads->selectedText(), QStringLiteral("2"));
+            QTest::keyClick(guide->xmsModSetup->txtLeads, '4');
+            EXPECT_EQ(guide->ModuleSetupData()->Item(1, 0)->Leads(), 4);
+            EXPECT_EQ(guide->xrvResult->Modules()->Item(1, 0)->Leads(), 4);
+            EXPECT_GT(pictureWidth(), narrow);
+            click(etbBack);
+        }, group);
+    }
+
+    // Without override the page in front is read-only for the next element as well.
+    configOf(group)->Modules()->setOverridePatientLead(false);
+    perform(group, [&] {
+        guide->xcpContents->ShowPage(4);
+        click(etbStep);
+    });
+    perform(single, [&] {
+        EXPECT_TRUE(guide->xmsModSetup->Locked());
+        EXPECT_EQ(guide->xmsModSetup->boundSetup().get(), guide->ModuleSetupData().get());
+        EXPECT_FALSE(guide->xmsModSetup->txtLeads->isEnabled());
+        click(etbBack);
+    }, group);
 }
 
 TEST_F(Guide, AnEditorChangeRedrawsTheGuideElementsResults)
