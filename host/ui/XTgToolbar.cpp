@@ -2,6 +2,7 @@
 
 #include "host/Standards.h"
 #include "host/TestSetup.h"
+#include "platform/Error.h"
 #include "platform/Graphics.h"
 
 #include <QComboBox>
@@ -42,6 +43,26 @@ const ButtonLook kButtons[] = {
     {900, "", QStyle::SP_CustomBase, 0, 8},
     {401, "Menu", QStyle::SP_FileDialogDetailedView, 4, 9},
 };
+
+// Whether element, or an element inside it, has limits under that standard. An element that
+// cannot say carries none.
+bool carries(const TestElementPtr& element, const QString& identifier, const QString& name)
+{
+    if (!element)
+        return false;
+    bool found = false;
+    std::vector<TestElementPtr> children;
+    platform::ignoreErrors([&] {
+        const std::shared_ptr<ILimitData> limits = element->Limits();
+        const StandardSetPtr set = limits ? limits->Standards() : nullptr;
+        found = set && set->Item(0, identifier, name);
+    });
+    platform::ignoreErrors([&] {
+        if (const auto container = query<ITestContainer>(element); container && !found)
+            children = container->NewEnum();
+    });
+    return found || std::any_of(children.begin(), children.end(), [&](const TestElementPtr& c) { return carries(c, identifier, name); });
+}
 
 const ButtonLook* lookOf(int32_t id)
 {
@@ -191,15 +212,26 @@ QString TgStandardSelector::Text2() const
     return combo->currentData().toStringList().value(1);
 }
 
-void TgStandardSelector::Fill(const std::shared_ptr<IStandardSet>& standards)
+void TgStandardSelector::Fill(const std::shared_ptr<IStandardSet>& standards, const TestElementPtr& element)
 {
     const QSignalBlocker quiet(combo);
     combo->clear();
+    int chosen = -1;
     const int32_t count = standards ? standards->Count() : 0;
-    for (int32_t i = 1; i <= count; ++i)
-        if (const StandardPtr s = standards->Item(i))
-            combo->addItem(s->Name(), QStringList{s->Identifier(), s->Name()});
-    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    for (int32_t i = 1; i <= count; ++i) {
+        const StandardPtr s = standards->Item(i);
+        if (!s)
+            continue;
+        const QString identifier = s->Identifier();
+        const QString name = s->Name();
+        // Editions of one standard, or one edition name of two standards, differ only together.
+        QString shown = identifier.isEmpty() || name.startsWith(identifier) ? name : name.isEmpty() ? identifier : identifier + QLatin1Char(' ') + name;
+        combo->addItem(shown, QStringList{identifier, name});
+        combo->setItemData(combo->count() - 1, shown, Qt::ToolTipRole);
+        if (chosen < 0 && carries(element, identifier, name))
+            chosen = combo->count() - 1;
+    }
+    combo->setCurrentIndex(chosen >= 0 ? chosen : combo->count() > 0 ? 0 : -1);
 }
 
 // --- the toolbar ----------------------------------------------------------------------------
@@ -293,9 +325,9 @@ void XTgToolbar::SetButtonData(int32_t id, int16_t keyCode, int32_t place)
     placeButtons();
 }
 
-void XTgToolbar::Initialize(const TestElementPtr&, const TestSetupPtr& testSetup)
+void XTgToolbar::Initialize(const TestElementPtr& element, const TestSetupPtr& testSetup)
 {
-    m_selector->Fill(testSetup ? testSetup->SelectedStandards() : nullptr);
+    m_selector->Fill(testSetup ? testSetup->SelectedStandards() : nullptr, element);
     emit StandardChanged();
 }
 
