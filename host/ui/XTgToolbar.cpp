@@ -104,7 +104,9 @@ TgStatusPanel::TgStatusPanel(QWidget* parent) : QWidget(parent)
     icon->setFixedSize(16, 16);
     label = new QLabel(this);
     label->setObjectName(QStringLiteral("StatusText"));
-    label->setMinimumWidth(120);
+    // A text too long for one line takes two rather than losing its end.
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 4, 0);
     row->addWidget(icon);
@@ -138,6 +140,17 @@ QString TgStatusPanel::Text() const
 void TgStatusPanel::setText(const QString& text)
 {
     label->setText(text);
+    // Room for the whole text in the lines that the panel's height holds.
+    const QFontMetrics metrics(label->font());
+    const int lines = std::max(1, height() / metrics.lineSpacing());
+    const int oneLine = metrics.horizontalAdvance(text) + 2;
+    int width = oneLine;
+    for (int narrower = oneLine / lines; narrower < oneLine; narrower += 4)
+        if (metrics.boundingRect(QRect(0, 0, narrower, 10000), Qt::TextWordWrap, text).height() <= lines * metrics.lineSpacing()) {
+            width = narrower;
+            break;
+        }
+    label->setMinimumWidth(width);
 }
 
 TgBusyIndicator::TgBusyIndicator(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
@@ -240,6 +253,13 @@ XTgToolbar::XTgToolbar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("XTgToolbar"));
     setAutoFillBackground(true);
+    // The narrow face of the guide's forms: the status text and the standard's whole name share
+    // the row with the buttons.
+    QFont narrow(QStringLiteral("DejaVu Sans"));
+    narrow.setStyleHint(QFont::SansSerif);
+    narrow.setStretch(QFont::SemiCondensed);
+    narrow.setPixelSize(11);
+    setFont(narrow);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
@@ -276,6 +296,7 @@ XTgToolbar::XTgToolbar(QWidget* parent) : QWidget(parent)
     });
     placeButtons();
     setFixedHeight(platform::twipsToPixels(kHeightTwips));
+    m_status->setFixedHeight(height() - row->contentsMargins().top() - row->contentsMargins().bottom());
     Configure(0, 0);
 }
 
