@@ -20,6 +20,7 @@
 #include "support/TestPlugIn.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
@@ -313,4 +314,44 @@ TEST_F(Guide, ATestOfTheAppliedPartsOutsideAnyGroupShowsTheDevicesModules)
     ASSERT_NE(guide->ModuleSetupData(), nullptr);
     EXPECT_EQ(guide->ModuleSetupData()->Count(), 1);
     EXPECT_NE(guide->ModuleSetupData(), device);
+}
+
+// --- the standard chooser ------------------------------------------------------------------------
+
+TEST_F(Guide, TheChooserStartsOnAStandardThatTheElementsTestsCarryAndNamesEachWhole)
+{
+    setup->selectedStandards = std::make_shared<host::HostStandardSet>();
+    for (const auto& [identifier, name] : {std::pair{"IEC 60601-1", "3rd edition, class I"}, std::pair{"IEC 62353", "2nd edition, class I"}}) {
+        auto s = std::make_shared<host::HostStandard>();
+        s->Init(QString::fromLatin1(identifier), QString::fromLatin1(name), 1);
+        setup->selectedStandards->Add(s);
+    }
+    // Only the second standard limits the group's test.
+    const host::StandardPtr limits = single->Limits()->CreateStandard(QStringLiteral("IEC 62353"), QStringLiteral("2nd edition, class I"));
+    for (int32_t i = 1; i <= limits->Limits()->Count(); ++i) {
+        limits->Limits()->Item(i)->setLimitValue(host::LimitUpper, 0.3);
+        limits->Limits()->Item(i)->setLimitEnabled(host::LimitUpper, true);
+    }
+    auto* chooser = guide->xtbToolbar->StandardSelector();
+    perform(group, [&] {
+        EXPECT_EQ(chooser->combo->itemText(0), QStringLiteral("IEC 60601-1 3rd edition, class I"));
+        EXPECT_EQ(chooser->combo->itemText(1), QStringLiteral("IEC 62353 2nd edition, class I"));
+        EXPECT_EQ(chooser->Text1(), QStringLiteral("IEC 62353"));
+        EXPECT_EQ(chooser->Text2(), QStringLiteral("2nd edition, class I"));
+        // The result list shows that standard's limits.
+        single->ResetResult(0);
+        auto m = std::make_shared<CMeasurement>();
+        m->Init(QStringLiteral("::ST"), QStringLiteral("Protective earth"), 2, nullptr, false);
+        m->setValue(0.112);
+        m->setUnit(QStringLiteral("Ohm"));
+        resultOf(single)->AddMeasurement(m, QString());
+        resultOf(single)->setStatus(1);
+        guide->AddResult(single);
+        EXPECT_EQ(guide->xrvResult->lvwResult->CellText(guide->xrvResult->lvwResult->Item(QStringLiteral("::2")), QStringLiteral("HIL")),
+                  QStringLiteral("0.300 Ohm"));
+        click(etbBack);
+    });
+    // An element whose tests carry none of them starts on the first.
+    guide->xtbToolbar->Initialize(newSingle(220), setup);
+    EXPECT_EQ(chooser->combo->currentIndex(), 0);
 }
