@@ -1,4 +1,5 @@
 #include "VtiFixture.h"
+#include "platform/Modal.h"
 
 using namespace vti;
 using namespace vtitest;
@@ -324,14 +325,28 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// Stop Test, or the screen closed without a choice: the outlet is never switched on.
 TEST_F(VtiOnSim, StopTestOnTheStopScreenAbortsBeforeAnyCommand)
 {
     vti->TestOptions()->StopBeforeNewPC = true;
-    stopScreenButton = QStringLiteral("cmdStop");
     connect();
-    EXPECT_EQ(run(etcPatLeak, epcNC), errVTI_UserAbort);
-    EXPECT_EQ(lines(), QStringList{QStringLiteral("funct=off")});  // whatever the last test left on
-    EXPECT_EQ(vti->TestResult()->State(), etsAborted);
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "Stop Test");
+        op.setRule([closed](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
+            if (w.className != QLatin1String("FStopOnPC"))
+                return std::nullopt;
+            if (closed)
+                platform::loop().singleShot(1000, [] { platform::topModal()->close(); });
+            else
+                return platform::OperatorAnswer{QStringLiteral("cmdStop"), 1000};
+            return std::nullopt;
+        });
+        analyzer().clearTranscript();
+        EXPECT_EQ(run(etcPatLeak, epcNC), errVTI_UserAbort);
+        EXPECT_EQ(lines(), QStringList{QStringLiteral("funct=off")});  // whatever the last test left on
+        EXPECT_FALSE(analyzer().state().outletPowered());
+        EXPECT_EQ(vti->TestResult()->State(), etsAborted);
+    }
     EXPECT_TRUE(boxes.shown.empty());
 }
 
