@@ -222,7 +222,9 @@ TEST_F(VtiOnSim, FailureOnADeadLineStillReportsTheFirstFailure)
     EXPECT_EQ(vti->LastFailure().number, errVTI_NoReply);
     EXPECT_EQ(lines().mid(lines().indexOf(QStringLiteral("read_meter"))), (QStringList{"read_meter", "map=off", "map=off", "funct=off", "funct=off"}));
     EXPECT_EQ(now() - timeOf(QStringLiteral("read_meter")), 4000 + 4000 + 500 + 4000 + 4000 + 500 + 4000);
-    EXPECT_EQ(boxes.shown.size(), 1u);
+    // The failure, then what it may have left on.
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(boxes.shown[1].text.contains(QStringLiteral("switched off the mains voltage on the applied part"))) << qPrintable(boxes.shown[1].text);
 }
 
 TEST_F(VtiOnSim, ErrorReplyToAPolarityCommandIsSentOnceMoreAndThenFailsTheTest)
