@@ -13,6 +13,7 @@ class QWidget;
 
 namespace app {
 
+// One at a time: the signals have one handler each.
 class Interrupts final {
 public:
     // onSignal runs in the message loop for the first and the second signal, with the signal and
@@ -30,8 +31,9 @@ public:
     static QString name(int signal);
 
     // The button of a run-time dialog or screen that stops the run without losing a reading:
-    // Stop Test where it loses nothing, Continue where stopping would drop the reading on show,
-    // No to the abort question (which would discard the results). Null for other windows.
+    // Stop Test where that loses nothing; Continue, with the reading saved, at the dialogs whose
+    // Stop Test would drop the reading they show; Skip at the calibration; No to the abort
+    // question, whose Yes would discard the results. Null for other windows.
     static const char* stoppingButton(const QString& dialog);
     // Answers the modal dialog on top, when it is one of those, with that button.
     static void answerDialogOnTop();
