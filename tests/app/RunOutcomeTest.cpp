@@ -2,11 +2,14 @@
 // analyzer refused is an error, and a run exits 0 only when every element that should measure
 // took its reading.
 #include "HostProcess.h"
+#include "app/SequenceCommands.h"
 #include "sim/SimProcess.h"
+#include "sim/SimSerialLine.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,13 +42,13 @@ protected:
     }
 };
 
-// A device check and the analyzer it runs against (no simulator options: the one inside the
-// program, on simulated time), and how the run ends.
+// A device check, the analyzer it runs against, and how the run ends.
 struct OutcomeCase {
     const char* name;
     QStringList newArguments;  // empty: the file is the hand-written group 100 with 200 and 400
     const char* filter;        // code the first group lets through; "" none
-    QStringList simulator;
+    std::vector<std::pair<const char*, const char*>> readings;  // function, reading line
+    int dots;                                                   // "...." before each reading
     int exitCode;
     QStringList lines;   // among the printed readings
     const char* absent;  // no printed reading holds this
@@ -59,7 +62,20 @@ void PrintTo(const OutcomeCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class RunOutcomes : public RunOutcome, public testing::WithParamInterface<OutcomeCase> {};
+// The run in the test's own process against the simulated analyzer on the test's virtual time.
+class RunOutcomes : public RunOutcome, public testing::WithParamInterface<OutcomeCase> {
+protected:
+    sim::InProcessAnalyzer sim{{1}};
+
+    static HostRun inProcess(const std::function<int()>& command)
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int rc = command();
+        QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+        return HostRun{rc, out, QString::fromStdString(testing::internal::GetCapturedStderr())};
+    }
+};
 
 }  // namespace
 
@@ -77,18 +93,17 @@ TEST_P(RunOutcomes, ExitZeroOnlyWhenEveryReadingWasTaken)
                                  "  </TestElement>\n"
                                  "</Sequence>\n"));
     else
-        newDevice(c.newArguments);
+        ASSERT_EQ(inProcess([&] { return app::newSequence(QStringList{file} + c.newArguments); }).exitCode, 0);
     if (*c.filter)
         filterFirstGroupTo(QString::fromLatin1(c.filter));
+    for (const auto& [function, line] : c.readings)
+        sim.analyzer().readings[QString::fromLatin1(function)] = QString::fromLatin1(line);
+    sim.analyzer().dotsBeforeValue = c.dots;
     const QString results = dir.filePath(QStringLiteral("results.xml"));
-    HostRun r;
-    if (c.simulator.isEmpty()) {
-        r = host({QStringLiteral("run"), file, QStringLiteral("--results"), results});
-    } else {
-        SimProcess sim(c.simulator);
-        ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
-        r = host({QStringLiteral("run"), file, QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--results"), results});
-    }
+
+    const HostRun r = inProcess([&] {
+        return app::run({file, QStringLiteral("--device"), QStringLiteral("/dev/zur880-test"), QStringLiteral("--results"), results});
+    });
     EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(r.out) << qPrintable(r.err);
     const QStringList printed = r.out.split(QLatin1Char('\n'));
     for (const QString& line : c.lines)
@@ -97,7 +112,7 @@ TEST_P(RunOutcomes, ExitZeroOnlyWhenEveryReadingWasTaken)
         EXPECT_FALSE(r.out.contains(QString::fromLatin1(c.absent))) << qPrintable(r.out);
     }
     EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.says))) << qPrintable(r.err);
-    const HostRun report = host({QStringLiteral("report"), results});
+    const HostRun report = inProcess([&] { return app::report({results}); });
     EXPECT_EQ(report.exitCode, 0) << qPrintable(report.err);
     // A narrow value column wraps "not measured" over two lines.
     EXPECT_EQ(report.out.count(QStringLiteral("measured")), c.notMeasured) << qPrintable(report.out);
@@ -111,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"no_readings",
                     {"400", "610"},
                     "",
-                    {"--dots", "10"},
+                    {},
+                    10,
                     4,
                     {"test=400 key=::ST value=none unit=Ohm status=not measured", "test=610 key=::ST value=none unit=uA status=not measured"},
                     "status=passed",
@@ -122,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"protective_earth_in_group_100",
                     {},
                     "",
-                    {"--reading", "earth_res=...."},
+                    {{"earth_res", "...."}},
+                    0,
                     4,
                     {"test=200 key=::ST value=230.4 unit=V status=passed", "test=400 key=::ST value=none unit=Ohm status=not measured"},
                     "",
@@ -133,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"over_range",
                     {"400"},
                     "",
-                    {"--reading", "earth_res=OL"},
+                    {{"earth_res", "OL"}},
+                    0,
                     3,
                     {"test=400 key=::ST value=overflow unit=Ohm status=failed"},
                     "",
@@ -145,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--module", "ECG:BF:3", "--module", "Cath:CF:1", "100"},
                     "EEG",
                     {},
+                    0,
                     4,
                     {"test=200 key=::ST value=none unit=V status=not measured", "test=910 key=::ST value=none unit=uA status=not measured"},
                     "status=passed",
@@ -157,6 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--module", "ECG:BF:3", "--module", "Cath:CF:1", "100"},
                     "ECG",
                     {},
+                    0,
                     0,
                     {"test=910 key=::1::BF value=12.5 unit=uA status=passed", "test=1110 key=::1::BF value=8 unit=uA status=passed"},
                     "::2::CF",
