@@ -1,6 +1,7 @@
 // zur880-host: a small host that drives the ZUR880 from a terminal, in place of the
 // test-automation host.
 #include "app/EditCommand.h"
+#include "app/Interrupts.h"
 #include "app/SequenceCommands.h"
 #include "host/HostUtils.h"
 #include "host/Instruments.h"
@@ -49,21 +50,23 @@ const char* const kUsage =
     "\n"
     "run      Performs the sequence's elements in order in the test guide, judged against the\n"
     "         standards named by --standard (default: every standard that its tests carry), and\n"
-    "         prints one line per stored reading:\n"
-    "           test=ID key=KEY value=V unit=U status=passed|failed|none|marked [reason=TEXT]\n"
+    "         prints one line per stored reading and per reading it should have taken and did not:\n"
+    "           test=ID key=KEY value=V unit=U status=passed|failed|none|marked|not measured\n"
+    "                  [reason=TEXT]\n"
     "         passed and failed: a limit of a selected standard judged the reading (reason: why\n"
     "         it failed when its value does not tell); none: no limit judged it (the mains\n"
     "         voltage, recorded, is passed); marked: not applicable. value=overflow is over range.\n"
     "         --results OUT writes the sequence with its results to OUT, also when the run was\n"
     "         stopped or aborted. Without --gui an operator of the program presses Start, answers\n"
-    "         each dialog as it answers when closed (--operator stop: Stop Test at the first\n"
-    "         dialog that offers it), presses Abort and Yes MS ms into the run (--abort-after) and\n"
-    "         Next when a run is complete. Without --device the simulated analyzer runs inside the\n"
-    "         program, on simulated time unless --gui is given: its readings are invented, and the\n"
-    "         first line of output says so. Exit status: 0 completed and every reading passed,\n"
-    "         3 completed with a failed reading, 4 completed without a failure but with a reading\n"
-    "         that no limit judged, 2 stopped or aborted, 1 could not run (the numbered error on\n"
-    "         standard error).\n"
+    "         each dialog as it answers when closed but Continue at the stop screen of a power\n"
+    "         change (--operator stop: Stop Test at the first dialog that offers it), presses Abort\n"
+    "         and Yes MS ms into the run (--abort-after; while Abort is not offered, as soon as it\n"
+    "         is) and Next when a run is complete. Without --device the simulated analyzer runs\n"
+    "         inside the program, on simulated time unless --gui is given: its readings are\n"
+    "         invented, and the first line of output says so. Exit status: 0 every reading taken\n"
+    "         and passed, 3 completed with a failed reading or result, 4 completed without a\n"
+    "         failure but with a reading not taken (not measured) or one that no limit judged\n"
+    "         (none), 2 stopped or aborted, 1 could not run (the numbered error on standard error).\n"
     "\n"
     "report   Prints the stored results of the sequence FILE as a plain-text report.\n"
     "\n"
@@ -107,9 +110,14 @@ const char* const kUsage =
     "                              reversed under 5 to 7\n"
     "  --operator continue|stop    continue at every stop screen and let countdowns run out\n"
     "                              (default), or choose Stop Test on the first screen\n"
-    "  --abort-after MS            the operator's Stop, MS milliseconds after the first test starts\n"
+    "  --abort-after MS            the operator's Stop, MS milliseconds into the command, which opens\n"
+    "                              the analyzer first (while no test runs, as soon as one does)\n"
     "  --gui                       real windows: the screens wait for a person\n"
     "  --transcript FILE           with the simulated analyzer: write what it received to FILE\n"
+    "\n"
+    "In measure and run, SIGINT, SIGTERM and SIGHUP act as the operator's Stop: the analyzer is switched\n"
+    "off and returned to local mode, what was measured is kept, and the exit status is 2; a third\n"
+    "signal ends the program at once.\n"
     "\n"
     "Exit status: 0 every test ran, 2 the operator stopped, 1 any other failure (the numbered\n"
     "error on standard error, once, with the number of the failure itself). Without --gui,\n"
@@ -329,52 +337,103 @@ int measure(const MeasureOptions& o)
         host::HostPortConfig::setRunDevice(kPort, o.device);
     }
 
-    // Without a person at the screen, an operator who continues (or stops) answers it.
-    std::unique_ptr<platform::Operator> person;
-    HeldMessages held;
-    std::optional<platform::ScopedMessageBoxHandler> heldScope;
-    if (!o.gui) {
-        heldScope.emplace(held);
-        const bool stops = o.operatorStops;
-        person = std::make_unique<platform::Operator>([stops](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
-            if (stops)
-                return platform::OperatorAnswer{QStringLiteral("cmdStop"), 0};
-            if (w.className == QLatin1String("FStopOnPC"))
-                return platform::OperatorAnswer{QStringLiteral("cmdContinue"), 0};
-            return std::nullopt;
-        });
-    }
-
     auto instrument = std::make_shared<vti::CZurVti>();
     *instrument->TestOptions() = o.test;
+    // The operator's Stop, from --abort-after or a signal, lands while a test runs: asked for
+    // before one starts, it is pressed as soon as the next one has.
+    bool stopDue = false;
+    const auto pressStop = [&] {
+        if (stopDue && instrument->State() == vti::evsBusy) {
+            stopDue = false;
+            instrument->Abort();
+        }
+    };
+
+    // Without a person at the screen, an operator who continues (or stops) answers it; after a
+    // signal, every screen is answered with Stop Test.
+    int signalled = 0;
+    HeldMessages held;
+    std::optional<platform::ScopedMessageBoxHandler> heldScope;
+    if (!o.gui)
+        heldScope.emplace(held);
+    const platform::Operator person([&](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
+        if (const char* stopping = signalled ? app::Interrupts::stoppingButton(w.className) : nullptr)
+            return platform::OperatorAnswer{QString::fromLatin1(stopping), 0};
+        if (o.gui)
+            return std::nullopt;
+        if (o.operatorStops)
+            return platform::OperatorAnswer{QStringLiteral("cmdStop"), 0};
+        if (w.className == QLatin1String("FStopOnPC"))
+            return platform::OperatorAnswer{QStringLiteral("cmdContinue"), 0};
+        return std::nullopt;
+    });
+    const app::Interrupts interrupts([&](int signal, int count) {
+        if (count == 1) {
+            std::fprintf(stderr, "zur880-host: %s: stopping; the analyzer is switched off and returned to local mode\n",
+                         qPrintable(app::Interrupts::name(signal)));
+            signalled = signal;
+            if (instrument->State() == vti::evsConnecting) {
+                instrument->EndRemote(nullptr);  // the connection ends at its next step, closed
+            } else {
+                stopDue = true;
+                pressStop();
+            }
+            app::Interrupts::answerDialogOnTop();
+        } else {
+            std::fprintf(stderr, "zur880-host: %s: still switching the analyzer off; a third signal ends the program at once\n",
+                         qPrintable(app::Interrupts::name(signal)));
+        }
+    });
+
     int rc = 0;
     try {
+        // The Stop belongs to the tests: on every way out it is called off, so that it cannot cut
+        // the disconnection short.
+        struct StopTimer {
+            platform::TimerId id = 0;
+            ~StopTimer() { platform::loop().stopTimer(id); }
+        } stop;
+        if (o.abortAfterMs >= 0)
+            stop.id = platform::loop().singleShot(o.abortAfterMs, [&] {
+                stopDue = true;
+                pressStop();
+            });
+        const auto stopIfAsked = [&] {
+            if (signalled)
+                vti::MError::RaiseVtiError(vti::errVTI_UserAbort, QStringLiteral("zur880-host"), QString());
+        };
+        // Runs one test or the calibration, with a Stop that is due pressed once it runs.
+        const auto perform = [&](const std::function<void()>& step) {
+            stopIfAsked();
+            const platform::TimerId soon = platform::loop().singleShot(0, pressStop);
+            try {
+                step();
+            } catch (...) {
+                platform::loop().stopTimer(soon);
+                throw;
+            }
+            platform::loop().stopTimer(soon);
+        };
         instrument->InitRemote(kPort);
+        stopIfAsked();
         if (instrument->State() != vti::evsIdle)
             platform::raise(vti::errVTI_NotOpen, QStringLiteral("zur880-host"), QStringLiteral("The analyzer did not connect."));
         if (o.calibrate) {
             try {
-                instrument->Calibrate();
+                perform([&] { instrument->Calibrate(); });
             } catch (const platform::Error&) {
                 printReading("calibrate", *instrument->TestResult(), QStringLiteral("Ohm"));
                 throw;
             }
             printReading("calibrate", *instrument->TestResult(), QStringLiteral("Ohm"));
         }
-        // The operator's Stop belongs to the tests: on every way out it is called off, so that
-        // it cannot cut the disconnection short.
-        struct StopTimer {
-            platform::TimerId id = 0;
-            ~StopTimer() { platform::loop().stopTimer(id); }
-        } stop;
-        if (o.abortAfterMs >= 0)
-            stop.id = platform::loop().singleShot(o.abortAfterMs, [instrument] { instrument->Abort(); });
         for (const auto& t : o.tests) {
             const QString head = QStringLiteral("code=%1 pc=%2 lead=%3").arg(t->TestCode()).arg(t->PowerConfig()).arg(t->LeadNo());
             try {
-                instrument->RunSafetyTest(t, nullptr);
-            } catch (const platform::Error&) {
-                printReading(qPrintable(head), *instrument->TestResult(), t->Unit().toString());
+                perform([&] { instrument->RunSafetyTest(t, nullptr); });
+            } catch (const platform::Error& e) {
+                if (e.source() != QLatin1String("zur880-host"))
+                    printReading(qPrintable(head), *instrument->TestResult(), t->Unit().toString());
                 throw;
             }
             printReading(qPrintable(head), *instrument->TestResult(), t->Unit().toString());
@@ -383,7 +442,8 @@ int measure(const MeasureOptions& o)
     } catch (const platform::Error& e) {
         held.print(e.description());
         if (e.number() == vti::errVTI_UserAbort) {
-            std::fprintf(stderr, "zur880-host: stopped by the operator\n");
+            const QString by = signalled ? app::Interrupts::name(signalled) : QStringLiteral("the operator");
+            std::fprintf(stderr, "zur880-host: stopped by %s\n", qPrintable(by));
             rc = 2;
         } else {
             printFailure(e, *instrument);
@@ -392,6 +452,10 @@ int measure(const MeasureOptions& o)
     }
     instrument->EndRemote(nullptr);
     held.print();
+    if (rc == 0 && signalled) {
+        std::fprintf(stderr, "zur880-host: stopped by %s\n", qPrintable(app::Interrupts::name(signalled)));
+        rc = 2;
+    }
 
     if (simulated && !o.transcript.isEmpty()) {
         QFile f(o.transcript);

@@ -40,8 +40,15 @@ CZurVti::~CZurVti() = default;
 
 void CZurVti::ReportError(int32_t number, const QString& source, const QString& description)
 {
-    m_lastFailure = platform::ErrorInfo{number, source, description, {}, 0, 0};
-    MError::ReportError(number, source, description);
+    if (number != errVTI_UserAbort)
+        m_lastFailure = platform::ErrorInfo{number, source, description, {}, 0, 0};
+    try {
+        MError::ReportError(number, source, description);
+    } catch (const platform::Error&) {
+        // After the failure, what it may have left on.
+        WarnStillOn();
+        throw;
+    }
 }
 
 bool CZurVti::FlagAbort() const
@@ -96,10 +103,12 @@ void CZurVti::InitRemote(int16_t iPort)
         stopIfEnded();
         if (!reply.startsWith(Remote, Qt::CaseInsensitive))
             MError::RaiseInvalidReply(kSource, reply);
-        ReadIdentification();
+        std::shared_ptr<host::IMtiData> record = ReadIdentification();
         stopIfEnded();
         SendLoad();
         stopIfEnded();
+        // Only a connection that is complete makes a record.
+        m_mtiData = std::move(record);
         m_state = evsIdle;
     } catch (const Ended&) {
         platform::ignoreErrors([this] { m_channel->Transmit(Local); });
@@ -120,7 +129,7 @@ void CZurVti::InitRemote(int16_t iPort)
     }
 }
 
-void CZurVti::ReadIdentification()
+std::shared_ptr<host::IMtiData> CZurVti::ReadIdentification()
 {
     const QString reply = m_channel->Transmit(Ident, Ok);
     if (!IsIdentification(reply))
@@ -132,16 +141,23 @@ void CZurVti::ReadIdentification()
     const QString identification = line.left(colon);
     // Without "VER", from the fourth character on.
     const QString firmware = FirmwareAfterVer(line).value_or(line.mid(3));
-    const QString serialNumber = FirstLine(m_channel->Transmit(SerialNumber, Ok));
+    // A refusal is no serial number: the instrument record would name an analyzer that does not exist.
+    const QString serialReply = m_channel->Transmit(SerialNumber, Ok);
+    if (IsError(serialReply))
+        MError::RaiseInvalidReply(kSource, serialReply);
+    const QString serialNumber = FirstLine(serialReply);
     auto data = std::make_shared<host::HostMtiData>();
     data->SetType(QStringLiteral("ZUR880"), 0);
     data->SetIdentification(identification, serialNumber, firmware);
-    m_mtiData = data;
+    return data;
 }
 
 void CZurVti::SendLoad()
 {
-    m_channel->Transmit(m_testOptions->TestLoad == etlIEC ? LoadIec : LoadAami, Ok);
+    // Leakage readings without the confirmed test load would be judged against the wrong body model.
+    const QString reply = m_channel->Transmit(m_testOptions->TestLoad == etlIEC ? LoadIec : LoadAami, Ok);
+    if (IsError(reply))
+        MError::RaiseInvalidReply(kSource, reply);
 }
 
 void CZurVti::EndRemote(QWidget* frmTestGuide)
@@ -193,7 +209,7 @@ bool CZurVti::SwitchOff()
     return true;
 }
 
-bool CZurVti::SendConfirmed(const QString& command, const QString& ack)
+bool CZurVti::SendConfirmed(const QString& command, const QString& ack, platform::ErrorInfo* failure)
 {
     for (int attempt = 1; attempt <= 2; ++attempt) {
         if (attempt == 2) {
@@ -201,9 +217,18 @@ bool CZurVti::SendConfirmed(const QString& command, const QString& ack)
                 return false;  // the line is gone: nothing to try again on
             platform::ignoreErrors([this] { m_channel->Wait(ResendPauseMs); });
         }
-        QString reply;
-        if (platform::ignoreErrors([&] { reply = m_channel->Transmit(command, ack); }) && !reply.isEmpty() && !IsError(reply))
-            return true;
+        try {
+            const QString reply = m_channel->Transmit(command, ack);
+            if (!reply.isEmpty() && !IsError(reply))
+                return true;
+            if (IsError(reply))
+                MError::RaiseInvalidReply(kSource, reply);
+            // An exchange cut short (only a stop during the first switch-offs of a test does that)
+            MError::RaiseVtiError(errVTI_NoReply, kSource, QString(), m_channel->PortName());
+        } catch (const platform::Error& e) {
+            if (failure)
+                *failure = e.info();
+        }
     }
     return false;
 }

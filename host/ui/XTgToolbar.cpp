@@ -2,6 +2,7 @@
 
 #include "host/Standards.h"
 #include "host/TestSetup.h"
+#include "platform/Error.h"
 #include "platform/Graphics.h"
 
 #include <QComboBox>
@@ -27,21 +28,44 @@ struct ButtonLook {
     QStyle::StandardPixmap icon;
     int32_t group;  // the Configure flag that shows it; 0 for the guide's own button
     int32_t place;
+    const char* key;  // its key; the play button's is the go-on key
 };
 
 // The host's own buttons, in their places from the left.
 const ButtonLook kButtons[] = {
-    {202, "Start", QStyle::SP_MediaPlay, 2, 0},
-    {201, "Stop", QStyle::SP_MediaStop, 2, 1},
-    {203, "Step", QStyle::SP_ArrowDown, 2, 2},
-    {102, "Back", QStyle::SP_ArrowBack, 1, 3},
-    {103, "Next", QStyle::SP_ArrowForward, 1, 4},
-    {302, "Skip", QStyle::SP_MediaSkipForward, 4, 5},
-    {301, "N/A", QStyle::SP_DialogNoButton, 4, 6},
-    {101, "Abort", QStyle::SP_BrowserStop, 1, 7},
-    {900, "", QStyle::SP_CustomBase, 0, 8},
-    {401, "Menu", QStyle::SP_FileDialogDetailedView, 4, 9},
+    {202, "Start", QStyle::SP_MediaPlay, 2, 0, "F5"},
+    {201, "Stop", QStyle::SP_MediaStop, 2, 1, "Shift+F5"},
+    {203, "Step", QStyle::SP_ArrowDown, 2, 2, "F6"},
+    {102, "Back", QStyle::SP_ArrowBack, 1, 3, "Alt+Left"},
+    {103, "Next", QStyle::SP_ArrowForward, 1, 4, "Alt+Right"},
+    {302, "Skip", QStyle::SP_MediaSkipForward, 4, 5, "Ctrl+K"},
+    {301, "N/A", QStyle::SP_DialogNoButton, 4, 6, "Ctrl+N"},
+    {101, "Abort", QStyle::SP_BrowserStop, 1, 7, "Ctrl+Q"},
+    {900, "", QStyle::SP_CustomBase, 0, 8, ""},
+    {401, "Menu", QStyle::SP_FileDialogDetailedView, 4, 9, "Shift+F10"},
 };
+
+const QKeySequence kGoOnKey(Qt::Key_F5);
+
+// Whether element, or an element inside it, has limits under that standard. An element that
+// cannot say carries none.
+bool carries(const TestElementPtr& element, const QString& identifier, const QString& name)
+{
+    if (!element)
+        return false;
+    bool found = false;
+    std::vector<TestElementPtr> children;
+    platform::ignoreErrors([&] {
+        const std::shared_ptr<ILimitData> limits = element->Limits();
+        const StandardSetPtr set = limits ? limits->Standards() : nullptr;
+        found = set && set->Item(0, identifier, name);
+    });
+    platform::ignoreErrors([&] {
+        if (const auto container = query<ITestContainer>(element); container && !found)
+            children = container->NewEnum();
+    });
+    return found || std::any_of(children.begin(), children.end(), [&](const TestElementPtr& c) { return carries(c, identifier, name); });
+}
 
 const ButtonLook* lookOf(int32_t id)
 {
@@ -83,7 +107,9 @@ TgStatusPanel::TgStatusPanel(QWidget* parent) : QWidget(parent)
     icon->setFixedSize(16, 16);
     label = new QLabel(this);
     label->setObjectName(QStringLiteral("StatusText"));
-    label->setMinimumWidth(120);
+    // A text too long for one line takes two rather than losing its end.
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 4, 0);
     row->addWidget(icon);
@@ -117,6 +143,17 @@ QString TgStatusPanel::Text() const
 void TgStatusPanel::setText(const QString& text)
 {
     label->setText(text);
+    // Room for the whole text in the lines that the panel's height holds.
+    const QFontMetrics metrics(label->font());
+    const int lines = std::max(1, height() / metrics.lineSpacing());
+    const int oneLine = metrics.horizontalAdvance(text) + 2;
+    int width = oneLine;
+    for (int narrower = oneLine / lines; narrower < oneLine; narrower += 4)
+        if (metrics.boundingRect(QRect(0, 0, narrower, 10000), Qt::TextWordWrap, text).height() <= lines * metrics.lineSpacing()) {
+            width = narrower;
+            break;
+        }
+    label->setMinimumWidth(width);
 }
 
 TgBusyIndicator::TgBusyIndicator(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
@@ -191,15 +228,26 @@ QString TgStandardSelector::Text2() const
     return combo->currentData().toStringList().value(1);
 }
 
-void TgStandardSelector::Fill(const std::shared_ptr<IStandardSet>& standards)
+void TgStandardSelector::Fill(const std::shared_ptr<IStandardSet>& standards, const TestElementPtr& element)
 {
     const QSignalBlocker quiet(combo);
     combo->clear();
+    int chosen = -1;
     const int32_t count = standards ? standards->Count() : 0;
-    for (int32_t i = 1; i <= count; ++i)
-        if (const StandardPtr s = standards->Item(i))
-            combo->addItem(s->Name(), QStringList{s->Identifier(), s->Name()});
-    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    for (int32_t i = 1; i <= count; ++i) {
+        const StandardPtr s = standards->Item(i);
+        if (!s)
+            continue;
+        const QString identifier = s->Identifier();
+        const QString name = s->Name();
+        // Editions of one standard, or one edition name of two standards, differ only together.
+        QString shown = identifier.isEmpty() || name.startsWith(identifier) ? name : name.isEmpty() ? identifier : identifier + QLatin1Char(' ') + name;
+        combo->addItem(shown, QStringList{identifier, name});
+        combo->setItemData(combo->count() - 1, shown, Qt::ToolTipRole);
+        if (chosen < 0 && carries(element, identifier, name))
+            chosen = combo->count() - 1;
+    }
+    combo->setCurrentIndex(chosen >= 0 ? chosen : combo->count() > 0 ? 0 : -1);
 }
 
 // --- the toolbar ----------------------------------------------------------------------------
@@ -208,6 +256,13 @@ XTgToolbar::XTgToolbar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("XTgToolbar"));
     setAutoFillBackground(true);
+    // The narrow face of the guide's forms: the status text and the standard's whole name share
+    // the row with the buttons.
+    QFont narrow(QStringLiteral("DejaVu Sans"));
+    narrow.setStyleHint(QFont::SansSerif);
+    narrow.setStretch(QFont::SemiCondensed);
+    narrow.setPixelSize(11);
+    setFont(narrow);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
@@ -225,7 +280,9 @@ XTgToolbar::XTgToolbar(QWidget* parent) : QWidget(parent)
     for (const ButtonLook& look : kButtons) {
         auto* b = new TgButton(look.id, this);
         b->setText(QString::fromLatin1(look.caption));
-        b->setToolTip(b->text());
+        if (look.id != 202)
+            setKey(b, QKeySequence(QString::fromLatin1(look.key)));
+        showKeyInToolTip(b);
         if (look.icon != QStyle::SP_CustomBase)
             b->setIcon(style()->standardIcon(look.icon));
         else
@@ -235,7 +292,7 @@ XTgToolbar::XTgToolbar(QWidget* parent) : QWidget(parent)
         connect(b, &QToolButton::clicked, this, [this, b] { emit ButtonClick(b, false); });
     }
     connect(m_buttons[401], &QToolButton::clicked, this, &XTgToolbar::ShowPopup);
-    auto* goOn = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    auto* goOn = new QShortcut(kGoOnKey, this);
     goOn->setContext(Qt::WindowShortcut);
     connect(goOn, &QShortcut::activated, this, [this] {
         TgButton* play = Button(202);
@@ -244,7 +301,29 @@ XTgToolbar::XTgToolbar(QWidget* parent) : QWidget(parent)
     });
     placeButtons();
     setFixedHeight(platform::twipsToPixels(kHeightTwips));
+    m_status->setFixedHeight(height() - row->contentsMargins().top() - row->contentsMargins().bottom());
     Configure(0, 0);
+}
+
+void XTgToolbar::setKey(TgButton* b, const QKeySequence& key)
+{
+    // A key clicks at once (a button's own shortcut clicks a moment later, after showing it
+    // pressed).
+    QShortcut*& shortcut = m_keys[b->ID()];
+    delete shortcut;
+    shortcut = new QShortcut(key, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, b, [b] {
+        if (b->isVisible())
+            b->click();
+    });
+}
+
+void XTgToolbar::showKeyInToolTip(TgButton* b)
+{
+    const auto it = m_keys.find(b->ID());
+    const QKeySequence key = b->ID() == 202 ? kGoOnKey : it != m_keys.end() ? it->second->key() : QKeySequence();
+    b->setToolTip(key.isEmpty() ? b->text() : QStringLiteral("%1 (%2)").arg(b->text(), key.toString(QKeySequence::NativeText)));
 }
 
 void XTgToolbar::placeButtons()
@@ -278,7 +357,7 @@ void XTgToolbar::SetButtonCaption(int32_t id, const QString& caption)
     if (!b)
         return;
     b->setText(caption);
-    b->setToolTip(caption);
+    showKeyInToolTip(b);
     if (const ButtonLook* look = lookOf(id); look && look->group == 0)
         b->setVisible(!caption.isEmpty());
 }
@@ -288,14 +367,15 @@ void XTgToolbar::SetButtonData(int32_t id, int16_t keyCode, int32_t place)
     TgButton* b = Button(id);
     if (!b)
         return;
-    b->setShortcut(QKeySequence(int(Qt::CTRL) | keyCode));
+    setKey(b, QKeySequence(int(Qt::CTRL) | keyCode));
+    showKeyInToolTip(b);
     m_places[id] = place;
     placeButtons();
 }
 
-void XTgToolbar::Initialize(const TestElementPtr&, const TestSetupPtr& testSetup)
+void XTgToolbar::Initialize(const TestElementPtr& element, const TestSetupPtr& testSetup)
 {
-    m_selector->Fill(testSetup ? testSetup->SelectedStandards() : nullptr);
+    m_selector->Fill(testSetup ? testSetup->SelectedStandards() : nullptr, element);
     emit StandardChanged();
 }
 

@@ -39,6 +39,14 @@ void CMeasurement::setFlags(const QString& flags)
         m_value = QVariant(OVERFLOW_VALUE);
 }
 
+void CMeasurement::MarkNotMeasured()
+{
+    if (!NotMeasured())
+        m_flags += QChar(NOT_MEASURED_FLAG);
+    if (m_status != 2)
+        m_status = 0;
+}
+
 int32_t CMeasurement::LeadNumber() const
 {
     // Module IDs are never reused and pass 99 in time: read every digit, not just two.
@@ -156,7 +164,7 @@ QString CMeasurement::FormattedValue() const
 QString CMeasurement::DisplayValue() const
 {
     if (m_flags.contains(QLatin1Char('O')))
-        return host::HostApp::Translate(kModule, QStringLiteral("20856::Over range"));
+        return host::HostApp::Translate(kModule, QStringLiteral("20856::over range"));
     if (!HasNumber())
         return m_value.toString();
     if (m_valueFormat.isEmpty())
@@ -196,11 +204,18 @@ QString CMeasurement::BoundText(double bound) const
 QString CMeasurement::VerdictText(int32_t status)
 {
     switch (status) {
-    case 1: return host::HostApp::Translate(kModule, QStringLiteral("20852::Passed"));
-    case 2: return host::HostApp::Translate(kModule, QStringLiteral("20853::Failed"));
+    case 1: return host::HostApp::Translate(kModule, QStringLiteral("20853::passed"));
+    case 2: return host::HostApp::Translate(kModule, QStringLiteral("20854::failed"));
     case 3: return host::HostApp::Translate(kModule, QStringLiteral("20343::NA"));
-    default: return host::HostApp::Translate(kModule, QStringLiteral("20854::Not judged"));
+    default: return host::HostApp::Translate(kModule, QStringLiteral("20855::not judged"));
     }
+}
+
+QString CMeasurement::Verdict() const
+{
+    if (NotMeasured() && m_status != 2)
+        return host::HostApp::Translate(kModule, QStringLiteral("20345::not measured"));
+    return VerdictText(m_status);
 }
 
 QString CMeasurement::ReportLine(const host::ReportPtr& report, int32_t shownStatus)
@@ -214,8 +229,11 @@ QString CMeasurement::ReportLine(const host::ReportPtr& report, int32_t shownSta
         const auto cell = [&](const QString& text) {
             return report ? report->ReplaceChars(text, QStringLiteral("|;{}"), QStringLiteral(" ,()")) : text;
         };
-        line = QStringLiteral("|      ") + m_description + QLatin1Char('|') + DisplayValue() + QLatin1Char('|') + m_unit + QLatin1Char('|') +
-               VerdictText(status) + QLatin1Char('|') + cell(m_reason) + QLatin1Char(';');
+        // A row not measured shows what reading it has, if any; its verdict says the rest.
+        const QString value = NotMeasured() && !HasNumber() ? QString() : DisplayValue();
+        const QString verdict = shownStatus >= 0 ? VerdictText(shownStatus) : Verdict();
+        line = QStringLiteral("|      ") + m_description + QLatin1Char('|') + value + QLatin1Char('|') + m_unit + QLatin1Char('|') + verdict +
+               QLatin1Char('|') + cell(m_reason) + QLatin1Char(';');
     });
     return line;
 }
@@ -227,6 +245,8 @@ QString CMeasurement::ToolTipText()
         for (QChar c : m_flags)
             if (c == QLatin1Char('O'))
                 text += host::HostApp::Translate(kModule, QStringLiteral("20850::Measurement overflow.")) + QLatin1Char(' ');
+            else if (c == QChar(NOT_MEASURED_FLAG))
+                text += host::HostApp::Translate(kModule, QStringLiteral("20852::A reading was not taken.")) + QLatin1Char(' ');
     });
     return text.trimmed();
 }

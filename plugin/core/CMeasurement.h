@@ -17,6 +17,10 @@ QString MeasurementLimitKey(const QString& key);
 // The value that an overflow reading stands as.
 constexpr int32_t OVERFLOW_VALUE = 99999;
 
+// The flag letter of a row that should have measured and took no reading, or lacks one of its
+// readings (its value is then the highest of those taken). Such a row is never passed.
+constexpr char16_t NOT_MEASURED_FLAG = u'N';
+
 class CMeasurement final : public host::IMeasurement, public std::enable_shared_from_this<CMeasurement> {
 public:
     // host::IMeasurement
@@ -41,6 +45,9 @@ public:
     void setValue(const QVariant& value) { m_value = value; }
     // A capital "O" anywhere makes the value the overflow value.
     void setFlags(const QString& flags);
+    bool NotMeasured() const { return m_flags.contains(QChar(NOT_MEASURED_FLAG)); }
+    // Flags the row not measured; unless it failed, it has no status any more.
+    void MarkNotMeasured();
     QString FailedStandard() const { return m_failedStandard; }
     void setFailedStandardFrom(const CMeasurement& other)
     {
@@ -65,7 +72,7 @@ public:
     QString ReportLine(const host::ReportPtr& report, int32_t shownStatus = -1);
     // The value as the report prints it.
     QString FormattedValue() const;
-    // The value as the report and the result list show it: "Over range" for an overflow, the
+    // The value as the report and the result list show it: "over range" for an overflow, the
     // number in its format otherwise (DisplayNumber), a text as it stands.
     QString DisplayValue() const;
     // The number in pattern; for a failed reading with as many more decimals as it takes to show
@@ -79,6 +86,9 @@ public:
     double Crossed() const { return m_crossed; }
     // The verdict of a status in words: passed, failed, not judged (0), not applicable (3).
     static QString VerdictText(int32_t status);
+    // This reading's verdict: as its status says, or not measured for a row that lacks a reading
+    // and did not fail.
+    QString Verdict() const;
     // Whether the value is a number (the heading rows of a multi test hold a text).
     bool HasNumber() const;
 

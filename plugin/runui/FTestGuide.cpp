@@ -27,6 +27,8 @@ namespace plugin {
 namespace {
 
 const QString kZUR880 = QStringLiteral("ZUR880");
+// The content pane numbers the first page added, the module setup's, 4.
+constexpr int16_t kModuleSetupPage = 4;
 
 int32_t statusOf(const host::TestElementPtr& element)
 {
@@ -193,6 +195,12 @@ int32_t FTestGuide::Perform(const host::TestElementPtr& element)
     platform::ignoreErrors([&] { ChooseModuleSetup(element); });
     UpdateToolbarButtons(true);
     SetRunState(0);
+    // The editor edits the setup shown and run with from now on, also when its page stays in
+    // front (and so is not shown again) while a command performs another element.
+    if (xcpContents->CurrentPage() == kModuleSetupPage)
+        PageShown(kModuleSetupPage);
+    else
+        platform::ignoreErrors([&] { xmsModSetup->Initialize(std::static_pointer_cast<host::IConfigData>(m_shownSetup)); });
     platform::ignoreErrors([&] { xrvResult->Initialize(m_shownSetup); });
     platform::ignoreErrors([&] { xplLeads->Initialize(m_shownSetup); });
     ShowResults(element);
@@ -326,7 +334,8 @@ void FTestGuide::UpdateToolbarButtons(bool enable)
             b->setEnabled(on);
     };
     set(etbBack, enable);
-    // Next keeps what was measured: also readings without a verdict, which Skip would drop.
+    // A run that left a reading not measured, or one that no limit judged, has an outcome too: it
+    // may be left by Next and keep it (Skip would drop it).
     set(etbNext, enable && (statusOf(m_currentElement) != 0 || holdsReadings(m_currentElement)));
     set(etbSkip, enable && skip);
     set(etbNotApplicable, enable && na);
@@ -426,7 +435,7 @@ void FTestGuide::ExecuteToolbarCommand(host::TgButton* button, bool flag)
 
 void FTestGuide::PageShown(int16_t page)
 {
-    if (page != 4)
+    if (page != kModuleSetupPage)
         return;
     platform::ignoreErrors([&] { xmsModSetup->Initialize(std::static_pointer_cast<host::IConfigData>(m_shownSetup)); });
     if (!m_running)

@@ -93,8 +93,15 @@ XResultView::XResultView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("XResultView"));
     lvwResult = new platform::ListView(this);
     lvwResult->setObjectName(QStringLiteral("lvwResult"));
+    // The column widths are laid out for the forms' face at this size.
+    lvwResult->setFont(formFont(11));
     lvwResult->viewport()->installEventFilter(this);
     CreateColumns();
+    // A value, limit or verdict is never cut: its column widens, and the test's column gives the
+    // room.
+    for (const QString& column : {VAL, HIL, LOL, RES})
+        lvwResult->setWholeTexts(column);
+    lvwResult->setGivingColumn(NAM, 1440);
     m_notAvailable = translated(QStringLiteral("20343::NA"));
 }
 
@@ -280,8 +287,8 @@ bool XResultView::SetLeadRowValues(const std::shared_ptr<host::IResultData>& res
             status = result->Status();
             count = result->MeasurementCount();
         });
-    // Readings stand in their rows also while the result has no verdict (some not yet taken,
-    // or not judged): only a result without readings, or marked, clears them.
+    // Readings stand in their rows also while the result has no verdict (rows not measured, not
+    // judged, or not yet taken): only a result without readings, or marked, clears them.
     if (result && status != 3 && count >= 1)
         return false;
     SetCellText(row, MOD, kBlank, QString());
@@ -463,7 +470,10 @@ void XResultView::SetValueCell(QTreeWidgetItem* row, const std::shared_ptr<host:
         else
             SetCellText(row, MOD, code, code);
         QString text, tip;
-        if (m->Flags().contains(QLatin1Char('O'))) {
+        if (m->NotMeasured() && !m->HasNumber()) {
+            text = translated(QStringLiteral("20345::not measured"));
+            tip = m->ToolTipText();
+        } else if (m->Flags().contains(QLatin1Char('O'))) {
             text = m->DisplayValue();
             tip = translated(QStringLiteral("20344::Overflow"));
         } else if (m->ValueType() == 3 || m->ValueType() == 5) {
@@ -473,11 +483,16 @@ void XResultView::SetValueCell(QTreeWidgetItem* row, const std::shared_ptr<host:
             text = m->DisplayNumber(m->ValueFormat()) + QStringLiteral("  ") + m->Unit();
             tip = text;
         }
+        // A reading taken for a row that lacks another keeps its value, marked.
+        if (m->NotMeasured() && m->HasNumber()) {
+            text += QStringLiteral(" (%1)").arg(translated(QStringLiteral("20345::not measured")));
+            tip = m->ToolTipText();
+        }
         SetCellText(row, VAL, text, tip);
         ShowLimitsInRow(row);
         // A group's row shows the group's verdict; a test's row its reading's.
-        const int32_t status = std::dynamic_pointer_cast<CResultData>(result) ? m->Status() : result->Status();
-        SetCellText(row, RES, CMeasurement::VerdictText(status), m->Reason());
+        const QString verdict = std::dynamic_pointer_cast<CResultData>(result) ? m->Verdict() : CMeasurement::VerdictText(result->Status());
+        SetCellText(row, RES, verdict, m->Reason().isEmpty() ? m->ToolTipText() : m->Reason());
         colour = m->Status() == 2 ? kRed : 0;
     });
     SetRowColor(row, colour);

@@ -11,12 +11,6 @@
 
 namespace {
 
-QString textOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 void writeText(const QString& path, const QString& text)
 {
     QFile f(path);
@@ -65,16 +59,17 @@ void PrintTo(const GarbledCase& c, std::ostream* os)
 class GarbledReadingRun : public RunVerdict, public testing::WithParamInterface<GarbledCase> {};
 
 // The analyzer sends plain decimals: anything else ends the run with the instrument's numbered
-// error, never a completed reading.
-TEST_P(GarbledReadingRun, EndsTheRunWithTheInvalidReplyAndStoresNoReading)
+// error, never a completed reading: the test is not measured.
+TEST_P(GarbledReadingRun, EndsTheRunWithTheInvalidReplyAndTakesNoReading)
 {
     newSequence({QStringLiteral("--module"), QStringLiteral("Cath:CF:1"), QStringLiteral("910")});
     const HostRun r = runOnSim({QStringLiteral("--reading"), QStringLiteral("pat_leak=%1").arg(QString::fromLatin1(GetParam().reading))},
                                {QStringLiteral("--results"), out});
     EXPECT_EQ(r.exitCode, 1) << qPrintable(r.out);
     EXPECT_TRUE(r.err.contains(QStringLiteral("0x8004A46A"))) << qPrintable(r.err);  // the invalid reply
-    EXPECT_EQ(readingLines(r.out), QStringList()) << qPrintable(r.out);
-    EXPECT_FALSE(textOf(out).contains(QStringLiteral("<Measurement"))) << qPrintable(textOf(out));
+    EXPECT_EQ(readingLines(r.out), QStringList{QStringLiteral("test=910 key=::1::CF value=none unit=uA status=not measured")})
+        << qPrintable(r.out);
+    EXPECT_FALSE(textOf(out).contains(QStringLiteral(">0</Value>"))) << qPrintable(textOf(out));
 }
 
 INSTANTIATE_TEST_SUITE_P(Readings, GarbledReadingRun,
@@ -195,15 +190,15 @@ TEST_P(LimitUnit, IsComparedInTheReadingsUnitOrFailsWithTheReason)
 INSTANTIATE_TEST_SUITE_P(
     Limits, LimitUnit,
     testing::Values(UnitCase{"MilliOhmWithin", "<Limit Key=\"::ST\" Unit=\"mOhm\" Upper=\"200\"/>", "test=400 key=::ST value=0.112 unit=Ohm status=passed", 0,
-                             "0.112 Ohm Passed"},
+                             "0.112 Ohm passed"},
                     UnitCase{"MilliOhmBelowTheReading", "<Limit Key=\"::ST\" Unit=\"mOhm\" Upper=\"100\"/>",
-                             "test=400 key=::ST value=0.112 unit=Ohm status=failed", 3, "0.112 Ohm Failed"},
+                             "test=400 key=::ST value=0.112 unit=Ohm status=failed", 3, "0.112 Ohm failed"},
                     UnitCase{"AnotherQuantity", "<Limit Key=\"::ST\" Unit=\"uA\" Upper=\"200\"/>",
                              "test=400 key=::ST value=0.112 unit=Ohm status=failed reason=The limit of ::ST is in uA, the reading in Ohm: they "
                              "cannot be compared.",
-                             3, "0.112 Ohm Failed The limit"},
+                             3, "0.112 Ohm failed The limit"},
                     UnitCase{"NoBound", "<Limit Key=\"::ST\" Unit=\"Ohm\"/>", "test=400 key=::ST value=0.112 unit=Ohm status=none", 4,
-                             "0.112 Ohm Not judged"}),
+                             "0.112 Ohm not judged"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- the report -------------------------------------------------------------------------------
@@ -223,9 +218,9 @@ TEST_F(RunVerdict, TheReportShowsEachReadingsVerdict)
         return found.isEmpty() ? QString() : found.first().simplified();
     };
     EXPECT_EQ(lines.filter(QStringLiteral("Verdict")).size(), 2) << qPrintable(report.out);
-    EXPECT_EQ(lineOf(QStringLiteral("Cath")), QStringLiteral("Cath 12.5 uA Failed")) << qPrintable(report.out);
-    EXPECT_EQ(lineOf(QStringLiteral("Table")), QStringLiteral("Table 12.5 uA Passed")) << qPrintable(report.out);
-    EXPECT_TRUE(report.out.contains(QRegularExpression(QStringLiteral("52\\.3\\s+MOhm\\s+Passed")))) << qPrintable(report.out);
+    EXPECT_EQ(lineOf(QStringLiteral("Cath")), QStringLiteral("Cath 12.5 uA failed")) << qPrintable(report.out);
+    EXPECT_EQ(lineOf(QStringLiteral("Table")), QStringLiteral("Table 12.5 uA passed")) << qPrintable(report.out);
+    EXPECT_TRUE(report.out.contains(QRegularExpression(QStringLiteral("52\\.3\\s+MOhm\\s+passed")))) << qPrintable(report.out);
 
     // Judged by IEC 62353 alone, the patient leakage has no limit: its readings are printed, not
     // judged, although its test has no verdict.
@@ -233,8 +228,8 @@ TEST_F(RunVerdict, TheReportShowsEachReadingsVerdict)
                                 QStringLiteral("2nd edition, class I")});
     ASSERT_EQ(again.exitCode, 4) << qPrintable(again.out + again.err);
     const QString notJudged = host({QStringLiteral("report"), out}).out;
-    EXPECT_TRUE(notJudged.contains(QRegularExpression(QStringLiteral("Cath\\s+12\\.5\\s+uA\\s+Not judged")))) << qPrintable(notJudged);
-    EXPECT_TRUE(notJudged.contains(QRegularExpression(QStringLiteral("52\\.3\\s+MOhm\\s+Passed")))) << qPrintable(notJudged);
+    EXPECT_TRUE(notJudged.contains(QRegularExpression(QStringLiteral("Cath\\s+12\\.5\\s+uA\\s+not judged")))) << qPrintable(notJudged);
+    EXPECT_TRUE(notJudged.contains(QRegularExpression(QStringLiteral("52\\.3\\s+MOhm\\s+passed")))) << qPrintable(notJudged);
 }
 
 // An over-range reading is over range in the report, not the number that stands for it; judged
@@ -246,6 +241,6 @@ TEST_F(RunVerdict, AnOverRangeReadingIsReportedAsOverRange)
     EXPECT_EQ(readingLines(r.out), QStringList{QStringLiteral("test=510 key=::ST value=overflow unit=MOhm status=passed")}) << qPrintable(r.err);
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
     const HostRun report = host({QStringLiteral("report"), out});
-    EXPECT_TRUE(report.out.contains(QRegularExpression(QStringLiteral("Over range\\s+MOhm\\s+Passed")))) << qPrintable(report.out);
+    EXPECT_TRUE(report.out.contains(QRegularExpression(QStringLiteral("over range\\s+MOhm\\s+passed")))) << qPrintable(report.out);
     EXPECT_FALSE(report.out.contains(QStringLiteral("99999"))) << qPrintable(report.out);
 }

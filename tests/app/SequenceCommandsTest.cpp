@@ -11,12 +11,6 @@
 
 namespace {
 
-QString textOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 class SequenceCommands : public testing::Test {
 protected:
     QTemporaryDir dir;
@@ -135,6 +129,19 @@ TEST_F(SequenceCommands, StopAndAbortKeepWhatWasMeasured)
     }
 }
 
+// A second into the run the analyzer is still being opened and Abort is not offered: it is
+// pressed as soon as it is, before anything is measured.
+TEST_F(SequenceCommands, AbortAfterASecondLandsOnceTheAnalyzerIsOpen)
+{
+    newDevice({QStringLiteral("100")});
+    const HostRun r = run({QStringLiteral("--abort-after"), QStringLiteral("1000"), QStringLiteral("--results"), out});
+    EXPECT_EQ(r.exitCode, 2) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("aborted by the operator"))) << qPrintable(r.err);
+    EXPECT_FALSE(r.out.contains(QStringLiteral("test="))) << qPrintable(r.out);
+    EXPECT_TRUE(textOf(out).contains(QStringLiteral("TestID=\"910\"")));
+    EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 0);
+}
+
 TEST_F(SequenceCommands, ARunThatEndsEarlyKeepsTheReadingsOfElementsItDidNotReachWithTheirStoredStatus)
 {
     // A run judges each reading it takes passed or failed; a file may hold others: here one
@@ -176,7 +183,7 @@ TEST_F(SequenceCommands, ARunAgainstTheSimulatorOnAPseudoTerminalEndsWithTheAnal
     EXPECT_EQ(report.exitCode, 0) << qPrintable(report.err);
     const QStringList printed = report.out.split(QLatin1Char('\n'));
     EXPECT_EQ(printed.value(0), QStringLiteral("Mains voltage")) << qPrintable(report.out);
-    EXPECT_TRUE(printed.contains(QStringLiteral("     Mains voltage at         230.4           V   Passed"))) << qPrintable(report.out);
+    EXPECT_TRUE(printed.contains(QStringLiteral("     Mains voltage at         230.4           V   passed"))) << qPrintable(report.out);
 }
 
 TEST_F(SequenceCommands, AnAnalyzerThatGoesAwayEndsTheRunWithItsErrorAndKeepsWhatWasMeasured)
@@ -187,8 +194,34 @@ TEST_F(SequenceCommands, AnAnalyzerThatGoesAwayEndsTheRunWithItsErrorAndKeepsWha
     const HostRun r = run({QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--results"), out});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("zur880-host: error 0x8004A46D"))) << qPrintable(r.err);
-    EXPECT_EQ(r.out, QStringLiteral("test=400 key=::ST value=0.112 unit=Ohm status=passed\n"));
+    // The mains voltage, under way when the analyzer went, is not measured.
+    EXPECT_EQ(r.out, QStringLiteral("test=400 key=::ST value=0.112 unit=Ohm status=passed\n"
+                                    "test=200 key=::ST value=none unit=V status=not measured\n"));
     EXPECT_TRUE(textOf(out).contains(QStringLiteral("0.112")));
+}
+
+// The analyzer refuses to switch the 500 V off, on every try, in the middle of a device check:
+// the run ends with that failure and the warning that the voltage may still be on, and keeps the
+// readings taken before in the group.
+TEST_F(SequenceCommands, AFailureInsideAGroupKeepsTheGroupsEarlierReadingsAndWarnsOfWhatMayStillBeOn)
+{
+    const HostRun made = host({QStringLiteral("new"), file, QStringLiteral("--module"), QStringLiteral("ECG:BF:5"), QStringLiteral("100")});
+    ASSERT_EQ(made.exitCode, 0) << qPrintable(made.err);
+    SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript(), QStringLiteral("--refuse"), QStringLiteral("500v=off@1"),
+                    QStringLiteral("--refuse"), QStringLiteral("500v=off@2"), QStringLiteral("--refuse"), QStringLiteral("500v=off@3")});
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+    const HostRun r = run({QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--results"), out});
+    const QStringList lines = sim.stopAndReadTranscript();
+    SCOPED_TRACE(qPrintable(QStringLiteral("what the simulator received (ms, line):\n") + sim.timedTranscript()));
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("zur880-host: error 0x8004A46A (CZurVti): The reply from the ZUR880 is not valid"))) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("The ZUR880 did not confirm that it switched off the 500 V test voltage. It may still be on"))) << qPrintable(r.err);
+    // The insulation under way is not measured.
+    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\ntest=400 key=::ST value=0.112 unit=Ohm status=passed\n"
+                                    "test=510 key=::ST value=none unit=MOhm status=not measured\n"));
+    EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 3);
+    EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("500v=on"))),
+              (QStringList{"500v=on", "read_meter", "500v=off", "500v=off", "500v=off", "funct=off", "funct=off", "local"}));
 }
 
 TEST_F(SequenceCommands, AFileThatCannotRunGivesANumberedError)

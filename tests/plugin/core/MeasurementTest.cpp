@@ -185,12 +185,12 @@ TEST(Measurement, ReportLineFormatsTheValueAndHonoursFailedOnly)
     auto m = measurement(QStringLiteral("::ST"), 2, QVariant::fromValue(0.1124f));
     m->setUnit(QStringLiteral("Ohm"));
     m->setDescription(QStringLiteral("Protective earth"));
-    EXPECT_EQ(m->ReportLine(all), QStringLiteral("|      Protective earth|0.112|Ohm|Passed|;"));
+    EXPECT_EQ(m->ReportLine(all), QStringLiteral("|      Protective earth|0.112|Ohm|passed|;"));
     EXPECT_EQ(m->ReportLine(failedOnly), QString());
     m->setStatus(2);
-    EXPECT_EQ(m->ReportLine(failedOnly), QStringLiteral("|      Protective earth|0.112|Ohm|Failed|;"));
+    EXPECT_EQ(m->ReportLine(failedOnly), QStringLiteral("|      Protective earth|0.112|Ohm|failed|;"));
     // A group's summary row shows the verdict it is given.
-    EXPECT_EQ(m->ReportLine(all, 1), QStringLiteral("|      Protective earth|0.112|Ohm|Passed|;"));
+    EXPECT_EQ(m->ReportLine(all, 1), QStringLiteral("|      Protective earth|0.112|Ohm|passed|;"));
     auto heading = measurement(QStringLiteral("::3::_"), 7, QStringLiteral(" "));
     EXPECT_EQ(heading->FormattedValue(), QStringLiteral(" "));
 }
@@ -357,13 +357,13 @@ TEST_P(ReportedVerdict, ShowsTheVerdictAndTheDecidingDigit)
 
 INSTANTIATE_TEST_SUITE_P(
     Readings, ReportedVerdict,
-    testing::Values(VerdictCase{"Passed", "::1::CF", 9.0f, "", "uA", "|      Cath|9|uA|Passed|;"},
-                    VerdictCase{"FailedJustAbove", "::1::CF", 10.4f, "", "uA", "|      Cath|10.4|uA|Failed|;"},
-                    VerdictCase{"FailedBarelyAbove", "::1::CF", 10.002f, "", "uA", "|      Cath|10.002|uA|Failed|;"},
-                    VerdictCase{"FailedWellAbove", "::1::CF", 14.2f, "", "uA", "|      Cath|14|uA|Failed|;"},
-                    VerdictCase{"FailedJustBelowALowerBound", "::ST", 1.96f, "", "MOhm", "|      Cath|1.96|MOhm|Failed|;"},
-                    VerdictCase{"OverRangeAboveAnUpperBound", "::1::CF", 0.0f, "O", "uA", "|      Cath|Over range|uA|Failed|;"},
-                    VerdictCase{"OverRangeAboveALowerBound", "::ST", 0.0f, "O", "MOhm", "|      Cath|Over range|MOhm|Passed|;"},
-                    VerdictCase{"NotJudged", "::1::B", 9000.0f, "", "uA", "|      Cath|9000|uA|Not judged|;"},
-                    VerdictCase{"AnotherQuantity", "::1::CF", 5.0f, "", "Ohm", "|      Cath|5|Ohm|Failed|The limit of ::CF is in uA, the reading in Ohm: they cannot be compared.;"}),
+    testing::Values(VerdictCase{"passed", "::1::CF", 9.0f, "", "uA", "|      Cath|9|uA|passed|;"},
+                    VerdictCase{"FailedJustAbove", "::1::CF", 10.4f, "", "uA", "|      Cath|10.4|uA|failed|;"},
+                    VerdictCase{"FailedBarelyAbove", "::1::CF", 10.002f, "", "uA", "|      Cath|10.002|uA|failed|;"},
+                    VerdictCase{"FailedWellAbove", "::1::CF", 14.2f, "", "uA", "|      Cath|14|uA|failed|;"},
+                    VerdictCase{"FailedJustBelowALowerBound", "::ST", 1.96f, "", "MOhm", "|      Cath|1.96|MOhm|failed|;"},
+                    VerdictCase{"OverRangeAboveAnUpperBound", "::1::CF", 0.0f, "O", "uA", "|      Cath|over range|uA|failed|;"},
+                    VerdictCase{"OverRangeAboveALowerBound", "::ST", 0.0f, "O", "MOhm", "|      Cath|over range|MOhm|passed|;"},
+                    VerdictCase{"NotJudged", "::1::B", 9000.0f, "", "uA", "|      Cath|9000|uA|not judged|;"},
+                    VerdictCase{"AnotherQuantity", "::1::CF", 5.0f, "", "Ohm", "|      Cath|5|Ohm|failed|The limit of ::CF is in uA, the reading in Ohm: they cannot be compared.;"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 // colours, and the key-to-row rules.
 #include "host/HostStandards.h"
 #include "host/TestSetup.h"
+#include "platform/Graphics.h"
 #include "platform/ListView.h"
 #include "plugin/core/CModuleFilter.h"
 #include "plugin/core/MModuleUtils.h"
@@ -14,6 +15,7 @@
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 #include <tuple>
+#include <optional>
 
 using namespace plugin;
 
@@ -153,16 +155,16 @@ TEST_F(ResultRows, OverflowShowsOverRangeAndAFailureTurnsTheRowRed)
     storeIn(multi, QStringLiteral("::5::BF"), OVERFLOW_VALUE, 2, QStringLiteral("O"));
     view.AddResult(multi);
 
-    EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("Over range"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("over range"));
     EXPECT_EQ(tip(QStringLiteral("::2"), "VAL"), QStringLiteral("Overflow"));
-    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("Failed"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("failed"));
     EXPECT_EQ(colour(QStringLiteral("::2")), 255);
 
     resultOf(multi)->Reset();
     storeIn(multi, QStringLiteral("::5::BF"), 40, 1);
     view.AddResult(multi);
     EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("40  uA"));
-    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("Passed"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("passed"));
     EXPECT_EQ(colour(QStringLiteral("::2")), 0);
 }
 
@@ -208,13 +210,100 @@ TEST_P(ListedVerdict, ShowsTheVerdictAndTheDecidingDigit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Readings, ListedVerdict,
-                         testing::Values(ListedCase{"Passed", "::5::CF", 9.0f, "", "9  uA", "Passed"},
-                                         ListedCase{"FailedJustAbove", "::5::CF", 10.4f, "", "10.4  uA", "Failed"},
-                                         ListedCase{"FailedBarelyAbove", "::5::CF", 10.02f, "", "10.02  uA", "Failed"},
-                                         ListedCase{"FailedWellAbove", "::5::CF", 14.2f, "", "14  uA", "Failed"},
-                                         ListedCase{"OverRange", "::5::CF", 0.0f, "O", "Over range", "Failed"},
-                                         ListedCase{"NotJudged", "::5::B", 9000.0f, "", "9000  uA", "Not judged"}),
+                         testing::Values(ListedCase{"passed", "::5::CF", 9.0f, "", "9  uA", "passed"},
+                                         ListedCase{"FailedJustAbove", "::5::CF", 10.4f, "", "10.4  uA", "failed"},
+                                         ListedCase{"FailedBarelyAbove", "::5::CF", 10.02f, "", "10.02  uA", "failed"},
+                                         ListedCase{"FailedWellAbove", "::5::CF", 14.2f, "", "14  uA", "failed"},
+                                         ListedCase{"OverRange", "::5::CF", 0.0f, "O", "over range", "failed"},
+                                         ListedCase{"NotJudged", "::5::B", 9000.0f, "", "9000  uA", "not judged"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A reading that should have been taken and was not: the value cell says so, with the reading
+// taken for the row when there is one; the result has no status.
+TEST_F(ResultRows, AReadingNotTakenShowsNotMeasured)
+{
+    const auto notMeasured = [&](const host::TestElementPtr& element, const QString& key, std::optional<double> value) {
+        if (!element->Result())
+            host::query<IAutoTest>(element)->ResetResult(0);
+        auto m = std::make_shared<CMeasurement>();
+        m->Init(key, key, 7, nullptr, false);
+        m->setUnit(QStringLiteral("uA"));
+        m->setValue(value ? QVariant(*value) : QVariant());
+        m->MarkNotMeasured();
+        resultOf(element)->AddMeasurement(m, QString());
+        ASSERT_EQ(resultOf(element)->Status(), 0);
+    };
+    modules->Add(runModule(3, 2, 1, 2, QStringLiteral("ECG")), 3);
+    modules->Add(runModule(4, 3, 3, 1, QStringLiteral("Cath")), 4);
+    storeIn(multi, QStringLiteral("::3::BF"), 20, 1);
+    notMeasured(multi, QStringLiteral("::4::CF"), std::nullopt);
+    auto single = addTo(group, newSingle(950));
+    single->setID(3);
+    notMeasured(single, QStringLiteral("::ST"), std::nullopt);
+    auto enclosure = addTo(group, newSingle(960));
+    enclosure->setID(4);
+    notMeasured(enclosure, QStringLiteral("::ST"), 35.0);
+    for (const auto& element : std::vector<host::TestElementPtr>{multi, single, enclosure})
+        view.AddResult(element);
+
+    EXPECT_EQ(cell(QStringLiteral("::2@3"), "VAL"), QStringLiteral("20  uA"));
+    EXPECT_EQ(cell(QStringLiteral("::2@4"), "VAL"), QStringLiteral("not measured"));
+    EXPECT_EQ(tip(QStringLiteral("::2@4"), "VAL"), QStringLiteral("A reading was not taken."));
+    EXPECT_EQ(cell(QStringLiteral("::3"), "VAL"), QStringLiteral("not measured"));
+    EXPECT_EQ(cell(QStringLiteral("::4"), "VAL"), QStringLiteral("35  uA (not measured)"));
+    for (const QString& key : {QStringLiteral("::2@4"), QStringLiteral("::3"), QStringLiteral("::4")})
+        EXPECT_EQ(colour(key), 0) << qPrintable(key);
+}
+
+// At the width the guide gives the list beside its lead picture, values and limits keep the
+// columns' own widths when they fit, and widen their column, at the test column's cost, when not.
+TEST_F(ResultRows, ValuesAndLimitsAreShownWholeAndTheColumnsKeepTheirWidthsWhereTheyFit)
+{
+    view.resize(551, 300);
+    view.show();
+    modules->Add(runModule(5, 2, 1, 1, QStringLiteral("ECG")), 5);
+    addLimits(multi, QStringLiteral("3rd edition"), QStringLiteral("::BF"), {"100"});
+    view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("3rd edition"));
+    const auto widths = [&] {
+        std::vector<int> out;
+        for (int c = 0; c < list().columnCount(); ++c)
+            out.push_back(platform::pixelsToTwips(list().columnWidth(c)));
+        return out;
+    };
+    const auto whole = [&](const char* column) {
+        const int c = list().ColumnOf(QString::fromLatin1(column));
+        return list().sizeHintForIndex(list().model()->index(0, c)).width() <= list().columnWidth(c);
+    };
+    // The columns' own widths; at this width the test's column gives the verdict's its room.
+    const std::vector<int> own = {3690, 1440, 1005, 1005, 1005, 1005};
+
+    storeIn(multi, QStringLiteral("::5::BF"), 12.5, 1);
+    view.AddResult(multi);
+    EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("13  uA"));
+    const std::vector<int> given = widths();
+    EXPECT_EQ(std::vector<int>(given.begin() + 1, given.end()), std::vector<int>(own.begin() + 1, own.end()));
+    EXPECT_LE(given[0], own[0]);
+    EXPECT_GE(given[0], 1440);
+
+    resultOf(multi)->Reset();
+    storeIn(multi, QStringLiteral("::5::BF"), 123456789, 2);
+    view.AddResult(multi);
+    EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("123456789  uA"));
+    EXPECT_TRUE(whole("VAL"));
+    EXPECT_TRUE(whole("HIL"));
+    const std::vector<int> wide = widths();
+    EXPECT_GT(wide[2], given[2]);
+    EXPECT_LT(wide[0], given[0]);
+    EXPECT_EQ(std::vector<int>(wide.begin() + 3, wide.end()), std::vector<int>(given.begin() + 3, given.end()));
+    int total = 0;
+    for (int w : wide)
+        total += w;
+    EXPECT_LE(total, platform::pixelsToTwips(list().viewport()->width()));
+
+    // A new list starts from the columns' own widths.
+    view.Clear();
+    EXPECT_EQ(widths(), given);
+}
 
 // --- limits ----------------------------------------------------------------------------------
 
