@@ -83,6 +83,7 @@ void CMeasurement::Init(const QString& key, const QString& description, int32_t 
     m_unit.clear();
     m_failedStandard.clear();
     m_reason.clear();
+    m_crossedSide = -1;
     m_flags.clear();
     if (testCode == 0 && source) {
         m_valueType = source->ValueType();
