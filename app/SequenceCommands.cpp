@@ -11,6 +11,7 @@
 #include "host/TestSetup.h"
 #include "host/ui/XTgToolbar.h"
 #include "platform/Error.h"
+#include "platform/FileWrite.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/Operator.h"
@@ -33,6 +34,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -291,9 +294,11 @@ private:
 
 // The messages of a run go where they go (a terminal or real boxes); the first that reports a
 // failure is noted, with the number of the instrument's failure when the instrument reports it.
+// On a terminal the messages from that failure on are held, so that the failure the run ends
+// with is printed once, as its error.
 class FailureNotes final : public platform::MessageBoxHandler {
 public:
-    explicit FailureNotes(platform::MessageBoxHandler& shown) : m_shown(shown) {}
+    FailureNotes(platform::MessageBoxHandler& shown, bool holdFromFailure) : m_shown(shown), m_hold(holdFromFailure) {}
     int show(const platform::MessageBoxRequest& request) override
     {
         if (!failure && (request.icon == platform::MsgIcon::Critical || request.icon == platform::MsgIcon::Exclamation)) {
@@ -303,13 +308,31 @@ public:
             else
                 failure = platform::ErrorInfo{0, kSource, request.text, {}, 0, 0};
         }
+        if (m_hold && failure) {
+            m_held.push_back(request);
+            return platform::defaultAnswer(request.buttons);
+        }
         return m_shown.show(request);
+    }
+
+    // Shows what was held, but not the message that told of the failure printed (its text).
+    void release(const QString& printed)
+    {
+        bool skipped = printed.isEmpty();
+        for (const platform::MessageBoxRequest& r : std::exchange(m_held, {})) {
+            if (!skipped && r.text == printed)
+                skipped = true;
+            else
+                m_shown.show(r);
+        }
     }
 
     std::optional<platform::ErrorInfo> failure;
 
 private:
     platform::MessageBoxHandler& m_shown;
+    bool m_hold;
+    std::vector<platform::MessageBoxRequest> m_held;
 };
 
 struct RunOptions {
@@ -444,8 +467,11 @@ RunOptions parseRun(const QStringList& args)
                 usage(QStringLiteral("--abort-after needs a whole number of milliseconds"));
         } else if (a == QLatin1String("--standard"))
             o.standards << value();
-        else if (a == QLatin1String("--results"))
+        else if (a == QLatin1String("--results")) {
             o.results = value();
+            if (o.results.isEmpty())
+                usage(QStringLiteral("--results needs a file name"));
+        }
         else if (a.startsWith(QLatin1String("--")))
             usage(QStringLiteral("unknown option %1").arg(a));
         else if (o.file.isEmpty())
@@ -494,6 +520,10 @@ bool printMeasurements(const std::vector<host::TestElementPtr>& elements)
 
 int runSequence(const RunOptions& o)
 {
+    // Minutes of measuring are not to be lost to a file that cannot be written.
+    if (!o.results.isEmpty())
+        if (const QString why = platform::whyNotWritable(o.results); !why.isEmpty())
+            platform::raise(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(o.results, why));
     PlugInSession session;
     Sequence s = loadSequence(o.file, *session.plugIn);
     const host::StandardSetPtr standards = standardsOf(s.elements, o.standards);
@@ -508,9 +538,8 @@ int runSequence(const RunOptions& o)
             virtualTime.emplace();
             loopScope.emplace(*virtualTime);
         }
-        std::printf("simulated analyzer (no --device), %s: the readings below are invented, not measured\n",
-                    o.gui ? "in real time" : "on simulated time");
-        std::fflush(stdout);
+        std::fprintf(stderr, "simulated analyzer (no --device), %s: the readings below are invented, not measured\n",
+                     o.gui ? "in real time" : "on simulated time");
     }
     std::optional<host::ScopedPortDevice> device;
     if (!o.device.isEmpty())
@@ -532,7 +561,7 @@ int runSequence(const RunOptions& o)
     std::optional<ScriptedOperator> person;
     platform::GuiMessageBoxHandler windows;
     platform::ConsoleMessageBoxHandler console;
-    FailureNotes notes(o.gui ? static_cast<platform::MessageBoxHandler&>(windows) : console);
+    FailureNotes notes(o.gui ? static_cast<platform::MessageBoxHandler&>(windows) : console, !o.gui);
     const platform::ScopedMessageBoxHandler noteScope(notes);
     if (!o.gui)
         person.emplace(o, watch);
@@ -568,12 +597,17 @@ int runSequence(const RunOptions& o)
     if (out)
         stored = host::SequenceFile::Elements(out);
     const bool failedResult = printMeasurements(stored);
+    std::optional<platform::Error> notWritten;
     if (!o.results.isEmpty()) {
-        if (!out) {
-            out = host::SequenceFile::Load(o.file);
-            writeInto(out, s);
+        try {
+            if (!out) {
+                out = host::SequenceFile::Load(o.file);
+                writeInto(out, s);
+            }
+            out->Save(o.results);
+        } catch (const platform::Error& e) {
+            notWritten = e;
         }
-        out->Save(o.results);
     }
 
     if (failure) {
@@ -581,8 +615,12 @@ int runSequence(const RunOptions& o)
             printError(platform::Error(*failure));
         else
             std::fprintf(stderr, "zur880-host: the run failed: %s\n", qPrintable(failure->description));
-        return 1;
     }
+    notes.release(failure ? failure->description : QString());
+    if (notWritten)
+        printError(*notWritten);
+    if (failure || notWritten)
+        return 1;
     const bool stopped = watch.stopped || keptAtEnd || (person && (person->aborted() || person->stoppedInADialog()));
     if (stopped) {
         std::fprintf(stderr, "zur880-host: %s by the operator\n", keptAtEnd ? "aborted" : "stopped");
@@ -720,6 +758,15 @@ int newSequence(const QStringList& args)
 int run(const QStringList& args)
 {
     return guarded([&] { return runSequence(parseRun(args)); });
+}
+
+bool checkRunArguments(const QStringList& args)
+{
+    return guarded([&] {
+               parseRun(args);
+               return 0;
+           })
+           == 0;
 }
 
 int report(const QStringList& args)
