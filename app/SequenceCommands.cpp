@@ -1,4 +1,5 @@
 #include "app/SequenceCommands.h"
+#include "app/SequenceCheck.h"
 
 #include "host/HostErrors.h"
 #include "host/HostStandards.h"
@@ -152,10 +153,13 @@ struct Sequence {
     std::vector<host::TestElementPtr> elements;
 };
 
-Sequence loadSequence(const QString& path, plugin::CPlugInZUR880& plugIn)
+// forRun: the file is first checked for what a run cannot perform.
+Sequence loadSequence(const QString& path, plugin::CPlugInZUR880& plugIn, bool forRun = false)
 {
     Sequence s;
     s.file = host::SequenceFile::Load(path);
+    if (forRun)
+        checkSequence(path, s.file);
     if (const host::XmlElementPtr data = host::SequenceFile::DeviceData(s.file, kZUR880))
         s.device->Load(data, nullptr);
     plugIn.setDUTData(s.device);
@@ -525,7 +529,7 @@ int runSequence(const RunOptions& o)
         if (const QString why = platform::whyNotWritable(o.results); !why.isEmpty())
             platform::raise(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(o.results, why));
     PlugInSession session;
-    Sequence s = loadSequence(o.file, *session.plugIn);
+    Sequence s = loadSequence(o.file, *session.plugIn, true);
     const host::StandardSetPtr standards = standardsOf(s.elements, o.standards);
 
     std::unique_ptr<sim::InProcessAnalyzer> simulated;
