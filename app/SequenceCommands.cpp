@@ -713,19 +713,13 @@ int writeNew(const QStringList& args)
         s.device->Add(makeModule(*s.device, m, post), 0);
         post += m.leads;
     }
-    const std::shared_ptr<host::ITestContainer> templateTree = session.plugIn->Tests();
     for (int32_t id : ids) {
         const host::TestElementPtr test = session.plugIn->CreateTest(id);
         if (!test)
             platform::raise(host::HostErrors::TemplatesUnavailable, kSource, QStringLiteral("There is no template of test ID %1.").arg(id));
         // A copy comes without limits: the host makes each standard of its template anew, in
         // the current terms.
-        forEachElement({test}, [&](const host::TestElementPtr& e, int) {
-            const host::TestElementPtr model = templateTree->FindElement(e->TestID());
-            const host::StandardSetPtr standards = model && model->Limits() ? model->Limits()->Standards() : nullptr;
-            for (int32_t i = 1; standards && e->Limits() && i <= standards->Count(); ++i)
-                e->Limits()->CreateStandard(standards->Item(i)->Identifier(), standards->Item(i)->Name());
-        });
+        session.plugIn->GiveTemplateStandards(test);
         s.elements.push_back(test);
     }
     // Identities within the sequence: the guide's result list finds its rows by them.

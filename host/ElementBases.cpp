@@ -107,8 +107,11 @@ void HostTestBase::Load(const XmlElementPtr& element, const LoadContextPtr& cont
     if (!element->HasAttribute(QStringLiteral("TestID")))
         raiseLoad(kSource, ElementErrors::LoadFailed);
     staged.testID = wholeNumber(element, QStringLiteral("TestID"), 0, kSource);
-    staged.typeID = wholeNumber(element, QStringLiteral("TypeID"), 0, kSource);
+    // What the stored element leaves out stays as the element was made (from its template).
+    staged.typeID = wholeNumber(element, QStringLiteral("TypeID"), m_typeID, kSource);
     staged.id = wholeNumber(element, QStringLiteral("ID"), 0, kSource);
+    staged.info = m_info;
+    staged.filter = m_filter;
 
     const XmlElementsPtr children = element->ChildElements();
     for (int32_t i = 0; i < children->Count(); ++i)

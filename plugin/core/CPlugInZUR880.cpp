@@ -322,7 +322,23 @@ host::TestElementPtr CPlugInZUR880::CreateStoredElement(const QString& className
     const auto made = found ? m_templateClasses.find(found.get()) : m_templateClasses.end();
     if (made == m_templateClasses.end() || made->second != className)
         return nullptr;
-    return CreateTest(testID);
+    const host::TestElementPtr copy = CreateTest(testID);
+    if (copy)
+        GiveTemplateStandards(copy);
+    return copy;
+}
+
+void CPlugInZUR880::GiveTemplateStandards(const host::TestElementPtr& copy)
+{
+    if (!copy || !m_tests)
+        return;
+    const host::TestElementPtr model = m_tests->FindElement(copy->TestID());
+    const host::StandardSetPtr standards = model && model->Limits() ? model->Limits()->Standards() : nullptr;
+    for (int32_t i = 1; standards && copy->Limits() && i <= standards->Count(); ++i)
+        copy->Limits()->CreateStandard(standards->Item(i)->Identifier(), standards->Item(i)->Name());
+    if (const auto group = host::query<host::ITestContainer>(copy))
+        for (const host::TestElementPtr& child : group->NewEnum())
+            GiveTemplateStandards(child);
 }
 
 std::shared_ptr<host::IConfigData> CPlugInZUR880::CreateDUTData()
