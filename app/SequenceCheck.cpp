@@ -4,7 +4,6 @@
 #include "platform/Error.h"
 #include "plugin/core/CModuleSetup.h"
 
-#include <QFileInfo>
 #include <functional>
 #include <map>
 #include <optional>
@@ -49,7 +48,7 @@ public:
     [[noreturn]] void refuse(const QString& where, const QString& why) const
     {
         platform::raise(host::SequenceFile::errCannotRun, QStringLiteral("zur880-host"),
-                        QStringLiteral("%1: %2: %3").arg(QFileInfo(m_path).fileName(), where, why));
+                        QStringLiteral("%1: %2: %3").arg(m_path, where, why));
     }
 
     // The ModuleSetup inside a "PlugInData"; owner names whose modules they are.
@@ -61,8 +60,10 @@ public:
         std::map<int32_t, QString> ids;
         int32_t posts = 0;
         std::size_t position = 0;
-        for (const host::XmlElementPtr& entry : childrenOf(setup, QStringLiteral("Module"))) {
+        for (const host::XmlElementPtr& entry : childrenOf(setup)) {
             const QString name = moduleName(entry, owner, ++position);
+            if (entry->Name() != QLatin1String("Module"))
+                refuse(QStringLiteral("the module setup of %1").arg(owner), QStringLiteral("it holds <%1>, which is no Module").arg(entry->Name()));
             module(entry, name, ids, true);
             posts += *wholeNumber(entry, QStringLiteral("Leads"));
             if (entry->GetAttribute(QStringLiteral("Group")) != QLatin1String("True"))

@@ -153,17 +153,25 @@ struct Sequence {
     std::vector<host::TestElementPtr> elements;
 };
 
-// forRun: the file is first checked for what a run cannot perform.
+// forRun: the file is first checked for what a run cannot perform. An error names the file.
 Sequence loadSequence(const QString& path, plugin::CPlugInZUR880& plugIn, bool forRun = false)
 {
     Sequence s;
-    s.file = host::SequenceFile::Load(path);
-    if (forRun)
-        checkSequence(path, s.file);
-    if (const host::XmlElementPtr data = host::SequenceFile::DeviceData(s.file, kZUR880))
-        s.device->Load(data, nullptr);
-    plugIn.setDUTData(s.device);
-    s.elements = host::SequenceFile::Elements(s.file);
+    try {
+        s.file = host::SequenceFile::Load(path);
+        if (forRun)
+            checkSequence(path, s.file);
+        if (const host::XmlElementPtr data = host::SequenceFile::DeviceData(s.file, kZUR880))
+            s.device->Load(data, nullptr);
+        plugIn.setDUTData(s.device);
+        s.elements = host::SequenceFile::Elements(s.file);
+    } catch (const platform::Error& e) {
+        if (e.description().contains(path))
+            throw;
+        platform::ErrorInfo named = e.info();
+        named.description = QStringLiteral("%1: %2").arg(path, e.description());
+        platform::raise(named);
+    }
     return s;
 }
 
