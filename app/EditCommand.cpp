@@ -2,11 +2,13 @@
 
 #include "host/CallBack.h"
 #include "host/ElementFactory.h"
+#include "host/RegistryKeys.h"
 #include "host/SequenceFile.h"
 #include "host/ui/XLimitView.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"
 #include "platform/MessageLoop.h"
+#include "platform/Registry.h"
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/CPlugInSetup.h"
 #include "plugin/core/CPlugInZUR880.h"
@@ -97,6 +99,10 @@ public:
     {
         if (plugin::MModuleUtils::PlugIn())
             return;
+        // The host registers the plug-in on its first start: its settings key exists from then on.
+        const QString key = host::RegistryKeys::Full(host::RegistryKeys::PlugIn);
+        if (!platform::Registry::keyExists(key))
+            platform::Registry::createKey(key);
         m_started = std::make_shared<plugin::CPlugInZUR880>();
         m_started->Initialize(nullptr);
     }
@@ -187,6 +193,8 @@ host::TestElementPtr findElement(const host::TestElementPtr& element, const std:
 int editModules(const QString& path)
 {
     try {
+        // Started as the host starts it: its settings give the lead picture its overlay.
+        PlugInScope plugIn;
         const std::shared_ptr<host::IXmlFile> file = host::SequenceFile::Load(path);
         auto setup = std::make_shared<plugin::CModuleSetup>();
         if (const host::XmlElementPtr data = host::SequenceFile::DeviceData(file, kZUR880))

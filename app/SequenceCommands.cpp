@@ -652,13 +652,7 @@ struct NewModule {
 std::shared_ptr<plugin::CModule> makeModule(plugin::CModuleSetup& setup, const NewModule& m, int32_t firstLead)
 {
     auto module = std::make_shared<plugin::CModule>();
-    host::ItemCollectionPtr fields = setup.ModuleInfoTemplate() ? setup.ModuleInfoTemplate()->Clone() : nullptr;
-    if (!fields)
-        fields = std::make_shared<host::HostItemCollection>();
-    // Without information fields of the host's, the module keeps its name in a field of its own.
-    if (fields->Count() == 0)
-        fields->Add(QStringLiteral("Code"), QStringLiteral("Code"), QString(), true);
-    module->setModuleInfo(fields);
+    module->setModuleInfo(setup.NewModuleInfo());
     module->setCode(m.code);
     module->setClass(m.cls);
     module->setLeads(m.leads);

@@ -22,6 +22,7 @@
 #include "plugin/runui/FTestGuide.h"
 #include "plugin/run/CTestGroup.h"
 #include "plugin/run/CTestMulti.h"
+#include "plugin/run/CTestSingle.h"
 #include "plugin/run/ElementFactory.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/runui/RunDialogs.h"
@@ -63,6 +64,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPixmap>
+#include <QHeaderView>
 #include <QTreeView>
 #include <cstdio>
 #include <functional>
@@ -98,6 +100,36 @@ QJsonObject treeOf(const QWidget* w)
         {QStringLiteral("visible"), !w->isHidden()},
         {QStringLiteral("enabled"), !w->testAttribute(Qt::WA_Disabled)},
     };
+    // A list's columns in twips and its rows' texts, with the cells whose text is cut.
+    if (const auto* list = qobject_cast<const QTreeView*>(w); list && list->model() && list->header()) {
+        const QAbstractItemModel* model = list->model();
+        QJsonArray columns;
+        for (int c = 0; c < model->columnCount(); ++c)
+            columns.append(QJsonObject{{QStringLiteral("text"), model->headerData(c, Qt::Horizontal).toString()},
+                                       {QStringLiteral("width"), platform::pixelsToTwips(list->columnWidth(c))}});
+        QJsonArray rows;
+        QJsonArray cut;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QJsonArray texts;
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex index = model->index(r, c);
+                texts.append(index.data().toString());
+                if (list->sizeHintForIndex(index).width() > list->columnWidth(c))
+                    cut.append(QStringLiteral("%1:%2").arg(r).arg(c));
+            }
+            rows.append(texts);
+        }
+        o.insert(QStringLiteral("columns"), columns);
+        o.insert(QStringLiteral("rows"), rows);
+        o.insert(QStringLiteral("cutCells"), cut);
+    }
+    // Whether a label's text is cut: it needs more room than the label gives it.
+    if (const auto* l = qobject_cast<const QLabel*>(w); l && !l->text().isEmpty() && l->pixmap().isNull()) {
+        const QRect room = l->contentsRect();
+        const int flags = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const QRect needed = l->fontMetrics().boundingRect(room, flags, l->text());
+        o.insert(QStringLiteral("cut"), needed.width() > room.width() || needed.height() > room.height());
+    }
     QJsonArray children;
     for (const QObject* c : w->children())
         if (const auto* cw = qobject_cast<const QWidget*>(c))
@@ -367,7 +399,7 @@ void testGuide(const QString& name)
         multi->setRequireModules(true);
         multi->setUnit(QStringLiteral("uA"));
         multi->SafetyTest()->Initialize(vti::etcPatLeak, t.pc);
-        const host::StandardPtr standard = multi->Limits()->CreateStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("3rd edition"));
+        const host::StandardPtr standard = multi->Limits()->CreateStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("3rd edition, class I"));
         for (int32_t i = 1; i <= standard->Limits()->Count(); ++i) {
             const host::StandardLimitPtr limit = standard->Limits()->Item(i);
             limit->setLimitValue(host::LimitUpper, limit->Key() == QLatin1String("::CF") ? t.cf : t.others);
@@ -379,7 +411,7 @@ void testGuide(const QString& name)
     setup->setPlugInData(QStringLiteral("ZUR880"), device);
     setup->selectedStandards = std::make_shared<host::HostStandardSet>();
     auto selected = std::make_shared<host::HostStandard>();
-    selected->Init(QStringLiteral("IEC 60601-1"), QStringLiteral("3rd edition"), 1);
+    selected->Init(QStringLiteral("IEC 60601-1"), QStringLiteral("3rd edition, class I"), 1);
     setup->selectedStandards->Add(selected);
 
     auto guide = std::make_shared<plugin::FTestGuide>();
@@ -388,6 +420,71 @@ void testGuide(const QString& name)
     platform::loop().singleShot(10, [&] {
         platform::loop().singleShot(38000, [&] { shoot(name, guide.get()); });
         press(plugin::etbPlay);
+        press(plugin::etbNext);
+    });
+    group->Perform(setup);
+    plugin::MGlobalVTI::ReleaseVTI();
+    plugin::MModuleUtils::SetPlugIn(nullptr);
+}
+
+// The test guide after a run of a group 100 on a device with an ECG module and a catheter: the
+// mains voltage, a protective-earth resistance of 0.112 Ohm that fails its 0.100 Ohm and the
+// insulation of the mains part, each value and limit with its whole unit.
+void testGuideProtectiveEarth(const QString& name)
+{
+    const auto plugIn = std::make_shared<ScreenPlugIn>();
+    plugin::MModuleUtils::SetPlugIn(plugIn);
+    sim::InProcessAnalyzer sim{{1}};
+    host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 1);
+    plugin::ScopedRunDialogs dialogs(std::make_shared<plugin::CRunDialogs>());
+
+    using plugin::ElementFactory::CreateElement;
+    const auto group = std::dynamic_pointer_cast<plugin::CTestGroup>(CreateElement(plugin::ElementClass::TestGroup, 100));
+    group->setID(1);
+    group->Info()->setName(QStringLiteral("Safety test"));
+    group->Info()->setDescription(QStringLiteral("Safety test of a class I device"));
+    std::dynamic_pointer_cast<plugin::CConfigTestGroup>(group->Configuration())->Test()->HaltOnFail = false;
+    const QString standardID = QStringLiteral("IEC 60601-1");
+    const QString standardName = QStringLiteral("3rd edition, class I");
+    struct Test {
+        int32_t id;
+        const char* name;
+        int32_t code, pc;
+        const char* unit;
+        int bound;  // host::LimitUpper or host::LimitLower, or -1 for none
+        double limit;
+    };
+    for (const Test& t : {Test{200, "Mains voltage", vti::etcMains, vti::epcOff, "V", -1, 0},
+                          Test{400, "Protective earth resistance", vti::etcProtEarth, vti::epcOff, "Ohm", host::LimitUpper, 0.1},
+                          Test{510, "Insulation mains part to PE", vti::etcIRMains, vti::epcOff, "MOhm", host::LimitLower, 2}}) {
+        const auto single = std::dynamic_pointer_cast<plugin::CTestSingle>(CreateElement(plugin::ElementClass::TestSingle, t.id));
+        group->Add(single, nullptr, 1);
+        single->setID(t.id);
+        single->Info()->setName(QString::fromLatin1(t.name));
+        single->setUnit(QString::fromLatin1(t.unit));
+        single->SafetyTest()->Initialize(t.code, t.pc);
+        if (const auto config = std::dynamic_pointer_cast<plugin::CConfigTestGroup>(single->Configuration()))
+            config->ResistOptions()->SkipCalibration = true;
+        const host::StandardPtr standard = single->Limits()->CreateStandard(standardID, standardName);
+        for (int32_t i = 1; t.bound >= 0 && i <= standard->Limits()->Count(); ++i) {
+            standard->Limits()->Item(i)->setLimitValue(t.bound, t.limit);
+            standard->Limits()->Item(i)->setLimitEnabled(t.bound, true);
+        }
+    }
+
+    auto setup = std::make_shared<host::HostTestSetup>();
+    setup->setPlugInData(QStringLiteral("ZUR880"), deviceModules(3, 1));
+    setup->selectedStandards = std::make_shared<host::HostStandardSet>();
+    auto selected = std::make_shared<host::HostStandard>();
+    selected->Init(standardID, standardName, 1);
+    setup->selectedStandards->Add(selected);
+
+    auto guide = std::make_shared<plugin::FTestGuide>();
+    plugin::MGlobalTestGuide::ScopedGuideMaker maker([guide] { return guide; });
+    const auto press = [guide](int32_t id) { guide->xtbToolbar->Button(id)->click(); };
+    platform::loop().singleShot(10, [&] {
+        press(plugin::etbPlay);
+        shoot(name, guide.get());
         press(plugin::etbNext);
     });
     group->Perform(setup);
@@ -519,6 +616,7 @@ const std::vector<std::pair<QString, std::function<void(const QString&)>>> kScre
     {QStringLiteral("XModuleSetup"), moduleSetup},
     {QStringLiteral("XPLCModuleSetup"), plcModuleSetup},
     {QStringLiteral("FTestGuide"), testGuide},
+    {QStringLiteral("FTestGuide-PE"), testGuideProtectiveEarth},
     {QStringLiteral("FConfigTestGroup"), configTestGroup},
     {QStringLiteral("FConfigTestGroup-400"), configProtectiveEarth},
     {QStringLiteral("XModuleFilter"), moduleFilter},

@@ -100,10 +100,14 @@ void setTopMost(QWidget* w)
         return;
     const QRect geometry = w->geometry();
     const bool wasVisible = w->isVisible();
+    // A window never shown and never placed has no place yet: it is placed when it is shown, a
+    // dialog over its owner. Giving it its geometry now would pin it to the screen's corner.
+    const bool placed = wasVisible || w->testAttribute(Qt::WA_Moved);
     w->setAttribute(Qt::WA_ShowWithoutActivating, true);
     // Changing the flags hides a shown window; show it again where it was, without activating it.
     w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    w->setGeometry(geometry);
+    if (placed)
+        w->setGeometry(geometry);
     if (wasVisible)
         w->show();
 }

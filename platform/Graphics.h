@@ -33,7 +33,8 @@ int32_t translateOleColor(int32_t color, int32_t palette = 0);
 QColor toQColor(int32_t bgr);
 int32_t fromQColor(const QColor& c);
 
-// Keeps a window above all others without activating it; it stays where it is.
+// Keeps a window above all others without activating it; a window that has a place keeps it, one
+// not yet shown is placed as it would have been (a dialog over its owner).
 void setTopMost(QWidget* w);
 
 }  // namespace platform

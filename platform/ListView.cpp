@@ -2,7 +2,9 @@
 
 #include "platform/Graphics.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <algorithm>
 
 namespace platform {
 
@@ -32,6 +34,7 @@ void ListView::AddColumn(const QString& key, const QString& text, int width, Qt:
     head->setText(column, text);
     head->setTextAlignment(column, alignment | Qt::AlignVCenter);
     setColumnWidth(column, twipsToPixels(width));
+    m_givenWidths << twipsToPixels(width);
 }
 
 int ListView::ColumnOf(const QString& key) const
@@ -76,6 +79,9 @@ void ListView::Clear()
 {
     m_rows.clear();
     clear();
+    for (const int c : m_wholeColumns)
+        setColumnWidth(c, m_givenWidths.value(c));
+    fitGivingColumn();
 }
 
 void ListView::setTag(QTreeWidgetItem* item, const QVariant& tag)
@@ -110,6 +116,7 @@ void ListView::setCell(QTreeWidgetItem* item, const QString& column, const QStri
         return;
     item->setText(c, text);
     item->setToolTip(c, toolTip);
+    fitTexts(item, c);
 }
 
 QString ListView::CellText(const QTreeWidgetItem* item, const QString& column) const
@@ -160,6 +167,51 @@ void ListView::Select(QTreeWidgetItem* item)
         return;
     scrollToItem(item);
     setCurrentItem(item);
+}
+
+void ListView::setWholeTexts(const QString& column)
+{
+    const int c = ColumnOf(column);
+    if (c >= 0 && !m_wholeColumns.contains(c))
+        m_wholeColumns << c;
+}
+
+void ListView::setGivingColumn(const QString& column, int floor)
+{
+    m_givingColumn = ColumnOf(column);
+    m_givingFloor = twipsToPixels(floor);
+    fitGivingColumn();
+}
+
+void ListView::fitTexts(QTreeWidgetItem* item, int column)
+{
+    if (!m_wholeColumns.contains(column))
+        return;
+    const int needed = sizeHintForIndex(indexFromItem(item, column)).width();
+    if (needed <= columnWidth(column))
+        return;
+    setColumnWidth(column, needed);
+    fitGivingColumn();
+}
+
+void ListView::fitGivingColumn()
+{
+    if (m_givingColumn < 0)
+        return;
+    int others = 0;
+    for (int c = 0; c < columnCount(); ++c)
+        if (c != m_givingColumn && !isColumnHidden(c))
+            others += columnWidth(c);
+    const int given = m_givenWidths.value(m_givingColumn);
+    setColumnWidth(m_givingColumn, std::clamp(viewport()->width() - others, std::min(m_givingFloor, given), given));
+}
+
+bool ListView::viewportEvent(QEvent* event)
+{
+    const bool handled = QTreeWidget::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        fitGivingColumn();
+    return handled;
 }
 
 }  // namespace platform

@@ -48,9 +48,27 @@ public:
     // Makes the row the selected one and scrolls it into view.
     void Select(QTreeWidgetItem* item);
 
+    // A column whose texts are always shown whole: it widens to its widest text, never below the
+    // width it was given, until Clear.
+    void setWholeTexts(const QString& column);
+    // The column that gives up room, down to floor twips, so that widened columns stay within the
+    // list; it has the width it was given whenever there is room for it.
+    void setGivingColumn(const QString& column, int floor);
+
+protected:
+    // The viewport's width changes with the list's and with its vertical scroll bar.
+    bool viewportEvent(QEvent* event) override;
+
 private:
+    void fitTexts(QTreeWidgetItem* item, int column);
+    void fitGivingColumn();
+
     QStringList m_columnKeys;
     QHash<QString, QTreeWidgetItem*> m_rows;
+    QList<int> m_givenWidths;  // pixels
+    QList<int> m_wholeColumns;
+    int m_givingColumn = -1;
+    int m_givingFloor = 0;  // pixels
 };
 
 }  // namespace platform

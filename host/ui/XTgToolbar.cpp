@@ -2,6 +2,7 @@
 
 #include "host/Standards.h"
 #include "host/TestSetup.h"
+#include "platform/Error.h"
 #include "platform/Graphics.h"
 
 #include <QComboBox>
@@ -43,6 +44,26 @@ const ButtonLook kButtons[] = {
     {401, "Menu", QStyle::SP_FileDialogDetailedView, 4, 9},
 };
 
+// Whether element, or an element inside it, has limits under that standard. An element that
+// cannot say carries none.
+bool carries(const TestElementPtr& element, const QString& identifier, const QString& name)
+{
+    if (!element)
+        return false;
+    bool found = false;
+    std::vector<TestElementPtr> children;
+    platform::ignoreErrors([&] {
+        const std::shared_ptr<ILimitData> limits = element->Limits();
+        const StandardSetPtr set = limits ? limits->Standards() : nullptr;
+        found = set && set->Item(0, identifier, name);
+    });
+    platform::ignoreErrors([&] {
+        if (const auto container = query<ITestContainer>(element); container && !found)
+            children = container->NewEnum();
+    });
+    return found || std::any_of(children.begin(), children.end(), [&](const TestElementPtr& c) { return carries(c, identifier, name); });
+}
+
 const ButtonLook* lookOf(int32_t id)
 {
     for (const ButtonLook& b : kButtons)
@@ -83,7 +104,9 @@ TgStatusPanel::TgStatusPanel(QWidget* parent) : QWidget(parent)
     icon->setFixedSize(16, 16);
     label = new QLabel(this);
     label->setObjectName(QStringLiteral("StatusText"));
-    label->setMinimumWidth(120);
+    // A text too long for one line takes two rather than losing its end.
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 4, 0);
     row->addWidget(icon);
@@ -117,6 +140,17 @@ QString TgStatusPanel::Text() const
 void TgStatusPanel::setText(const QString& text)
 {
     label->setText(text);
+    // Room for the whole text in the lines that the panel's height holds.
+    const QFontMetrics metrics(label->font());
+    const int lines = std::max(1, height() / metrics.lineSpacing());
+    const int oneLine = metrics.horizontalAdvance(text) + 2;
+    int width = oneLine;
+    for (int narrower = oneLine / lines; narrower < oneLine; narrower += 4)
+        if (metrics.boundingRect(QRect(0, 0, narrower, 10000), Qt::TextWordWrap, text).height() <= lines * metrics.lineSpacing()) {
+            width = narrower;
+            break;
+        }
+    label->setMinimumWidth(width);
 }
 
 TgBusyIndicator::TgBusyIndicator(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
@@ -191,15 +225,26 @@ QString TgStandardSelector::Text2() const
     return combo->currentData().toStringList().value(1);
 }
 
-void TgStandardSelector::Fill(const std::shared_ptr<IStandardSet>& standards)
+void TgStandardSelector::Fill(const std::shared_ptr<IStandardSet>& standards, const TestElementPtr& element)
 {
     const QSignalBlocker quiet(combo);
     combo->clear();
+    int chosen = -1;
     const int32_t count = standards ? standards->Count() : 0;
-    for (int32_t i = 1; i <= count; ++i)
-        if (const StandardPtr s = standards->Item(i))
-            combo->addItem(s->Name(), QStringList{s->Identifier(), s->Name()});
-    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    for (int32_t i = 1; i <= count; ++i) {
+        const StandardPtr s = standards->Item(i);
+        if (!s)
+            continue;
+        const QString identifier = s->Identifier();
+        const QString name = s->Name();
+        // Editions of one standard, or one edition name of two standards, differ only together.
+        QString shown = identifier.isEmpty() || name.startsWith(identifier) ? name : name.isEmpty() ? identifier : identifier + QLatin1Char(' ') + name;
+        combo->addItem(shown, QStringList{identifier, name});
+        combo->setItemData(combo->count() - 1, shown, Qt::ToolTipRole);
+        if (chosen < 0 && carries(element, identifier, name))
+            chosen = combo->count() - 1;
+    }
+    combo->setCurrentIndex(chosen >= 0 ? chosen : combo->count() > 0 ? 0 : -1);
 }
 
 // --- the toolbar ----------------------------------------------------------------------------
@@ -208,6 +253,13 @@ XTgToolbar::XTgToolbar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("XTgToolbar"));
     setAutoFillBackground(true);
+    // The narrow face of the guide's forms: the status text and the standard's whole name share
+    // the row with the buttons.
+    QFont narrow(QStringLiteral("DejaVu Sans"));
+    narrow.setStyleHint(QFont::SansSerif);
+    narrow.setStretch(QFont::SemiCondensed);
+    narrow.setPixelSize(11);
+    setFont(narrow);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
@@ -244,6 +296,7 @@ XTgToolbar::XTgToolbar(QWidget* parent) : QWidget(parent)
     });
     placeButtons();
     setFixedHeight(platform::twipsToPixels(kHeightTwips));
+    m_status->setFixedHeight(height() - row->contentsMargins().top() - row->contentsMargins().bottom());
     Configure(0, 0);
 }
 
@@ -293,9 +346,9 @@ void XTgToolbar::SetButtonData(int32_t id, int16_t keyCode, int32_t place)
     placeButtons();
 }
 
-void XTgToolbar::Initialize(const TestElementPtr&, const TestSetupPtr& testSetup)
+void XTgToolbar::Initialize(const TestElementPtr& element, const TestSetupPtr& testSetup)
 {
-    m_selector->Fill(testSetup ? testSetup->SelectedStandards() : nullptr);
+    m_selector->Fill(testSetup ? testSetup->SelectedStandards() : nullptr, element);
     emit StandardChanged();
 }
 

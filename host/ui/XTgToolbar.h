@@ -85,8 +85,9 @@ public:
     // Identifier and name of the chosen standard; empty when none is chosen.
     QString Text1() const;
     QString Text2() const;
-    // Lists the standards (each by its name) and chooses the first.
-    void Fill(const std::shared_ptr<IStandardSet>& standards);
+    // Lists the standards, each by its identifier and name, and chooses the first that element or
+    // one of the elements inside it carries in its limits; the first of all when none does.
+    void Fill(const std::shared_ptr<IStandardSet>& standards, const TestElementPtr& element = nullptr);
 
     QComboBox* combo;
 
@@ -102,7 +103,8 @@ public:
     void Configure(int32_t buttons, int32_t panels);
     void SetButtonCaption(int32_t id, const QString& caption);
     void SetButtonData(int32_t id, int16_t keyCode, int32_t place);
-    // Fills the standard chooser with the run's selected standards.
+    // Fills the standard chooser with the run's selected standards and chooses one that element's
+    // tests carry.
     void Initialize(const TestElementPtr& element, const TestSetupPtr& testSetup);
     // The button of id, or null.
     TgButton* Button(int32_t id) const;

@@ -204,6 +204,21 @@ host::ItemCollectionPtr CModuleSetup::ModuleInfoTemplate()
     return fields;
 }
 
+host::ItemCollectionPtr CModuleSetup::NewModuleInfo()
+{
+    const host::ItemCollectionPtr fields = ModuleInfoTemplate();
+    return WithNameField(fields ? fields->Clone() : nullptr);
+}
+
+host::ItemCollectionPtr CModuleSetup::WithNameField(host::ItemCollectionPtr fields)
+{
+    if (!fields)
+        fields = std::make_shared<host::HostItemCollection>();
+    if (fields->Count() == 0)
+        fields->Add(QStringLiteral("Code"), QStringLiteral("Code"), QString(), true);
+    return fields;
+}
+
 void CModuleSetup::setNomenclature(int32_t nomenclature)
 {
     if (nomenclature == m_nomenclature)

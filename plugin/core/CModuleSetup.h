@@ -44,6 +44,11 @@ public:
     // The information fields of a new module (the cached object itself): from the registry while
     // the setup is empty, else the first entry's fields with empty values.
     host::ItemCollectionPtr ModuleInfoTemplate();
+    // The information fields of one new module: a copy of the template, or, when the template has
+    // no field, a key field "Code" alone, so that the module's name is kept and can be edited.
+    host::ItemCollectionPtr NewModuleInfo();
+    // fields (a new collection when null), given the key field "Code" when it has no field.
+    static host::ItemCollectionPtr WithNameField(host::ItemCollectionPtr fields);
     int32_t NewID() { return ++m_lastID; }
     // 0 IEC classes, 1 AAMI classes. A change converts the class of every entry.
     int32_t Nomenclature() const { return m_nomenclature; }

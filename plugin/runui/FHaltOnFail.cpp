@@ -29,7 +29,8 @@ QString testTitle(const host::TestElementPtr& test)
     if (!info)
         return QString();
     QString title = info->Title();
-    if (!info->Name().isEmpty())
+    // A title that fell back to the name is shown once, as the result list shows it.
+    if (!info->Name().isEmpty() && info->Name() != title)
         title += QLatin1Char(',') + info->Name();
     return title;
 }

@@ -27,6 +27,8 @@ namespace plugin {
 namespace {
 
 const QString kZUR880 = QStringLiteral("ZUR880");
+// The content pane numbers the first page added, the module setup's, 4.
+constexpr int16_t kModuleSetupPage = 4;
 
 int32_t statusOf(const host::TestElementPtr& element)
 {
@@ -178,6 +180,12 @@ int32_t FTestGuide::Perform(const host::TestElementPtr& element)
     platform::ignoreErrors([&] { ChooseModuleSetup(element); });
     UpdateToolbarButtons(true);
     SetRunState(0);
+    // The editor edits the setup shown and run with from now on, also when its page stays in
+    // front (and so is not shown again) while a command performs another element.
+    if (xcpContents->CurrentPage() == kModuleSetupPage)
+        PageShown(kModuleSetupPage);
+    else
+        platform::ignoreErrors([&] { xmsModSetup->Initialize(std::static_pointer_cast<host::IConfigData>(m_shownSetup)); });
     platform::ignoreErrors([&] { xrvResult->Initialize(m_shownSetup); });
     platform::ignoreErrors([&] { xplLeads->Initialize(m_shownSetup); });
     ShowResults(element);
@@ -410,7 +418,7 @@ void FTestGuide::ExecuteToolbarCommand(host::TgButton* button, bool flag)
 
 void FTestGuide::PageShown(int16_t page)
 {
-    if (page != 4)
+    if (page != kModuleSetupPage)
         return;
     platform::ignoreErrors([&] { xmsModSetup->Initialize(std::static_pointer_cast<host::IConfigData>(m_shownSetup)); });
     if (!m_running)

@@ -89,8 +89,14 @@ XResultView::XResultView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("XResultView"));
     lvwResult = new platform::ListView(this);
     lvwResult->setObjectName(QStringLiteral("lvwResult"));
+    // The column widths are laid out for the forms' face at this size.
+    lvwResult->setFont(formFont(11));
     lvwResult->viewport()->installEventFilter(this);
     CreateColumns();
+    // A value or limit is never cut: its column widens, and the test's column gives the room.
+    for (const QString& column : {VAL, HIL, LOL})
+        lvwResult->setWholeTexts(column);
+    lvwResult->setGivingColumn(NAM, 1440);
     m_notAvailable = translated(QStringLiteral("20343::NA"));
 }
 

@@ -229,9 +229,8 @@ void FConfigTestGroup::SetRowOption(int Row, int Value)
 
 void FConfigTestGroup::showDelayOptions(bool shown)
 {
-    // Only beside the power-off delay they belong to: where that row is hidden, a choice made here
-    // would not be stored with the configuration.
-    shown = shown && m_delayRows;
+    // Wherever the group has a power-off delay, also where its delay rows are hidden: the choice
+    // is stored with the configuration whatever rows are shown.
     tliSettings->setRowVisible(kAfterPowerOff, shown);
     tliSettings->setRowVisible(kBeforePowerOff, shown);
 }
@@ -337,9 +336,8 @@ void FConfigTestGroup::UpdateRowStates(const host::TestElementPtr& Owner)
     show(2, 2, T != 400);
     show(27, 30, T != 400);
     show(1, 1, G100 && !opt);
-    m_delayRows = G100 && !nested;
-    show(3, 8, m_delayRows);
-    show(10, 11, m_delayRows);
+    show(3, 8, G100 && !nested);
+    show(10, 11, G100 && !nested);
     show(9, 9, false);
     show(12, 14, SHOWMOD && !(opt || sep));
     show(15, 17, !btnOff);

@@ -120,8 +120,6 @@ private:
     bool m_changeSent = false;
     bool m_docked = false;
     bool m_editBusy = false;
-    // Whether the delay rows are shown for this owner (all rows are, without one).
-    bool m_delayRows = true;
 };
 
 }  // namespace plugin

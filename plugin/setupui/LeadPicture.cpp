@@ -170,6 +170,9 @@ void LeadPicture::addBox(int32_t moduleID, int32_t colour, int left, int top, in
     caption->setAlignment(m_captions[0]->alignment());
     platform::moveTwips(caption, left + 45, captionTop, width - 90, kCaptionHeight);
     caption->setText(code);
+    // A name wider than its box shows its beginning, not its middle.
+    if (caption->fontMetrics().horizontalAdvance(code) > caption->width())
+        caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     caption->setToolTip(toolTip);
     setForeColour(caption, platform::vbWindowText);
     caption->show();

@@ -200,7 +200,9 @@ void ModuleSetupEditor::raiseDiagram()
 
 void ModuleSetupEditor::setLocked(bool locked)
 {
-    applyLocked(locked);
+    // A setup marked read-only (the one kept with a result, beside the readings taken with it)
+    // stays so, whoever unlocks the editor.
+    applyLocked(locked || (m_setup && m_setup->ReadOnly()));
     if (tvwModules->isEnabled())
         NodeClick(selectedNode());
 }
@@ -344,6 +346,7 @@ void ModuleSetupEditor::UpdateControls(const ModulePtr& Module)
         locked = true;
     } else {
         xmcClass->setClassID(Module->ClassID());
+        m_leadsBefore = Module->Leads();
         txtLeads->setText(QString::number(Module->Leads()));
         xieModInfo->Bind(Module->ModuleInfo());
         isGroup = Module->IsGroup();
@@ -418,10 +421,9 @@ void ModuleSetupEditor::AddModule(int Relative, int Relationship, const ModulePt
         module->setModuleInfo(from->ModuleInfo());
         code = from->Code();
     } else {
-        platform::ignoreErrors([&] {
-            if (const host::ItemCollectionPtr fields = m_setup->ModuleInfoTemplate())
-                module->setModuleInfo(fields->Clone());
-        });
+        // The name lives in the information fields; without fields of the host's it gets one.
+        if (!platform::ignoreErrors([&] { module->setModuleInfo(m_setup->NewModuleInfo()); }))
+            module->setModuleInfo(CModuleSetup::WithNameField(nullptr));
         module->setCode(translated(QStringLiteral("20520::(new)")));
         code = module->Code();
     }
@@ -480,20 +482,10 @@ void ModuleSetupEditor::DeleteModule(int Index)
         return;
     if (platform::TreeNode* parent = node->Parent()) {
         const auto group = groupOf(moduleOf(parent));
-        if (group && group->Count() == 1) {
-            // The last member goes: the group becomes a plain module again, with the group's
-            // place, ID, class and leads and the information fields (and name) of the member.
-            auto single = std::make_shared<CModule>();
-            single->setClassID(group->ClassID());
-            single->setID(group->ID());
-            single->setLeads(group->Leads());
-            if (const host::ItemCollectionPtr fields = group->ModuleInfo())
-                single->setModuleInfo(fields);
-            m_setup->ReplaceModule(single, int16_t(group->ID()));
-            parent->Tag = host::objectVariant(ModulePtr(single));
-            parent->setText(single->Code());
-            SetNodeImage(parent, single->Class());
-        }
+        // The last member goes: the group becomes a plain module again, with the information
+        // fields (and name) of the member.
+        if (group && group->Count() == 1)
+            DissolveGroup(parent, group->ModuleInfo());
         if (group)
             group->Remove(module);
         SelectAfterMemberDelete(Index);
@@ -507,6 +499,29 @@ void ModuleSetupEditor::DeleteModule(int Index)
     NodeClick(selectedNode());
     raiseChange();
     RePostLeads();
+}
+
+void ModuleSetupEditor::DissolveGroup(platform::TreeNode* Node, const host::ItemCollectionPtr& Fields)
+{
+    const auto group = groupOf(moduleOf(Node));
+    if (!group)
+        return;
+    // The plain module takes the group's place, ID, class and leads.
+    auto single = std::make_shared<CModule>();
+    single->setClassID(group->ClassID());
+    single->setLeads(group->Leads());
+    if (Fields) {
+        single->setModuleInfo(Fields);
+    } else {
+        if (!platform::ignoreErrors([&] { single->setModuleInfo(m_setup->NewModuleInfo()); }))
+            single->setModuleInfo(CModuleSetup::WithNameField(nullptr));
+        single->setCode(group->Code());
+    }
+    single->setID(group->ID());
+    m_setup->ReplaceModule(single, int16_t(group->ID()));
+    Node->Tag = host::objectVariant(ModulePtr(single));
+    Node->setText(single->Code());
+    SetNodeImage(Node, single->Class());
 }
 
 void ModuleSetupEditor::SelectAfterMemberDelete(int Index)
@@ -623,6 +638,14 @@ void ModuleSetupEditor::chkGroup_Click()
             const int32_t members = group ? group->Count() : 0;
             for (int32_t i = 0; i < members && node->Child(); ++i)
                 DeleteModule(node->Child()->Index());
+            // A group without members (a hand-written file) has none to delete: it is dissolved
+            // at once, so that the box and the setup agree.
+            if (groupOf(moduleOf(node)) && !node->Child()) {
+                DissolveGroup(node, nullptr);
+                NodeClick(node);
+                raiseChange();
+                RePostLeads();
+            }
         } else {
             MakeGroup();
         }
@@ -649,7 +672,11 @@ bool ModuleSetupEditor::eventFilter(QObject* watched, QEvent* event)
             }
             break;
         }
-        case QEvent::FocusIn: txtLeads->selectAll(); break;
+        case QEvent::FocusIn:
+            txtLeads->selectAll();
+            if (m_current)
+                m_leadsBefore = m_current->Leads();
+            break;
         case QEvent::FocusOut: txtLeads_LostFocus(); break;
         default: break;
         }
@@ -674,14 +701,26 @@ void ModuleSetupEditor::txtLeads_Change()
         if (!number)
             n = 0;
         const int32_t limit = m_setup->FreeLeads() + m_current->Leads();
-        // However the text came in, a count is never negative nor beyond the free posts.
+        // However the text came in, a count is never negative nor beyond the free posts. A refused
+        // number puts back the count from before the operator began typing, not the one its
+        // first digit made ("1" on the way to "11").
         if (n < 0 || n > limit) {
+            if (!m_updating && m_leadsBefore >= 1 && m_leadsBefore <= limit && m_leadsBefore != m_current->Leads()) {
+                m_current->setLeads(m_leadsBefore);
+                raiseChange();
+                RePostLeads();
+            }
             txtLeads->setText(QString::number(m_current->Leads()));
             txtLeads->selectAll();
-        } else if (!m_updating && n != m_current->Leads()) {
-            m_current->setLeads(n);
-            raiseChange();
-            RePostLeads();
+        } else if (!m_updating) {
+            // An emptied box or a 0 stores the 1 that leaving the box puts in: whatever the
+            // operator does next (add, select, save, close), no module is left without a lead.
+            n = std::max(n, 1);
+            if (n != m_current->Leads()) {
+                m_current->setLeads(n);
+                raiseChange();
+                RePostLeads();
+            }
         }
     });
     redraw();

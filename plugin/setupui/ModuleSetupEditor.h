@@ -54,7 +54,8 @@ public:
     ~ModuleSetupEditor() override;
 
     // Read-only: the buttons, the class chooser, the leads and group boxes and the nomenclature
-    // are disabled and the information editor is read-only; the tree still selects.
+    // are disabled and the information editor is read-only; the tree still selects. An editor
+    // bound to a setup marked ReadOnly stays locked.
     bool Locked() override { return m_locked; }
     void setLocked(bool locked) override;
     host::CallBackPtr CallBack() override { return m_callBack; }
@@ -130,6 +131,9 @@ private:
     void AddModule(int Relative, int Relationship, const ModulePtr& from = nullptr);
     void MakeGroup();
     void DeleteModule(int Index);
+    // Node's group becomes a plain module in its place; Fields: its information fields (null: new
+    // ones holding the group's name).
+    void DissolveGroup(platform::TreeNode* Node, const host::ItemCollectionPtr& Fields);
     void RemoveChildNodes(platform::TreeNode* Node);
     void SelectAfterMemberDelete(int Index);
     void FindNeighbour(int Index, int Mode, int& Result) const;
@@ -155,6 +159,8 @@ private:
     bool m_busyLeads = false;
     bool m_busyInfo = false;
     bool m_busyClass = false;
+    // The current module's count when the operator began typing in the leads box.
+    int32_t m_leadsBefore = 0;
     const DiagramRows m_rows;
     const bool m_writesInfoEditable;
     const bool m_editsStructure;

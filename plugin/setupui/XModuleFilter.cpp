@@ -210,10 +210,14 @@ void XModuleFilter::DeleteFilterItems()
 {
     if (!m_filter)
         return;
+    // Without highlighted rows the criterion meant is the one in the editor, wherever keys moved
+    // it; the grid's own current row stays where the mouse last was.
+    int top = std::max(std::min(grdSelect->Row(), grdSelect->RowSel()), 1);
+    int bottom = std::max(grdSelect->Row(), grdSelect->RowSel());
+    if (!rowsHighlighted() && editorOpen() && m_editRow >= 1)
+        top = bottom = m_editRow;
     BeginCellEdit(0, 0);
     grdSelect->setRedraw(false);
-    const int top = std::max(std::min(grdSelect->Row(), grdSelect->RowSel()), 1);
-    const int bottom = std::max(grdSelect->Row(), grdSelect->RowSel());
     quietly([&] {
         for (int i = bottom; i >= top; --i) {
             // The filter first: a row stays on show while its criterion does.

@@ -87,7 +87,8 @@ XPlugInPreferences::XPlugInPreferences(QWidget* parent) : QWidget(parent)
                 connect(option, &XOptionButtonEx::Click, this, [this, i] { xobNomenclature_Click(i); });
         }
     }
-    connect(tbsTabStrip, &QTabBar::tabBarClicked, this, &XPlugInPreferences::tbsTabStrip_Click);
+    // Whatever selects a tab, the mouse or the keys, shows its page.
+    connect(tbsTabStrip, &QTabBar::currentChanged, this, &XPlugInPreferences::tbsTabStrip_Click);
 
     host::HostApp::TranslateControls(kZUR880, this);
     host::HostApp::TranslateTabStrip(kZUR880, tbsTabStrip);

@@ -4,7 +4,9 @@
 #include "app/EditCommand.h"
 #include "host/SequenceFile.h"
 #include "platform/MessageLoop.h"
+#include "platform/Shape.h"
 #include "plugin/core/CModuleSetup.h"
+#include "plugin/setupui/XPatientLead.h"
 #include "support/TempRegistry.h"
 
 #include <QApplication>
@@ -122,6 +124,30 @@ TEST_F(EditModules, AFileWithoutModulesGetsThemFirst)
     EXPECT_EQ(modulesOf(path)->Count(), 1);
     const auto doc = host::SequenceFile::Load(path);
     EXPECT_EQ(doc->RootElement()->ChildElements()->Item(0)->Name(), QStringLiteral("PlugInData"));
+}
+
+// The post of the first lead in the editor's picture: its dot's border and fill.
+TEST_F(EditModules, ThePictureShowsTheOverlayOfThePreferences)
+{
+    const struct {
+        int overlay;
+        int32_t border, fill;
+    } cases[] = {{0, 0xFFFFFF, 0x0000FF}, {1, 0x000000, 0xFFFFFF}};
+    for (const auto& c : cases) {
+        registry.write(QByteArray(R"({ "HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880": { "Overlay": )") +
+                       QByteArray::number(c.overlay) + "}, " + kModuleInfo.mid(1));
+        const QString path = file(kSequence);
+        int32_t border = -1, fill = -1;
+        operate([&](QWidget* window) {
+            auto* post = window->findChild<plugin::XPatientLead*>(QStringLiteral("xplLeadV(1)"));
+            ASSERT_TRUE(post);
+            border = post->shpCap->borderColor();
+            fill = post->shpCap->fillColor();
+        });
+        EXPECT_EQ(app::editModules(path), 0);
+        EXPECT_EQ(border, c.border) << "overlay " << c.overlay;
+        EXPECT_EQ(fill, c.fill) << "overlay " << c.overlay;
+    }
 }
 
 TEST_F(EditModules, ABadFileOpensNoWindow)

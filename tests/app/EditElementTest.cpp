@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -147,6 +148,31 @@ TEST_F(EditElement, AClassChosenOnTheResultPageIsWrittenBack)
     ASSERT_TRUE(result && result->ModuleSetup());
     EXPECT_EQ(result->ModuleSetup()->Item(1, 0)->ClassID(), 3);
     EXPECT_EQ(result->Comment(), QStringLiteral("Kept"));
+}
+
+// The setup kept with a result marked read-only: the command's unlock of the page leaves it so,
+// and the operator's clicks and keys change nothing in the file.
+TEST_F(EditElement, AReadOnlyKeptSetupCannotBeChangedOnTheResultPage)
+{
+    QByteArray content(kElements);
+    content.replace("<ModuleSetup>", "<ModuleSetup ReadOnly=\"True\">");
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(content);
+    }
+    operate([](QWidget* window) {
+        auto* cf = window->findChild<QRadioButton*>(QStringLiteral("optClass(2)"));
+        auto* leads = window->findChild<QLineEdit*>(QStringLiteral("txtLeads"));
+        ASSERT_TRUE(cf && cf->isVisible() && leads);
+        EXPECT_FALSE(cf->isEnabled());
+        EXPECT_FALSE(leads->isEnabled());
+        QTest::mouseClick(cf, Qt::LeftButton, {}, QPoint(6, cf->height() / 2));
+        leads->setFocus();
+        QTest::keyClick(leads, '1');
+    });
+    EXPECT_EQ(app::edit({path, QStringLiteral("result")}), 0);
+    EXPECT_EQ(text(), content);
 }
 
 TEST_F(EditElement, AnElementThatIsNotThereOpensNoWindow)

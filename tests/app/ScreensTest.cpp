@@ -42,7 +42,7 @@ TEST(Screens, OnePictureAndOneWidgetTreePerWindow)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QStringList windows = {"XPatientLead", "XPatLeadSetup", "FAbortOption", "FCalibrate", "FConnectLeads", "FHaltOnFail", "FMultiTest", "XModuleSetup", "XPLCModuleSetup",
                                  "FConfigTestGroup", "FConfigTestGroup-400", "XModuleFilter", "XOptionButtonEx", "XPlugInPreferences",
-                                 "XDetailedResult", "XResultECG", "XResultModuleSetup", "XLimitView", "FTestGuide"};
+                                 "XDetailedResult", "XResultECG", "XResultModuleSetup", "XLimitView", "FTestGuide", "FTestGuide-PE"};
     QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     QStringList expected;
     for (const QString& w : windows)
@@ -59,8 +59,24 @@ TEST(Screens, OnePictureAndOneWidgetTreePerWindow)
     // The guide is drawn during its run.
     const QJsonObject guide = treeOf(QDir(dir.path()), QStringLiteral("FTestGuide"));
     const QJsonObject toolbar = childNamed(guide, QStringLiteral("xtbToolbar"));
-    EXPECT_EQ(childNamed(childNamed(toolbar, QStringLiteral("StatusPanel")), QStringLiteral("StatusText")).value(QStringLiteral("text")).toString(),
-              QStringLiteral("Performing safety test. Press 'Stop' to cancel."));
+    const QJsonObject status = childNamed(childNamed(toolbar, QStringLiteral("StatusPanel")), QStringLiteral("StatusText"));
+    EXPECT_EQ(status.value(QStringLiteral("text")).toString(), QStringLiteral("Performing safety test. Press 'Stop' to cancel."));
+    EXPECT_FALSE(status.value(QStringLiteral("cut")).toBool(true));
+    // After a run with a failed protective-earth resistance: the result list keeps its columns'
+    // widths and shows every value and limit with its whole unit.
+    const QJsonObject results = childNamed(treeOf(QDir(dir.path()), QStringLiteral("FTestGuide-PE")), QStringLiteral("lvwResult"));
+    QStringList columns;
+    for (const QJsonValue& c : results.value(QStringLiteral("columns")).toArray())
+        columns << QStringLiteral("%1 %2").arg(c.toObject().value(QStringLiteral("text")).toString()).arg(c.toObject().value(QStringLiteral("width")).toInt());
+    // Widths in twips as whole pixels show them.
+    EXPECT_EQ(columns, QStringList({"Test 3690", "Module 1440", "Value 1005", "High limit 1005", "Low limit 1005"}));
+    const QJsonArray rows = results.value(QStringLiteral("rows")).toArray();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[2].toArray().toVariantList(),
+              QVariantList({QStringLiteral("Protective earth resistance"), QString(), QStringLiteral("0.112  Ohm"), QStringLiteral("0.100 Ohm"),
+                            QStringLiteral(" ")}));
+    for (const QJsonValue& cut : results.value(QStringLiteral("cutCells")).toArray())
+        EXPECT_EQ(cut.toString().section(QLatin1Char(':'), 1).toInt(), 0) << qPrintable(cut.toString());
     // Sizes and places in twips, texts as shown.
     const QJsonObject abort = treeOf(QDir(dir.path()), QStringLiteral("FAbortOption"));
     EXPECT_EQ(abort.value(QStringLiteral("width")).toInt(), 5115);

@@ -56,3 +56,15 @@ TEST(TopMost, StaysOnTopWithoutActivationAndKeepsItsPlace)
     EXPECT_EQ(d.geometry().size(), QSize(300, 200));
     setTopMost(nullptr);  // nothing to do, no failure
 }
+
+TEST(TopMost, ADialogNotYetShownOpensOverItsOwner)
+{
+    QWidget owner;
+    owner.setGeometry(300, 200, 400, 300);
+    owner.show();
+    QDialog d(&owner);
+    d.resize(200, 100);
+    setTopMost(&d);
+    d.show();
+    EXPECT_EQ(d.geometry().center(), owner.geometry().center());
+}

@@ -195,6 +195,10 @@ TEST_F(HaltOnFail, HeadingNamesTheTestAndTheFailedStandard)
     dialog.Initialize(test, failed, nullptr);
     EXPECT_EQ(dialog.lblHeading->text(),
               QStringLiteral("The Protective Earth,Enclosure test compromised the limit specified in the standard IEC 60601-1."));
+    // The host's title fell back to the name: the name once.
+    test->info->setTitle(QString());
+    dialog.Initialize(test, failed, nullptr);
+    EXPECT_EQ(dialog.lblHeading->text(), QStringLiteral("The Enclosure test compromised the limit specified in the standard IEC 60601-1."));
     EXPECT_EQ(dialog.optSelection[0]->text(), QStringLiteral("&Save test result and continue Auto Sequence"));
     EXPECT_EQ(dialog.lblUseOnAll->text(), QStringLiteral("Use on all subsequent tests"));
     EXPECT_EQ(dialog.lblValTitle[0]->text(), QStringLiteral("Value:"));

@@ -2,6 +2,7 @@
 // colours, and the key-to-row rules.
 #include "host/HostStandards.h"
 #include "host/TestSetup.h"
+#include "platform/Graphics.h"
 #include "platform/ListView.h"
 #include "plugin/core/CModuleFilter.h"
 #include "plugin/core/MModuleUtils.h"
@@ -161,6 +162,52 @@ TEST_F(ResultRows, OverflowShowsXXAndAFailureTurnsTheRowRed)
     view.AddResult(multi);
     EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("40  uA"));
     EXPECT_EQ(colour(QStringLiteral("::2")), 0);
+}
+
+// At the width the guide gives the list beside its lead picture, values and limits keep the
+// columns' own widths when they fit, and widen their column, at the test column's cost, when not.
+TEST_F(ResultRows, ValuesAndLimitsAreShownWholeAndTheColumnsKeepTheirWidthsWhereTheyFit)
+{
+    view.resize(551, 300);
+    view.show();
+    modules->Add(runModule(5, 2, 1, 1, QStringLiteral("ECG")), 5);
+    addLimits(multi, QStringLiteral("3rd edition"), QStringLiteral("::BF"), {"100"});
+    view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("3rd edition"));
+    const auto widths = [&] {
+        std::vector<int> out;
+        for (int c = 0; c < list().columnCount(); ++c)
+            out.push_back(platform::pixelsToTwips(list().columnWidth(c)));
+        return out;
+    };
+    const auto whole = [&](const char* column) {
+        const int c = list().ColumnOf(QString::fromLatin1(column));
+        return list().sizeHintForIndex(list().model()->index(0, c)).width() <= list().columnWidth(c);
+    };
+    const std::vector<int> given = {3690, 1440, 1005, 1005, 1005};
+
+    storeIn(multi, QStringLiteral("::5::BF"), 12.5, 1);
+    view.AddResult(multi);
+    EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("13  uA"));
+    EXPECT_EQ(widths(), given);
+
+    resultOf(multi)->Reset();
+    storeIn(multi, QStringLiteral("::5::BF"), 123456789, 2);
+    view.AddResult(multi);
+    EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("123456789  uA"));
+    EXPECT_TRUE(whole("VAL"));
+    EXPECT_TRUE(whole("HIL"));
+    const std::vector<int> wide = widths();
+    EXPECT_GT(wide[2], given[2]);
+    EXPECT_LT(wide[0], given[0]);
+    EXPECT_EQ(std::vector<int>(wide.begin() + 3, wide.end()), std::vector<int>(given.begin() + 3, given.end()));
+    int total = 0;
+    for (int w : wide)
+        total += w;
+    EXPECT_LE(total, platform::pixelsToTwips(list().viewport()->width()));
+
+    // A new list starts from the columns' own widths.
+    view.Clear();
+    EXPECT_EQ(widths(), given);
 }
 
 // --- limits ----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/ListView.h"
 #include "platform/MessageLoop.h"
 #include "platform/Operator.h"
+#include "platform/TreeView.h"
 #include "plugin/core/CResultTestGroup.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/runui/FTestGuide.h"
@@ -18,6 +19,11 @@
 #include "support/TestElements.h"
 #include "support/TestPlugIn.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -210,6 +216,50 @@ TEST_F(Guide, WithoutOverrideTheModulePageStaysReadOnlyForTheGuidesLife)
     });
 }
 
+// The module page left in front while a command performs another element: the editor edits the
+// setup that the guide now shows and runs with, and the picture and the result list follow.
+TEST_F(Guide, TheModulePageInFrontEditsTheSetupOfEachPerform)
+{
+    const auto pictureWidth = [&] {
+        int32_t top = 0, width = 0, left = 0, colour = 0;
+        guide->xplLeads->DataToDraw(top, width, left, 1, colour);
+        return width;
+    };
+    for (const int32_t command : {etbStep, etbBack, etbSkip}) {
+        SCOPED_TRACE(command);
+        perform(group, [&] {
+            guide->xcpContents->ShowPage(4);
+            click(command);
+        });
+        ASSERT_EQ(guide->xcpContents->CurrentPage(), 4);
+        perform(single, [&] {
+            EXPECT_EQ(guide->xmsModSetup->boundSetup().get(), guide->ModuleSetupData().get());
+            const int32_t narrow = pictureWidth();
+            QApplication::setActiveWindow(guide.get());
+            guide->xmsModSetup->txtLeads->setFocus();
+            ASSERT_EQ(guide->xmsModSetup->txtLeads->selectedText(), QStringLiteral("2"));
+            QTest::keyClick(guide->xmsModSetup->txtLeads, '4');
+            EXPECT_EQ(guide->ModuleSetupData()->Item(1, 0)->Leads(), 4);
+            EXPECT_EQ(guide->xrvResult->Modules()->Item(1, 0)->Leads(), 4);
+            EXPECT_GT(pictureWidth(), narrow);
+            click(etbBack);
+        }, group);
+    }
+
+    // Without override the page in front is read-only for the next element as well.
+    configOf(group)->Modules()->setOverridePatientLead(false);
+    perform(group, [&] {
+        guide->xcpContents->ShowPage(4);
+        click(etbStep);
+    });
+    perform(single, [&] {
+        EXPECT_TRUE(guide->xmsModSetup->Locked());
+        EXPECT_EQ(guide->xmsModSetup->boundSetup().get(), guide->ModuleSetupData().get());
+        EXPECT_FALSE(guide->xmsModSetup->txtLeads->isEnabled());
+        click(etbBack);
+    }, group);
+}
+
 TEST_F(Guide, AnEditorChangeRedrawsTheGuideElementsResults)
 {
     storeResult(single, 1);
@@ -264,4 +314,44 @@ TEST_F(Guide, ATestOfTheAppliedPartsOutsideAnyGroupShowsTheDevicesModules)
     ASSERT_NE(guide->ModuleSetupData(), nullptr);
     EXPECT_EQ(guide->ModuleSetupData()->Count(), 1);
     EXPECT_NE(guide->ModuleSetupData(), device);
+}
+
+// --- the standard chooser ------------------------------------------------------------------------
+
+TEST_F(Guide, TheChooserStartsOnAStandardThatTheElementsTestsCarryAndNamesEachWhole)
+{
+    setup->selectedStandards = std::make_shared<host::HostStandardSet>();
+    for (const auto& [identifier, name] : {std::pair{"IEC 60601-1", "3rd edition, class I"}, std::pair{"IEC 62353", "2nd edition, class I"}}) {
+        auto s = std::make_shared<host::HostStandard>();
+        s->Init(QString::fromLatin1(identifier), QString::fromLatin1(name), 1);
+        setup->selectedStandards->Add(s);
+    }
+    // Only the second standard limits the group's test.
+    const host::StandardPtr limits = single->Limits()->CreateStandard(QStringLiteral("IEC 62353"), QStringLiteral("2nd edition, class I"));
+    for (int32_t i = 1; i <= limits->Limits()->Count(); ++i) {
+        limits->Limits()->Item(i)->setLimitValue(host::LimitUpper, 0.3);
+        limits->Limits()->Item(i)->setLimitEnabled(host::LimitUpper, true);
+    }
+    auto* chooser = guide->xtbToolbar->StandardSelector();
+    perform(group, [&] {
+        EXPECT_EQ(chooser->combo->itemText(0), QStringLiteral("IEC 60601-1 3rd edition, class I"));
+        EXPECT_EQ(chooser->combo->itemText(1), QStringLiteral("IEC 62353 2nd edition, class I"));
+        EXPECT_EQ(chooser->Text1(), QStringLiteral("IEC 62353"));
+        EXPECT_EQ(chooser->Text2(), QStringLiteral("2nd edition, class I"));
+        // The result list shows that standard's limits.
+        single->ResetResult(0);
+        auto m = std::make_shared<CMeasurement>();
+        m->Init(QStringLiteral("::ST"), QStringLiteral("Protective earth"), 2, nullptr, false);
+        m->setValue(0.112);
+        m->setUnit(QStringLiteral("Ohm"));
+        resultOf(single)->AddMeasurement(m, QString());
+        resultOf(single)->setStatus(1);
+        guide->AddResult(single);
+        EXPECT_EQ(guide->xrvResult->lvwResult->CellText(guide->xrvResult->lvwResult->Item(QStringLiteral("::2")), QStringLiteral("HIL")),
+                  QStringLiteral("0.300 Ohm"));
+        click(etbBack);
+    });
+    // An element whose tests carry none of them starts on the first.
+    guide->xtbToolbar->Initialize(newSingle(220), setup);
+    EXPECT_EQ(chooser->combo->currentIndex(), 0);
 }

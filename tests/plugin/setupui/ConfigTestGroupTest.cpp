@@ -215,6 +215,62 @@ TEST_F(ConfigDialog, ATopGroupShowsItsDelaysAndThePowerOffChoiceOnlyWithAPowerOf
     EXPECT_FALSE(dialog.tliSettings->RowVisible(9));
 }
 
+// Owners whose delay rows are hidden: a nested group, a top-level group of another test ID, the
+// protective-earth element.
+struct DelayOwnerCase {
+    const char* name;
+    int32_t testID;
+    bool group;
+    bool nested;
+    friend std::ostream& operator<<(std::ostream& o, const DelayOwnerCase& c) { return o << c.name; }
+};
+
+class PowerOffChoice : public ConfigDialog, public testing::WithParamInterface<DelayOwnerCase> {};
+
+TEST_P(PowerOffChoice, ShowsWheneverThePowerOffDelayIsNotZeroAndAClickIsStored)
+{
+    const DelayOwnerCase& c = GetParam();
+    const auto make = [&]() -> std::shared_ptr<FakeAutoTest> {
+        if (c.group)
+            return std::make_shared<FakeTestGroup>(c.testID, false, QString());
+        return std::make_shared<FakeAutoTest>(c.testID, false, QStringLiteral("Ohm"));
+    };
+    std::shared_ptr<FakeAutoTest> outer;
+    owner = make();
+    if (c.nested) {
+        outer = std::make_shared<FakeTestGroup>(100, false, QString());
+        configOf(outer);
+        owner->setParent(outer);
+    }
+    auto config = configOf(owner);
+    open(config);
+    EXPECT_FALSE(dialog.tliSettings->RowVisible(10));
+    EXPECT_FALSE(dialog.tliSettings->RowVisible(11));
+
+    config->Test()->Off = 5;
+    dialog.Initialize(host::objectVariant(config));
+    ASSERT_TRUE(dialog.tliSettings->RowVisible(10));
+    ASSERT_TRUE(dialog.tliSettings->RowVisible(11));
+    EXPECT_FALSE(dialog.tliSettings->RowVisible(9));
+    EXPECT_FALSE(dialog.tliSettings->RowVisible(8));
+    clickRow(11);
+    EXPECT_EQ(config->Test()->PowerOFFScreen(), 1);
+    EXPECT_EQ(dialog.GetRowOption(9), 1);
+    clickRow(10);
+    EXPECT_EQ(config->Test()->PowerOFFScreen(), 0);
+    EXPECT_EQ(changes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, PowerOffChoice,
+                         testing::Values(DelayOwnerCase{"group 100 in a group", 100, true, true}, DelayOwnerCase{"group 900 in a group", 900, true, true},
+                                         DelayOwnerCase{"top group 500", 500, true, false},
+                                         DelayOwnerCase{"protective earth", 400, false, false}),
+                         [](const testing::TestParamInfo<DelayOwnerCase>& info) {
+                             QString name = QString::fromLatin1(info.param.name);
+                             name.replace(QLatin1Char(' '), QLatin1Char('_'));
+                             return name.toStdString();
+                         });
+
 TEST_F(ConfigDialog, AGroupInsideAnOptimizedGroupHidesWhatThatGroupDecides)
 {
     auto outer = std::make_shared<FakeTestGroup>(100, false, QString());
@@ -227,9 +283,12 @@ TEST_F(ConfigDialog, AGroupInsideAnOptimizedGroupHidesWhatThatGroupDecides)
     c->Test()->Off = 5;
     open(c);
     const std::set<int> shown = shownRows(dialog);
-    for (int r : {1, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18})
+    for (int r : {1, 3, 4, 5, 6, 7, 8, 12, 13, 14, 15, 16, 17, 18})
         EXPECT_EQ(shown.count(r), 0u) << r;
     EXPECT_EQ(shown.count(2), 1u);
+    // Its power-off delay is 5: the power-off choice shows.
+    EXPECT_EQ(shown.count(10), 1u);
+    EXPECT_EQ(shown.count(11), 1u);
     EXPECT_TRUE(dialog.xpmsSetup->isHidden());
     EXPECT_TRUE(dialog.lblTitle[4]->isHidden());
     EXPECT_EQ(dialog.lblTitle[1]->toolTip(), QString());

@@ -2,6 +2,8 @@
 // Drives a module setup editor as the operator does (mouse on the tree, the toolbar, the boxes;
 // keys in the leads box) and builds the setups it is shown.
 #include "host/CallBack.h"
+#include "host/ui/XItemCollEdit.h"
+#include "platform/MessageLoop.h"
 #include "platform/Toolbar.h"
 #include "platform/TreeView.h"
 #include "plugin/core/CModuleGroup.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -95,6 +98,23 @@ inline QToolButton* button(const plugin::ModuleSetupEditor& editor, const char* 
 inline void clickButton(plugin::ModuleSetupEditor& editor, const char* key)
 {
     QTest::mouseClick(button(editor, key), Qt::LeftButton);
+}
+
+// Types text over information field row (from 0) of the shown module and ends with Enter.
+inline void editField(plugin::ModuleSetupEditor& editor, int row, const QString& text)
+{
+    QTableView* view = editor.xieModInfo->view();
+    const QModelIndex cell = view->model()->index(row, 1);
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto* field = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+    ASSERT_TRUE(field);
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    // The field is written once the editor has closed.
+    platform::loop().processEvents();
+    EXPECT_EQ(view->indexWidget(cell), nullptr);
 }
 
 // Whether the toolbar's buttons add, delete, up and down can be pressed.

@@ -105,6 +105,24 @@ TEST_F(Preferences, TabsShowTheirOwnPageAndTheShownTabChangesNothing)
     EXPECT_EQ(changes, 0);
 }
 
+TEST_F(Preferences, TheKeysSelectATabAndItsPageAsTheMouseDoes)
+{
+    bind(0, 0);
+    page.SetFocus();
+    ASSERT_TRUE(page.tbsTabStrip->hasFocus());
+    QTest::keyClick(page.tbsTabStrip, Qt::Key_Right);
+    EXPECT_EQ(page.tbsTabStrip->currentIndex(), 1);
+    EXPECT_EQ(page.currentPage(), 1);
+    EXPECT_FALSE(page.pboTabPage[1]->isHidden());
+    EXPECT_TRUE(page.pboTabPage[0]->isHidden());
+    clickOption(page.xobNomenclature[1]);
+    EXPECT_EQ(setup->Nomenclature(), 1);
+    QTest::keyClick(page.tbsTabStrip, Qt::Key_Left);
+    EXPECT_EQ(page.currentPage(), 0);
+    EXPECT_FALSE(page.pboTabPage[0]->isHidden());
+    EXPECT_TRUE(page.pboTabPage[1]->isHidden());
+}
+
 TEST_F(Preferences, CannotBeLocked)
 {
     bind(0, 0);

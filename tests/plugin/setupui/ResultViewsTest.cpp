@@ -11,6 +11,7 @@
 #include "plugin/setupui/XModuleClass.h"
 #include "plugin/setupui/XResultECG.h"
 #include "plugin/setupui/XResultModuleSetup.h"
+#include "support/XmlText.h"
 #include "EditorDriver.h"
 
 #include <QCheckBox>
@@ -139,6 +140,29 @@ TEST_F(ResultPage, AReadOnlySetupShowsEveryModuleWithoutItsEditControls)
     }
 }
 
+// The setup kept beside readings taken with it: the host's unlock of a sized page does not open
+// it, and nothing the operator does reaches it.
+TEST_F(ResultPage, AReadOnlySetupStaysReadOnlyWhenTheHostUnlocksThePage)
+{
+    auto s = setupOf({module("ECG", 2, 5), module("SpO2", 3, 2)});
+    s->setReadOnly(true);
+    bind(s);  // sized, then unlocked by the host
+    EXPECT_TRUE(page.Locked());
+    page.resize(page.width() + 20, page.height());
+    page.setLocked(false);
+    EXPECT_TRUE(page.Locked());
+    const QString before = xmlText(s->Save(host::HostXml::CreateDocument()));
+    for (int node : {1, 2}) {
+        clickNode(page, node);
+        EXPECT_FALSE(page.xmcClass->Enabled());
+        EXPECT_FALSE(page.txtLeads->isEnabled());
+        QTest::mouseClick(page.xmcClass->optClass[2], Qt::LeftButton, {}, QPoint(6, page.xmcClass->optClass[2]->height() / 2));
+        typeLeads(QStringLiteral("1"));
+    }
+    EXPECT_EQ(xmlText(s->Save(host::HostXml::CreateDocument())), before);
+    EXPECT_EQ(changes, 0);
+}
+
 TEST_F(ResultPage, EverySizingLocksThePageAndTheHostUnlocksIt)
 {
     bind(setupOf({module("ECG", 2, 3)}));
@@ -183,18 +207,19 @@ TEST_F(ResultPage, ALeadCountBeyondTheFreePostsIsPutBackSilently)
     EXPECT_EQ(setup->Item(1, 0)->Leads(), 3);
 }
 
-TEST_F(ResultPage, ClearingStoresNoLeadsAndLeavingMakesItOne)
+TEST_F(ResultPage, ClearingStoresTheOneThatLeavingShows)
 {
     bind(setupOf({module("ECG", 2, 3)}));
     page.txtLeads->setFocus();
     page.txtLeads->selectAll();
     QTest::keyClick(page.txtLeads, Qt::Key_Backspace);
-    EXPECT_EQ(setup->Item(1, 0)->Leads(), 0);
+    EXPECT_EQ(page.txtLeads->text(), QString());
+    EXPECT_EQ(setup->Item(1, 0)->Leads(), 1);
     EXPECT_EQ(changes, 1);
     page.tvwModules->view()->setFocus();
     EXPECT_EQ(page.txtLeads->text(), QStringLiteral("1"));
     EXPECT_EQ(setup->Item(1, 0)->Leads(), 1);
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(ResultPage, ALowerCountRenumbersTheFollowingModulesWithOneChange)

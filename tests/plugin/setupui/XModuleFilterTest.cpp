@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace plugin;
@@ -166,6 +167,44 @@ TEST_F(FilterEditor, DeletingTheOnlyRowLeavesTheHeadingAndAnEmptyFilter)
     EXPECT_EQ(editor->grdSelect->HighLight(), platform::FlexGrid::HighlightNever);
     EXPECT_FALSE(usable("delete"));
     EXPECT_EQ(changes, 1);
+}
+
+// However the editor came to its row (a click, keys, the focus coming in), delete takes that row.
+TEST_F(FilterEditor, DeleteRemovesTheCriterionBeingEdited)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> reach;
+        QStringList left;
+    };
+    const auto keys = [this](std::initializer_list<Qt::Key> ks) {
+        for (Qt::Key k : ks)
+            QTest::keyClick(editor->txtEdit, k);
+    };
+    const std::vector<Case> cases = {
+        {"click then Down", [&] { click(1, XModuleFilter::ColName); keys({Qt::Key_Down}); }, {"Code=A", "Code=C"}},
+        {"click then Up", [&] { click(3, XModuleFilter::ColValue); keys({Qt::Key_Up, Qt::Key_Up}); }, {"Code=B", "Code=C"}},
+        {"Tab and Enter", [&] { click(1, XModuleFilter::ColName); keys({Qt::Key_Tab, Qt::Key_Return}); }, {"Code=A", "Code=C"}},
+        {"Enter wrapping", [&] { click(3, XModuleFilter::ColValue); keys({Qt::Key_Return}); }, {"Code=B", "Code=C"}},
+        {"focus in then Down", [&] { outside->setFocus(); editor->grdSelect->view()->setFocus(); keys({Qt::Key_Down, Qt::Key_Down}); },
+         {"Code=A", "Code=B"}},
+        {"highlighted rows left for a cell", [&] { highlight(1, 2); click(1, XModuleFilter::ColValue); keys({Qt::Key_Down, Qt::Key_Down}); },
+         {"Code=A", "Code=B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bind({"A", "B", "C"});
+        changes = 0;
+        c.reach();
+        ASSERT_TRUE(editor->editorOpen());
+        ASSERT_TRUE(usable("delete"));
+        QTest::mouseClick(tool("delete"), Qt::LeftButton);
+        EXPECT_EQ(itemsOf(*filter), c.left);
+        EXPECT_EQ(editor->grdSelect->Rows(), 3);
+        EXPECT_EQ(gridText(1, 2) + gridText(2, 2), QString(c.left[0].mid(5) + c.left[1].mid(5)));
+        EXPECT_FALSE(editor->editorOpen());
+        EXPECT_EQ(changes, 1);
+    }
 }
 
 // The filter lost criteria elsewhere while the editor still shows them: the filter refuses the

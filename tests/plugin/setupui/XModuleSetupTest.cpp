@@ -164,30 +164,35 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, LeadsBox,
     testing::Values(LeadsCase{"FiveIsStored", {'5'}, "5", "", 5, 1, false},
                     LeadsCase{"SixIsPutBack", {'6'}, "2", "2", 2, 0, false},
-                    LeadsCase{"ClearedHoldsNone", {Qt::Key_Backspace}, "", "", 0, 1, false},
+                    // An empty box stores the 1 that leaving it shows.
+                    LeadsCase{"ClearedStoresOne", {Qt::Key_Backspace}, "", "", 1, 1, false},
+                    LeadsCase{"ZeroStoresOne", {'0'}, "0", "", 1, 1, false},
                     LeadsCase{"ALetterBeeps", {'x'}, "2", "2", 2, 0, true},
                     // Codes of Delete and Left arrow taken as characters are refused as well.
                     LeadsCase{"APointBeeps", {'.'}, "2", "2", 2, 0, true},
                     LeadsCase{"APercentBeeps", {'%'}, "2", "2", 2, 0, true},
-                    LeadsCase{"ArrowsAndDeleteStillWork", {Qt::Key_End, Qt::Key_Left, Qt::Key_Delete}, "", "", 0, 1, false},
-                    LeadsCase{"TwoDigitsOverTheLimit", {Qt::Key_End, '1'}, "2", "2", 2, 0, false}),
+                    LeadsCase{"ArrowsAndDeleteStillWork", {Qt::Key_End, Qt::Key_Left, Qt::Key_Delete}, "", "", 1, 1, false},
+                    LeadsCase{"TwoDigitsOverTheLimit", {Qt::Key_End, '1'}, "2", "2", 2, 0, false},
+                    // The first digit is stored on the way; the refused number puts back the 2.
+                    LeadsCase{"TypedOverThenRefused", {'4', '4'}, "2", "2", 2, 2, false}),
     [](const testing::TestParamInfo<LeadsCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ModuleEditor, AClearedLeadsBoxHoldsNoLeadsUntilItIsLeft)
+TEST_F(ModuleEditor, AClearedLeadsBoxHoldsOneLeadAndLeavingItShowsIt)
 {
     bind(setupOf({module("A", 2, 5), module("B", 2, 2)}));
     clickNode(editor, 2);
     focusLeads();
     QTest::keyClick(editor.txtLeads, Qt::Key_Backspace);
-    EXPECT_EQ(setup->Item(2, 0)->Leads(), 0);
-    EXPECT_EQ(editor.picture->BoxCount(), 1);
+    EXPECT_EQ(setup->Item(2, 0)->Leads(), 1);
+    EXPECT_EQ(editor.picture->BoxCount(), 2);
     EXPECT_EQ(changes, 1);
     clickNode(editor, 1);
     clickNode(editor, 2);
+    EXPECT_EQ(editor.txtLeads->text(), QStringLiteral("1"));
     EXPECT_EQ(setup->Item(2, 0)->Leads(), 1);
     EXPECT_EQ(setup->Item(2, 0)->FirstLead(), 6);
     EXPECT_EQ(editor.picture->BoxCount(), 2);
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(ModuleEditor, PastedTextIsHeldToDigits)
@@ -358,20 +363,7 @@ TEST_F(ModuleEditor, EditingTheNameFieldRenamesTheNode)
 {
     bind(setupOf({module("A", 1, 1), module("B", 1, 2)}));
     clickNode(editor, 2);
-    QTableView* view = editor.xieModInfo->view();
-    const auto edit = [&](int row, const QString& text) {
-        const QModelIndex cell = view->model()->index(row, 1);
-        view->setCurrentIndex(cell);
-        view->edit(cell);
-        auto* field = qobject_cast<QLineEdit*>(view->indexWidget(cell));
-        ASSERT_TRUE(field);
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-        // The field is written once the editor has closed.
-        platform::loop().processEvents();
-        EXPECT_EQ(view->indexWidget(cell), nullptr);
-    };
+    const auto edit = [&](int row, const QString& text) { editField(editor, row, text); };
     edit(0, QStringLiteral("Bravo"));
     EXPECT_EQ(editor.tvwModules->Node(2)->Text(), QStringLiteral("Bravo"));
     EXPECT_EQ(setup->Item(2, 0)->Code(), QStringLiteral("Bravo"));

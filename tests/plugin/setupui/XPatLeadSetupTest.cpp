@@ -47,6 +47,27 @@ std::vector<BoxData> boxes(const XPatLeadSetup& picture)
 
 }  // namespace
 
+TEST(TwoRowPicture, ANameWiderThanItsBoxShowsItsBeginning)
+{
+    auto setup = modulesWithLeads({1, 1, 3});
+    setup->Item(1, 0)->ModuleInfo()->Item(0, QStringLiteral("Code"))->setValue(QStringLiteral("Catheter"));
+    setup->Item(2, 0)->ModuleInfo()->Item(0, QStringLiteral("Code"))->setValue(QStringLiteral("T"));
+    setup->Item(3, 0)->ModuleInfo()->Item(0, QStringLiteral("Code"))->setValue(QStringLiteral("Catheter"));
+    XPatLeadSetup picture;
+    picture.Initialize(setup);
+    ASSERT_EQ(picture.BoxCount(), 3);
+    const struct {
+        int box;
+        const char* text;
+        Qt::Alignment horizontal;
+    } expected[] = {{1, "Catheter", Qt::AlignLeft}, {2, "T", Qt::AlignHCenter}, {3, "Catheter", Qt::AlignHCenter}};
+    for (const auto& e : expected) {
+        const QLabel* caption = picture.lblModule(e.box);
+        EXPECT_EQ(caption->text(), QString::fromLatin1(e.text)) << e.box;
+        EXPECT_EQ(caption->alignment() & Qt::AlignHorizontal_Mask, e.horizontal) << e.box;
+    }
+}
+
 TEST(TwoRowPicture, WithoutModulesShowsTitleAndNoPartsHint)
 {
     XPatLeadSetup picture;
