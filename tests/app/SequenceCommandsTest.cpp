@@ -198,7 +198,7 @@ TEST_F(SequenceCommands, AFileThatCannotRunGivesANumberedError)
 {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<Sequence><TestElement PlugIn=\"ZUR880\" ClassName=\"olvexZUR880.CTestGroup\" TestID=\"4242\"/></Sequence>");
+    f.write("<Sequence><TestElement PlugIn=\"ZUR880\" ClassName=\"olvexZUR880.CTestGroup\" TestID=\"4242\" ID=\"1\"/></Sequence>");
     f.close();
     HostRun r = run({});
     EXPECT_EQ(r.exitCode, 1);
