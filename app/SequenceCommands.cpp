@@ -1,6 +1,7 @@
 #include "app/SequenceCommands.h"
-#include "app/SequenceCheck.h"
 
+#include "app/Interrupts.h"
+#include "app/SequenceCheck.h"
 #include "host/HostErrors.h"
 #include "host/HostStandards.h"
 #include "host/HostUtils.h"
@@ -29,8 +30,10 @@
 #include "sim/SimSerialLine.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -256,11 +259,14 @@ private:
     std::shared_ptr<host::IMtiCollection> m_instruments = std::make_shared<host::HostMtiCollection>();
 };
 
-// How the runs of a sequence ended, as the guides that ran them report it.
+// How the runs of a sequence ended, as the guides that ran them report it, and each moment at
+// which the operator may act on a guide: when it is shown and when its run state changes.
 class RunWatch {
 public:
     bool stopped = false;
     std::optional<platform::ErrorInfo> failure;
+    // Called from the message loop soon after a guide was shown or its run state changed.
+    std::function<void()> onChance;
 
     // Every guide the elements open passes here first.
     RunWatch()
@@ -280,11 +286,28 @@ public:
     std::shared_ptr<plugin::FTestGuide> guide() const { return m_guide.lock(); }
 
 private:
+    // Tells of a guide's show events.
+    class Shows final : public QObject {
+    public:
+        explicit Shows(RunWatch& watch) : m_watch(watch) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show)
+                m_watch.chance();
+            return false;
+        }
+
+    private:
+        RunWatch& m_watch;
+    };
+
     void watch(const std::shared_ptr<plugin::FTestGuide>& guide)
     {
         m_guide = guide;
         plugin::FTestGuide* g = guide.get();
+        g->installEventFilter(&m_shows);
         QObject::connect(g, &plugin::FTestGuide::RunStateChanged, g, [this, g](int32_t state) {
+            chance();
             if (state == 1)
                 m_running = true;
             if (state != 0 || !m_running)
@@ -299,9 +322,19 @@ private:
         });
     }
 
+    void chance()
+    {
+        platform::loop().singleShot(0, [this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.lock() && onChance)
+                onChance();
+        });
+    }
+
     plugin::MGlobalTestGuide::GuideMaker m_previous;
     std::weak_ptr<plugin::FTestGuide> m_guide;
     bool m_running = false;
+    Shows m_shows{*this};
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The messages of a run go where they go (a terminal or real boxes); the first that reports a
@@ -357,45 +390,67 @@ struct RunOptions {
     QString results;
 };
 
-// The operator without a screen: Start in the guide, each dialog answered with what it answers
-// when closed (Stop Test at the first that offers it, when asked to), Abort and Yes after a time,
-// and Next when a run is complete.
-class ScriptedOperator {
+// What the operator does in the guides of a run. Without a screen, the program's operator presses
+// Start in the guide, answers each dialog with what it answers when closed (Continue at the stop
+// screens; Stop Test at the first that offers it, when asked to), presses Abort and Yes after a
+// time and Next when a run is complete. With a screen a person does, and only a signal acts for
+// them. A press that cannot land now (Abort while the analyzer is being opened, or between two
+// elements) lands at the first moment it is offered, as a person who keeps trying would.
+class RunOperator {
 public:
-    ScriptedOperator(const RunOptions& options, RunWatch& watch)
-        : m_stops(options.operatorStops), m_abortAfterMs(options.abortAfterMs), m_watch(watch),
-          m_person([this](const platform::ShownWindow& w) { return answer(w); })
+    RunOperator(const RunOptions& options, RunWatch& watch, const FailureNotes& notes)
+        : m_scripted(!options.gui), m_stops(options.operatorStops), m_abortAfterMs(options.abortAfterMs), m_watch(watch),
+          m_notes(notes), m_person([this](const platform::ShownWindow& w) { return answer(w); })
     {
+        m_watch.onChance = [this] { act(); };
     }
-    ~ScriptedOperator() { platform::loop().stopTimer(m_abortTimer); }
-    ScriptedOperator(const ScriptedOperator&) = delete;
-    ScriptedOperator& operator=(const ScriptedOperator&) = delete;
+    ~RunOperator()
+    {
+        m_watch.onChance = nullptr;
+        platform::loop().stopTimer(m_abortTimer);
+    }
+    RunOperator(const RunOperator&) = delete;
+    RunOperator& operator=(const RunOperator&) = delete;
 
-    bool aborted() const { return m_aborted; }
+    bool aborted() const { return m_abortPressed; }
     bool stoppedInADialog() const { return m_stoppedInDialog; }
+    bool interrupted() const { return m_interrupted; }
+
+    // A signal: the operator's Stop where a run is going, and no further run.
+    void interrupt()
+    {
+        m_interrupted = true;
+        act();
+        app::Interrupts::answerDialogOnTop();
+    }
 
 private:
     struct Buttons {
-        const char* go;    // what the dialog answers when closed
+        const char* go;    // what the dialog answers when closed (the stop screen: Continue)
         const char* stop;  // its Stop Test
     };
 
     std::optional<platform::OperatorAnswer> answer(const platform::ShownWindow& w)
     {
+        if (w.className == QLatin1String("FTestGuide")) {
+            // Shown again during its run (after another plug-in's test), it still runs that run.
+            const std::shared_ptr<plugin::FTestGuide> guide = m_watch.guide();
+            if (!guide || !guide->Running())
+                m_startedThisShow = false;
+            return std::nullopt;
+        }
+        if (m_interrupted && app::Interrupts::stoppingButton(w.className)) {
+            platform::loop().singleShot(0, [] { app::Interrupts::answerDialogOnTop(); });
+            return std::nullopt;
+        }
+        if (!m_scripted)
+            return std::nullopt;
         static const std::map<QString, Buttons> dialogs = {
             {QStringLiteral("FStopOnPC"), {"cmdContinue", "cmdStop"}}, {QStringLiteral("FWaitOnPC"), {nullptr, "cmdStop"}},
             {QStringLiteral("FConnectLeads"), {"cmdOK", "cmdCancel"}}, {QStringLiteral("FHaltOnFail"), {"cmdOK", "cmdCancel"}},
             {QStringLiteral("FMultiTest"), {"cmdContinue", "cmdStopTest"}}, {QStringLiteral("FCalibrate"), {"cmdContinue", nullptr}},
             {QStringLiteral("FAbortOption"), {"cmdAccept", nullptr}},
         };
-        if (w.className == QLatin1String("FTestGuide")) {
-            // Shown again during its run (after another plug-in's test), it still runs that run.
-            const std::shared_ptr<plugin::FTestGuide> guide = m_watch.guide();
-            if (!guide || !guide->Running())
-                m_startedThisShow = false;
-            platform::loop().singleShot(0, [this] { drive(); });
-            return std::nullopt;
-        }
         const auto it = dialogs.find(w.className);
         if (it == dialogs.end())
             return std::nullopt;
@@ -408,55 +463,95 @@ private:
         return std::nullopt;
     }
 
-    void click(plugin::FTestGuide& guide, int32_t id)
+    static bool enabled(plugin::FTestGuide& guide, int32_t id)
     {
-        if (host::TgButton* b = guide.xtbToolbar->Button(id))
-            b->click();
+        const host::TgButton* b = guide.xtbToolbar->Button(id);
+        return b && b->Enabled();
+    }
+
+    // Clicks a button of the guide, then looks again at what the guide offers once the click's
+    // work (a whole run, for Start) is done.
+    void press(plugin::FTestGuide& guide, int32_t id)
+    {
+        {
+            const QScopedValueRollback pressing(m_pressing, true);
+            if (host::TgButton* b = guide.xtbToolbar->Button(id))
+                b->click();
+        }
+        platform::loop().singleShot(0, [this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.lock())
+                act();
+        });
     }
 
     // Decides what to press in the guide now shown.
-    void drive()
+    void act()
     {
         const std::shared_ptr<plugin::FTestGuide> guide = m_watch.guide();
-        if (!guide || !guide->isVisible() || guide->Running())
+        if (!guide || !guide->isVisible())
+            return;
+        if (m_interrupted) {
+            // The close box stops a run in any of its states (also while the analyzer is being
+            // opened); afterwards the element is left, keeping what it measured.
+            if (guide->Running()) {
+                if (!m_stopPressed) {
+                    m_stopPressed = true;
+                    guide->close();
+                }
+            } else if (!m_pressing && enabled(*guide, plugin::etbBack)) {
+                press(*guide, plugin::etbBack);
+            }
+            return;
+        }
+        // Also while the run that Start began goes on.
+        if (m_abortDue && !m_abortPressed) {
+            if (enabled(*guide, plugin::etbAbort)) {
+                m_abortPressed = true;
+                press(*guide, plugin::etbAbort);
+            }
+            return;
+        }
+        if (!m_scripted || m_pressing || guide->Running())
             return;
         if (!m_startedThisShow) {
             m_startedThisShow = true;
             if (m_abortAfterMs >= 0 && m_abortTimer == 0)
-                m_abortTimer = platform::loop().singleShot(m_abortAfterMs, [this] { abort(); });
-            click(*guide, plugin::etbPlay);
-            platform::loop().singleShot(0, [this] { drive(); });
+                m_abortTimer = platform::loop().singleShot(m_abortAfterMs, [this] {
+                    m_abortDue = true;
+                    act();
+                });
+            press(*guide, plugin::etbPlay);
             return;
         }
         // A stopped or failed run ends the sequence: leaving the element by Back discards nothing.
-        const bool completed = !m_watch.stopped && !m_watch.failure;
-        if (guide->xtbToolbar->Button(plugin::etbNext)->Enabled())
-            click(*guide, plugin::etbNext);
+        const bool completed = !m_watch.stopped && !m_watch.failure && !m_notes.failure;
+        if (enabled(*guide, plugin::etbNext))
+            press(*guide, plugin::etbNext);
         else if (!completed)
-            click(*guide, plugin::etbBack);
-        else if (guide->xtbToolbar->Button(plugin::etbSkip)->Enabled())
-            click(*guide, plugin::etbSkip);
-        else
-            abort();
+            press(*guide, plugin::etbBack);
+        else if (enabled(*guide, plugin::etbSkip))
+            press(*guide, plugin::etbSkip);
+        else if (enabled(*guide, plugin::etbAbort)) {
+            m_abortPressed = true;
+            press(*guide, plugin::etbAbort);
+        }
     }
 
-    void abort()
-    {
-        const std::shared_ptr<plugin::FTestGuide> guide = m_watch.guide();
-        if (!guide || !guide->isVisible() || !guide->xtbToolbar->Button(plugin::etbAbort)->Enabled())
-            return;
-        m_aborted = true;
-        click(*guide, plugin::etbAbort);
-    }
-
+    bool m_scripted;
     bool m_stops;
     int m_abortAfterMs;
     RunWatch& m_watch;
+    const FailureNotes& m_notes;
     platform::Operator m_person;
     bool m_startedThisShow = false;
     bool m_stoppedInDialog = false;
-    bool m_aborted = false;
+    bool m_abortDue = false;
+    bool m_abortPressed = false;
+    bool m_interrupted = false;
+    bool m_stopPressed = false;
+    bool m_pressing = false;
     platform::TimerId m_abortTimer = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 RunOptions parseRun(const QStringList& args)
@@ -570,21 +665,29 @@ int runSequence(const RunOptions& o)
     };
 
     RunWatch watch;
-    std::optional<ScriptedOperator> person;
     platform::GuiMessageBoxHandler windows;
     platform::ConsoleMessageBoxHandler console;
     FailureNotes notes(o.gui ? static_cast<platform::MessageBoxHandler&>(windows) : console, !o.gui);
     const platform::ScopedMessageBoxHandler noteScope(notes);
-    if (!o.gui)
-        person.emplace(o, watch);
+    RunOperator person(o, watch, notes);
+    const Interrupts interrupts([&person](int signal, int count) {
+        if (count == 1) {
+            std::fprintf(stderr, "zur880-host: %s: stopping; the analyzer is switched off and returned to local mode\n",
+                         qPrintable(Interrupts::name(signal)));
+            person.interrupt();
+        } else {
+            std::fprintf(stderr, "zur880-host: %s: still switching the analyzer off; a third signal ends the program at once\n",
+                         qPrintable(Interrupts::name(signal)));
+        }
+    });
 
     std::optional<platform::ErrorInfo> failure;
     try {
-        for (std::size_t i = 0; i < s.elements.size();) {
+        for (std::size_t i = 0; i < s.elements.size() && !person.interrupted();) {
             context->setAction(0);
             s.elements[i]->Perform(context);
             const int32_t action = context->Action();
-            if (action == plugin::etgEndDiscard || watch.stopped || watch.failure)
+            if (action == plugin::etgEndDiscard || watch.stopped || watch.failure || notes.failure || person.interrupted())
                 break;
             if (action == plugin::etgBack && i > 0)
                 --i;
@@ -633,7 +736,11 @@ int runSequence(const RunOptions& o)
         printError(*notWritten);
     if (failure || notWritten)
         return 1;
-    const bool stopped = watch.stopped || keptAtEnd || (person && (person->aborted() || person->stoppedInADialog()));
+    if (interrupts.first() != 0) {
+        std::fprintf(stderr, "zur880-host: stopped by %s\n", qPrintable(Interrupts::name(interrupts.first())));
+        return 2;
+    }
+    const bool stopped = watch.stopped || keptAtEnd || person.aborted() || person.stoppedInADialog();
     if (stopped) {
         std::fprintf(stderr, "zur880-host: %s by the operator\n", keptAtEnd ? "aborted" : "stopped");
         return 2;

@@ -1,6 +1,7 @@
 // zur880-host: a small host that drives the ZUR880 from a terminal, in place of the
 // test-automation host.
 #include "app/EditCommand.h"
+#include "app/Interrupts.h"
 #include "app/SequenceCommands.h"
 #include "host/HostUtils.h"
 #include "host/Instruments.h"
@@ -17,7 +18,6 @@
 #include "sim/SimSerialLine.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
@@ -53,13 +53,17 @@ const CommandHelp kCommands[] = {
      "         elements without an ID of their own) is refused before the analyzer is opened, and\n"
      "         so is an OUT that cannot be written. --results OUT writes the sequence with its\n"
      "         results to OUT, also when the run was stopped or aborted. Without --gui an operator\n"
-     "         of the program presses Start, answers each dialog as it answers when closed\n"
-     "         (--operator stop: Stop Test at the first dialog that offers it), presses Abort and\n"
-     "         Yes MS ms into the run (--abort-after) and Next when a run is complete. Without\n"
-     "         --device the simulated analyzer runs inside the program, on simulated time unless\n"
-     "         --gui is given: its readings are invented, and a line on standard error says so.\n"
-     "         --gui needs a display. Exit status: 0 every result passed, 3 completed with a failed\n"
-     "         result, 2 stopped or aborted, 1 could not run (the numbered error on standard error).\n"},
+     "         of the program presses Start, answers each dialog as it answers when closed but\n"
+     "         Continue at the stop screen of a power change (--operator stop: Stop Test at the\n"
+     "         first dialog that offers it), presses Abort and Yes MS ms into the run\n"
+     "         (--abort-after; while Abort is not offered, as soon as it is) and Next when a run is\n"
+     "         complete. Without --device the simulated analyzer runs inside the program, on\n"
+     "         simulated time unless --gui is given: its readings are invented, and a line on\n"
+     "         standard error says so. --gui needs a display. SIGINT, SIGTERM and SIGHUP act as the\n"
+     "         operator's Stop: the analyzer is switched off and returned to local mode, what was\n"
+     "         measured is kept, and the exit status is 2; a third signal ends the program at once.\n"
+     "         Exit status: 0 every result passed, 3 completed with a failed result, 2 stopped or\n"
+     "         aborted, 1 could not run (the numbered error on standard error).\n"},
     {"report", "  zur880-host report FILE\n", "report   Prints the stored results of the sequence FILE as a plain-text report.\n"},
     {"edit",
      "  zur880-host edit FILE modules\n"
@@ -108,10 +112,15 @@ const CommandHelp kCommands[] = {
      "                              reversed under 5 to 7\n"
      "  --operator continue|stop    continue at every stop screen and let countdowns run out\n"
      "                              (default), or choose Stop Test on the first screen\n"
-     "  --abort-after MS            the operator's Stop, MS milliseconds after the first test starts\n"
+     "  --abort-after MS            the operator's Stop, MS milliseconds into the command, which opens\n"
+     "                              the analyzer first (while no test runs, as soon as one does)\n"
      "  --gui                       real windows: the screens wait for a person (needs a display)\n"
      "  --transcript FILE           with the simulated analyzer: write what it received to FILE\n"
      "                              (checked before the analyzer is opened)\n"
+     "\n"
+     "SIGINT, SIGTERM and SIGHUP act as the operator's Stop: the analyzer is switched off and\n"
+     "returned to local mode, what was measured is kept, and the exit status is 2; a third signal\n"
+     "ends the program at once.\n"
      "\n"
      "Exit status of measure: 0 every test ran, 2 the operator stopped, 1 any other failure (the\n"
      "numbered error on standard error, once, with the number of the failure itself). Without\n"
@@ -367,52 +376,103 @@ int measure(const MeasureOptions& o)
         host::HostPortConfig::setRunDevice(kPort, o.device);
     }
 
-    // Without a person at the screen, an operator who continues (or stops) answers it.
-    std::unique_ptr<platform::Operator> person;
-    HeldMessages held;
-    std::optional<platform::ScopedMessageBoxHandler> heldScope;
-    if (!o.gui) {
-        heldScope.emplace(held);
-        const bool stops = o.operatorStops;
-        person = std::make_unique<platform::Operator>([stops](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
-            if (stops)
-                return platform::OperatorAnswer{QStringLiteral("cmdStop"), 0};
-            if (w.className == QLatin1String("FStopOnPC"))
-                return platform::OperatorAnswer{QStringLiteral("cmdContinue"), 0};
-            return std::nullopt;
-        });
-    }
-
     auto instrument = std::make_shared<vti::CZurVti>();
     *instrument->TestOptions() = o.test;
+    // The operator's Stop, from --abort-after or a signal, lands while a test runs: asked for
+    // before one starts, it is pressed as soon as the next one has.
+    bool stopDue = false;
+    const auto pressStop = [&] {
+        if (stopDue && instrument->State() == vti::evsBusy) {
+            stopDue = false;
+            instrument->Abort();
+        }
+    };
+
+    // Without a person at the screen, an operator who continues (or stops) answers it; after a
+    // signal, every screen is answered with Stop Test.
+    int signalled = 0;
+    HeldMessages held;
+    std::optional<platform::ScopedMessageBoxHandler> heldScope;
+    if (!o.gui)
+        heldScope.emplace(held);
+    const platform::Operator person([&](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
+        if (const char* stopping = signalled ? app::Interrupts::stoppingButton(w.className) : nullptr)
+            return platform::OperatorAnswer{QString::fromLatin1(stopping), 0};
+        if (o.gui)
+            return std::nullopt;
+        if (o.operatorStops)
+            return platform::OperatorAnswer{QStringLiteral("cmdStop"), 0};
+        if (w.className == QLatin1String("FStopOnPC"))
+            return platform::OperatorAnswer{QStringLiteral("cmdContinue"), 0};
+        return std::nullopt;
+    });
+    const app::Interrupts interrupts([&](int signal, int count) {
+        if (count == 1) {
+            std::fprintf(stderr, "zur880-host: %s: stopping; the analyzer is switched off and returned to local mode\n",
+                         qPrintable(app::Interrupts::name(signal)));
+            signalled = signal;
+            if (instrument->State() == vti::evsConnecting) {
+                instrument->EndRemote(nullptr);  // the connection ends at its next step, closed
+            } else {
+                stopDue = true;
+                pressStop();
+            }
+            app::Interrupts::answerDialogOnTop();
+        } else {
+            std::fprintf(stderr, "zur880-host: %s: still switching the analyzer off; a third signal ends the program at once\n",
+                         qPrintable(app::Interrupts::name(signal)));
+        }
+    });
+
     int rc = 0;
     try {
+        // The Stop belongs to the tests: on every way out it is called off, so that it cannot cut
+        // the disconnection short.
+        struct StopTimer {
+            platform::TimerId id = 0;
+            ~StopTimer() { platform::loop().stopTimer(id); }
+        } stop;
+        if (o.abortAfterMs >= 0)
+            stop.id = platform::loop().singleShot(o.abortAfterMs, [&] {
+                stopDue = true;
+                pressStop();
+            });
+        const auto stopIfAsked = [&] {
+            if (signalled)
+                vti::MError::RaiseVtiError(vti::errVTI_UserAbort, QStringLiteral("zur880-host"), QString());
+        };
+        // Runs one test or the calibration, with a Stop that is due pressed once it runs.
+        const auto perform = [&](const std::function<void()>& step) {
+            stopIfAsked();
+            const platform::TimerId soon = platform::loop().singleShot(0, pressStop);
+            try {
+                step();
+            } catch (...) {
+                platform::loop().stopTimer(soon);
+                throw;
+            }
+            platform::loop().stopTimer(soon);
+        };
         instrument->InitRemote(kPort);
+        stopIfAsked();
         if (instrument->State() != vti::evsIdle)
             platform::raise(vti::errVTI_NotOpen, QStringLiteral("zur880-host"), QStringLiteral("The analyzer did not connect."));
         if (o.calibrate) {
             try {
-                instrument->Calibrate();
+                perform([&] { instrument->Calibrate(); });
             } catch (const platform::Error&) {
                 printReading("calibrate", *instrument->TestResult(), QStringLiteral("Ohm"));
                 throw;
             }
             printReading("calibrate", *instrument->TestResult(), QStringLiteral("Ohm"));
         }
-        // The operator's Stop belongs to the tests: on every way out it is called off, so that
-        // it cannot cut the disconnection short.
-        struct StopTimer {
-            platform::TimerId id = 0;
-            ~StopTimer() { platform::loop().stopTimer(id); }
-        } stop;
-        if (o.abortAfterMs >= 0)
-            stop.id = platform::loop().singleShot(o.abortAfterMs, [instrument] { instrument->Abort(); });
         for (const auto& t : o.tests) {
             const QString head = QStringLiteral("code=%1 pc=%2 lead=%3").arg(t->TestCode()).arg(t->PowerConfig()).arg(t->LeadNo());
             try {
-                instrument->RunSafetyTest(t, nullptr);
-            } catch (const platform::Error&) {
-                printReading(qPrintable(head), *instrument->TestResult(), t->Unit().toString());
+                perform([&] { instrument->RunSafetyTest(t, nullptr); });
+            } catch (const platform::Error& e) {
+                if (e.source() != QLatin1String("zur880-host"))
+                    printReading(qPrintable(head), *instrument->TestResult(), t->Unit().toString());
                 throw;
             }
             printReading(qPrintable(head), *instrument->TestResult(), t->Unit().toString());
@@ -421,7 +481,8 @@ int measure(const MeasureOptions& o)
     } catch (const platform::Error& e) {
         held.print(e.description());
         if (e.number() == vti::errVTI_UserAbort) {
-            std::fprintf(stderr, "zur880-host: stopped by the operator\n");
+            const QString by = signalled ? app::Interrupts::name(signalled) : QStringLiteral("the operator");
+            std::fprintf(stderr, "zur880-host: stopped by %s\n", qPrintable(by));
             rc = 2;
         } else {
             printFailure(e, *instrument);
@@ -430,6 +491,10 @@ int measure(const MeasureOptions& o)
     }
     instrument->EndRemote(nullptr);
     held.print();
+    if (rc == 0 && signalled) {
+        std::fprintf(stderr, "zur880-host: stopped by %s\n", qPrintable(app::Interrupts::name(signalled)));
+        rc = 2;
+    }
 
     if (simulated && !o.transcript.isEmpty()) {
         const QString why = platform::replaceFile(o.transcript, simulated->analyzer().transcriptText().toLatin1());

@@ -40,8 +40,15 @@ CZurVti::~CZurVti() = default;
 
 void CZurVti::ReportError(int32_t number, const QString& source, const QString& description)
 {
-    m_lastFailure = platform::ErrorInfo{number, source, description, {}, 0, 0};
-    MError::ReportError(number, source, description);
+    if (number != errVTI_UserAbort)
+        m_lastFailure = platform::ErrorInfo{number, source, description, {}, 0, 0};
+    try {
+        MError::ReportError(number, source, description);
+    } catch (const platform::Error&) {
+        // After the failure, what it may have left on.
+        WarnStillOn();
+        throw;
+    }
 }
 
 bool CZurVti::FlagAbort() const
@@ -193,7 +200,7 @@ bool CZurVti::SwitchOff()
     return true;
 }
 
-bool CZurVti::SendConfirmed(const QString& command, const QString& ack)
+bool CZurVti::SendConfirmed(const QString& command, const QString& ack, platform::ErrorInfo* failure)
 {
     for (int attempt = 1; attempt <= 2; ++attempt) {
         if (attempt == 2) {
@@ -201,9 +208,18 @@ bool CZurVti::SendConfirmed(const QString& command, const QString& ack)
                 return false;  // the line is gone: nothing to try again on
             platform::ignoreErrors([this] { m_channel->Wait(ResendPauseMs); });
         }
-        QString reply;
-        if (platform::ignoreErrors([&] { reply = m_channel->Transmit(command, ack); }) && !reply.isEmpty() && !IsError(reply))
-            return true;
+        try {
+            const QString reply = m_channel->Transmit(command, ack);
+            if (!reply.isEmpty() && !IsError(reply))
+                return true;
+            if (IsError(reply))
+                MError::RaiseInvalidReply(kSource, reply);
+            // An exchange cut short (only a stop during the first switch-offs of a test does that)
+            MError::RaiseVtiError(errVTI_NoReply, kSource, QString(), m_channel->PortName());
+        } catch (const platform::Error& e) {
+            if (failure)
+                *failure = e.info();
+        }
     }
     return false;
 }

@@ -13,6 +13,7 @@
 #include "platform/Error.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QDialog;
@@ -60,8 +61,8 @@ private:
     void ReadIdentification();
     void SendLoad();
     // Sends a switch-off, once more after a short pause when the analyzer did not acknowledge
-    // it. Whether it was acknowledged in the end.
-    bool SendConfirmed(const QString& command, const QString& ack);
+    // it. Whether it was acknowledged in the end; when not, failure (if given) is why.
+    bool SendConfirmed(const QString& command, const QString& ack, platform::ErrorInfo* failure = nullptr);
 
     // --- running a test or the calibration (CZurVtiRun.cpp) ---------------------------------
     // Refuses to run on a closed or busy instrument, or without a test; reported as any failure.
@@ -81,13 +82,19 @@ private:
     void ExecWait(const QString& instruction);
     void ExecRead();
     // Undoes what instructions 0 to last switched on, switches the function off, marks the reading
-    // aborted and raises. lastDone: whether the instruction at last was carried out (its exchange
-    // not cut short).
+    // aborted and raises errVTI_UserAbort; a switch-off that stays unconfirmed fails the test
+    // instead, with the failure of its last try. lastDone: whether the instruction at last was
+    // carried out (its exchange not cut short).
     [[noreturn]] void EndAborted(const CMicroSequence& seq, int32_t last, bool lastDone);
     // Switches off what instructions 0 to last switched on, before a failure is reported.
     void ResetAfterFailure(const CMicroSequence& seq, int32_t last);
+    // Sends the reset commands, each once more when unconfirmed; those that stay unconfirmed are
+    // noted for the warning that follows the failure. Whether all were confirmed.
+    bool SendReset(const QString& reset, platform::ErrorInfo* failure = nullptr);
     // The function off, sent once more when unconfirmed; the outlet is off once it is confirmed.
-    void SwitchFunctionOff();
+    bool SwitchFunctionOff(platform::ErrorInfo* failure = nullptr);
+    // The warning that names what the analyzer did not confirm switching off, once per failure.
+    void WarnStillOn();
     // The reset commands after instructions 0 to last; a switch-off at last that was not carried
     // out is sent again.
     static QString ResetCommands(const CMicroSequence& seq, int32_t last, bool lastDone);
@@ -133,6 +140,8 @@ private:
     // EndRemote came while connecting: the connection stops at its next step and ends closed.
     bool m_endRequested = false;
     platform::ErrorInfo m_lastFailure;
+    // The reset commands of the running test that the analyzer never confirmed.
+    QStringList m_unconfirmed;
     QDialog* m_screen = nullptr;  // the operator's screen on show
 };
 

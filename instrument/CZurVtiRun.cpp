@@ -1,9 +1,11 @@
 // Running a test or the lead calibration on the connected analyzer: the walk through the micro
 // sequence, the reading, and what is switched off after an abort or a failure.
 #include "instrument/CZurVti.h"
+#include "host/HostApp.h"
 #include "instrument/MError.h"
 #include "instrument/ZurProtocol.h"
 #include "platform/Error.h"
+#include "platform/MessageBox.h"
 #include "platform/VbRuntime.h"
 
 #include <QScopedValueRollback>
@@ -14,6 +16,18 @@ using namespace ZurProtocol;
 
 namespace {
 const QString kSource = QStringLiteral("CZurVti");
+
+// The text that names what a switch-off switches off; 0 for other commands.
+int SwitchedOffText(const QString& command)
+{
+    if (command == QLatin1String("500v=off"))
+        return 952;
+    if (command == QLatin1String("ohms=off"))
+        return 953;
+    if (command == QLatin1String("map=off"))
+        return 954;
+    return 0;
+}
 }  // namespace
 
 void CZurVti::RefuseUnlessReady(bool testMissing)
@@ -34,7 +48,9 @@ template <class Build, class Step>
 void CZurVti::Run(const Build& build, const Step& step, bool forgetPolarity)
 {
     std::unique_ptr<CMicroSequence> seq;
-    int32_t at = -1;  // the instruction being carried out
+    int32_t at = -1;       // the instruction being carried out
+    bool reset = false;  // what the test switched on has been switched off (or tried twice)
+    m_unconfirmed.clear();
     try {
         m_abort = false;
         m_state = evsBusy;
@@ -44,13 +60,15 @@ void CZurVti::Run(const Build& build, const Step& step, bool forgetPolarity)
             const bool done = step(seq->Instruction(at));
             if (forgetPolarity)
                 m_lastPolarity.letter.clear();
-            if (m_abort)
+            if (m_abort) {
+                reset = true;
                 EndAborted(*seq, at, done);
+            }
         }
         m_state = evsIdle;
     } catch (const platform::Error& e) {
         if (e.number() != errVTI_UserAbort) {
-            if (seq)
+            if (seq && !reset)
                 ResetAfterFailure(*seq, at);
             MarkFailed();
         }
@@ -174,14 +192,16 @@ QString CZurVti::ResetCommands(const CMicroSequence& seq, int32_t last, bool las
 
 void CZurVti::EndAborted(const CMicroSequence& seq, int32_t last, bool lastDone)
 {
-    // A stop ends the run as a failure does: nothing stays on, the device is unsupplied. A
-    // switch-off that fails here fails the test, and the failure's reset tries again.
+    // A stop ends the run as a failure does: nothing stays on, the device is unsupplied, and
+    // what the analyzer does not confirm goes once more. Still unconfirmed, it is a failure of the
+    // analyzer, not the operator's stop.
     const QScopedValueRollback switchingOff(m_switchingOff, true);
-    const QString reset = ResetCommands(seq, last, lastDone);
-    if (!reset.isEmpty())
-        m_channel->Transmit(reset, Ok);
-    SwitchFunctionOff();
     m_testResult->SetState(etsAborted);
+    platform::ErrorInfo failure;
+    const QString reset = ResetCommands(seq, last, lastDone);
+    const bool resetConfirmed = reset.isEmpty() || SendReset(reset, &failure);
+    if (!SwitchFunctionOff(resetConfirmed ? &failure : nullptr) || !resetConfirmed)
+        platform::raise(failure);
     MError::RaiseVtiError(errVTI_UserAbort, kSource, QString());
 }
 
@@ -194,14 +214,45 @@ void CZurVti::ResetAfterFailure(const CMicroSequence& seq, int32_t last)
     const QScopedValueRollback switchingOff(m_switchingOff, true);
     const QString reset = ResetCommands(seq, last, false);
     if (!reset.isEmpty())
-        SendConfirmed(reset, Ok);
+        SendReset(reset);
     SwitchFunctionOff();
 }
 
-void CZurVti::SwitchFunctionOff()
+bool CZurVti::SendReset(const QString& reset, platform::ErrorInfo* failure)
 {
-    if (SendConfirmed(FunctionOff, Ok))
-        m_powerConfig.Current = epcOff;
+    if (SendConfirmed(reset, Ok, failure))
+        return true;
+    for (const QString& command : reset.split(CrLf, Qt::SkipEmptyParts))
+        if (!m_unconfirmed.contains(command))
+            m_unconfirmed << command;
+    return false;
+}
+
+bool CZurVti::SwitchFunctionOff(platform::ErrorInfo* failure)
+{
+    if (!SendConfirmed(FunctionOff, Ok, failure))
+        return false;
+    m_powerConfig.Current = epcOff;
+    return true;
+}
+
+void CZurVti::WarnStillOn()
+{
+    const QStringList unconfirmed = std::exchange(m_unconfirmed, {});
+    QStringList what;
+    for (const QString& command : unconfirmed)
+        if (const int text = SwitchedOffText(command))
+            what << LoadResString(text);
+    if (what.isEmpty())
+        return;
+    platform::ignoreErrors([&] {
+        const QString module = QStringLiteral("ZUR880");
+        QStringList named;
+        for (const QString& w : what)
+            named << host::HostApp::Translate(module, w);
+        platform::msgBox(host::HostApp::Translate(module, LoadResString(951), QVariantList{named.join(QStringLiteral(" and "))}),
+                         platform::MsgIcon::Exclamation, platform::vbOKOnly);
+    });
 }
 
 void CZurVti::MarkFailed()

@@ -87,19 +87,26 @@ FStopOnPC::FStopOnPC()
     cmdContinue = button(this, "cmdContinue", "20010::&Continue");
     cmdStop = button(this, "cmdStop", "20011::Stop &Test");
     layOut(this, imgIcon, lblTitle, {lblBody}, cmdContinue, cmdStop);
+    cmdStop->setDefault(true);
     host::HostApp::TranslateControls(kModule, this);
-    connect(cmdContinue, &QPushButton::clicked, this, [this] {
-        m_cancel = false;
-        hide();
-    });
-    connect(cmdStop, &QPushButton::clicked, this, [this] {
-        m_cancel = true;
-        hide();
-    });
+    connect(cmdContinue, &QPushButton::clicked, this, [this] { decide(false); });
+    connect(cmdStop, &QPushButton::clicked, this, [this] { decide(true); });
+}
+
+void FStopOnPC::decide(bool cancel)
+{
+    m_cancel = cancel;
+    hide();
+}
+
+void FStopOnPC::reject()
+{
+    decide(true);
 }
 
 void FStopOnPC::showOwned(QWidget* owner)
 {
+    cmdStop->setFocus();
     platform::ignoreErrors([this] { applyOnTopRule(this); });
     platform::showModal(this, owner);
 }

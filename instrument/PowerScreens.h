@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace vti {
 
+// Only Continue goes on: closing the screen, Escape and Enter (its default button) stop the test,
+// so that nothing but a deliberate choice switches the outlet.
 class FStopOnPC final : public QDialog {
     Q_OBJECT
 public:
@@ -20,6 +22,8 @@ public:
     bool Cancel() const { return m_cancel; }
     void ShowStopBefore(bool fToOn, bool fToOff, QWidget* objfrmOwner);
     void ShowStopAfter(bool fToOn, bool fToOff, QWidget* frmOwner);
+    // Closing the window, or Escape: Stop Test.
+    void reject() override;
 
     QLabel* lblTitle;
     QLabel* lblBody;
@@ -29,6 +33,7 @@ public:
 
 private:
     void showOwned(QWidget* owner);
+    void decide(bool cancel);
     bool m_cancel = false;
 };
 

@@ -28,21 +28,24 @@ struct ButtonLook {
     QStyle::StandardPixmap icon;
     int32_t group;  // the Configure flag that shows it; 0 for the guide's own button
     int32_t place;
+    const char* key;  // its key; the play button's is the go-on key
 };
 
 // The host's own buttons, in their places from the left.
 const ButtonLook kButtons[] = {
-    {202, "Start", QStyle::SP_MediaPlay, 2, 0},
-    {201, "Stop", QStyle::SP_MediaStop, 2, 1},
-    {203, "Step", QStyle::SP_ArrowDown, 2, 2},
-    {102, "Back", QStyle::SP_ArrowBack, 1, 3},
-    {103, "Next", QStyle::SP_ArrowForward, 1, 4},
-    {302, "Skip", QStyle::SP_MediaSkipForward, 4, 5},
-    {301, "N/A", QStyle::SP_DialogNoButton, 4, 6},
-    {101, "Abort", QStyle::SP_BrowserStop, 1, 7},
-    {900, "", QStyle::SP_CustomBase, 0, 8},
-    {401, "Menu", QStyle::SP_FileDialogDetailedView, 4, 9},
+    {202, "Start", QStyle::SP_MediaPlay, 2, 0, "F5"},
+    {201, "Stop", QStyle::SP_MediaStop, 2, 1, "Shift+F5"},
+    {203, "Step", QStyle::SP_ArrowDown, 2, 2, "F6"},
+    {102, "Back", QStyle::SP_ArrowBack, 1, 3, "Alt+Left"},
+    {103, "Next", QStyle::SP_ArrowForward, 1, 4, "Alt+Right"},
+    {302, "Skip", QStyle::SP_MediaSkipForward, 4, 5, "Ctrl+K"},
+    {301, "N/A", QStyle::SP_DialogNoButton, 4, 6, "Ctrl+N"},
+    {101, "Abort", QStyle::SP_BrowserStop, 1, 7, "Ctrl+Q"},
+    {900, "", QStyle::SP_CustomBase, 0, 8, ""},
+    {401, "Menu", QStyle::SP_FileDialogDetailedView, 4, 9, "Shift+F10"},
 };
+
+const QKeySequence kGoOnKey(Qt::Key_F5);
 
 // Whether element, or an element inside it, has limits under that standard. An element that
 // cannot say carries none.
@@ -277,7 +280,9 @@ XTgToolbar::XTgToolbar(QWidget* parent) : QWidget(parent)
     for (const ButtonLook& look : kButtons) {
         auto* b = new TgButton(look.id, this);
         b->setText(QString::fromLatin1(look.caption));
-        b->setToolTip(b->text());
+        if (look.id != 202)
+            setKey(b, QKeySequence(QString::fromLatin1(look.key)));
+        showKeyInToolTip(b);
         if (look.icon != QStyle::SP_CustomBase)
             b->setIcon(style()->standardIcon(look.icon));
         else
@@ -287,7 +292,7 @@ XTgToolbar::XTgToolbar(QWidget* parent) : QWidget(parent)
         connect(b, &QToolButton::clicked, this, [this, b] { emit ButtonClick(b, false); });
     }
     connect(m_buttons[401], &QToolButton::clicked, this, &XTgToolbar::ShowPopup);
-    auto* goOn = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    auto* goOn = new QShortcut(kGoOnKey, this);
     goOn->setContext(Qt::WindowShortcut);
     connect(goOn, &QShortcut::activated, this, [this] {
         TgButton* play = Button(202);
@@ -298,6 +303,27 @@ XTgToolbar::XTgToolbar(QWidget* parent) : QWidget(parent)
     setFixedHeight(platform::twipsToPixels(kHeightTwips));
     m_status->setFixedHeight(height() - row->contentsMargins().top() - row->contentsMargins().bottom());
     Configure(0, 0);
+}
+
+void XTgToolbar::setKey(TgButton* b, const QKeySequence& key)
+{
+    // A key clicks at once (a button's own shortcut clicks a moment later, after showing it
+    // pressed).
+    QShortcut*& shortcut = m_keys[b->ID()];
+    delete shortcut;
+    shortcut = new QShortcut(key, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, b, [b] {
+        if (b->isVisible())
+            b->click();
+    });
+}
+
+void XTgToolbar::showKeyInToolTip(TgButton* b)
+{
+    const auto it = m_keys.find(b->ID());
+    const QKeySequence key = b->ID() == 202 ? kGoOnKey : it != m_keys.end() ? it->second->key() : QKeySequence();
+    b->setToolTip(key.isEmpty() ? b->text() : QStringLiteral("%1 (%2)").arg(b->text(), key.toString(QKeySequence::NativeText)));
 }
 
 void XTgToolbar::placeButtons()
@@ -331,7 +357,7 @@ void XTgToolbar::SetButtonCaption(int32_t id, const QString& caption)
     if (!b)
         return;
     b->setText(caption);
-    b->setToolTip(caption);
+    showKeyInToolTip(b);
     if (const ButtonLook* look = lookOf(id); look && look->group == 0)
         b->setVisible(!caption.isEmpty());
 }
@@ -341,7 +367,8 @@ void XTgToolbar::SetButtonData(int32_t id, int16_t keyCode, int32_t place)
     TgButton* b = Button(id);
     if (!b)
         return;
-    b->setShortcut(QKeySequence(int(Qt::CTRL) | keyCode));
+    setKey(b, QKeySequence(int(Qt::CTRL) | keyCode));
+    showKeyInToolTip(b);
     m_places[id] = place;
     placeButtons();
 }

@@ -8,8 +8,9 @@
 //   skip (302) and the menu (401); panels 1 the status panel, 2 the busy indicator, 4 the chooser.
 // - The guide's own button 900 stays hidden until it has a caption. SetButtonData gives a button
 //   its shortcut (Ctrl and the key code) and its place in the row of buttons, from 0.
-// - ButtonClick reports the button and a flag: False for a click on it or on its entry in the
-//   popup menu; True for the go-on key F5, which stands for the play button while that is enabled.
+// - ButtonClick reports the button and a flag: False for a click on it, on its entry in the
+//   popup menu or on its key; True for the go-on key F5, which stands for the play button while
+//   that is enabled. Every button has a key, named in its tooltip.
 // - The menu button and ShowPopup open a menu of the shown buttons.
 #include "host/HostInterfaces.h"
 
@@ -18,6 +19,8 @@
 #include <map>
 
 class QComboBox;
+class QKeySequence;
+class QShortcut;
 class QHBoxLayout;
 class QLabel;
 class QTimer;
@@ -125,10 +128,13 @@ protected:
 
 private:
     void placeButtons();
+    void setKey(TgButton* b, const QKeySequence& key);
+    void showKeyInToolTip(TgButton* b);
 
     QHBoxLayout* m_buttonRow;
     std::map<int32_t, TgButton*> m_buttons;
     std::map<int32_t, int32_t> m_places;
+    std::map<int32_t, QShortcut*> m_keys;
     TgStatusPanel* m_status;
     TgBusyIndicator* m_busy;
     TgStandardSelector* m_selector;

@@ -53,6 +53,24 @@ TEST(HostCommands, MeasureAgainstTheAnalyzerInItsOwnProcess)
     EXPECT_FALSE(text.contains(QStringLiteral("earth_res")));  // the second test did not run
 }
 
+// As in a run: counted from the start, while the analyzer is still being opened, the Stop is
+// pressed as soon as the test runs, before it switches anything on.
+TEST(HostCommands, MeasureStopsTheTestWhenItsStopFellDuringTheOpening)
+{
+    QTemporaryDir dir;
+    const QString transcript = dir.path() + QStringLiteral("/t.txt");
+    const HostRun r = host({QStringLiteral("measure"), QStringLiteral("--transcript"), transcript, QStringLiteral("--abort-after"),
+                            QStringLiteral("1000"), QStringLiteral("3:1"), QStringLiteral("1:1")});
+    EXPECT_EQ(r.exitCode, 2) << qPrintable(r.err);
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("\ncode=3 pc=1 lead=-1 state=aborted value=0 unit=MOhm\n"))) << qPrintable(r.out);
+    QFile f(transcript);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList lines;
+    for (const QString& l : QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        lines << l.section(QLatin1Char('\t'), 1);
+    EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("load=aami")) + 1), (QStringList{"funct=mains_ins", "funct=off", "funct=off", "local"}));
+}
+
 TEST(HostCommands, BadTestsAndUsage)
 {
     HostRun r = host({QStringLiteral("measure"), QStringLiteral("9:5")});
@@ -119,18 +137,18 @@ TEST(HostCommands, AnalyzerThatVanishesMidTestEndsTheRunAtOnceKeepingTheReadings
 
 TEST(HostCommands, FailureIsPrintedOnceWithItsNumberAndTheOperatorsStopSparesTheDisconnect)
 {
-    // The reading comes back garbled with a terminal escape. The test fails at about 2 s after
-    // the tests start (2 s settling); the failure's own "funct=off" is answered 2.5 s late, at
-    // about 4.5 s, and the operator's Stop comes at 3.2 s, while it awaits that reply: it does
-    // not cut that short, and the disconnection's own "funct=off" and "local" go through
-    // untouched. (A Stop that came later would find its timer called off: the same lines.) The
-    // Stop has more than a second on either side, and the late reply 1.5 s before it would count
-    // as missing, for a machine that runs the test slowly.
+    // The reading comes back garbled with a terminal escape. The analyzer is open after its 5 s
+    // wake-up, and the test fails about 2 s later (2 s settling), at about 7 s; the failure's own
+    // "funct=off" is answered 2.5 s late, at about 9.5 s, and the operator's Stop comes at 8.2 s,
+    // while it awaits that reply: it does not cut that short, and the disconnection's own
+    // "funct=off" and "local" go through untouched. (A Stop that came later would find its timer
+    // called off: the same lines.) The Stop has more than a second on either side, and the late
+    // reply 1.5 s before it would count as missing, for a machine that runs the test slowly.
     SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript(), QStringLiteral("--slow"), QStringLiteral("funct=off@1+2500"),
                     QStringLiteral("--garble"), QStringLiteral("read_meter@1=\\x1b]0;owned\\x07  12.5")});
     ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
     const HostRun r = host({QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--abort-after"),
-                            QStringLiteral("3200"), QStringLiteral("1:1")});
+                            QStringLiteral("8200"), QStringLiteral("1:1")});
     const QStringList lines = sim.stopAndReadTranscript();
     SCOPED_TRACE(qPrintable(QStringLiteral("what the simulator received (ms, line):\n") + sim.timedTranscript()));
     EXPECT_EQ(r.exitCode, 1);

@@ -138,6 +138,19 @@ TEST_F(SequenceCommands, StopAndAbortKeepWhatWasMeasured)
     }
 }
 
+// A second into the run the analyzer is still being opened and Abort is not offered: it is
+// pressed as soon as it is, before anything is measured.
+TEST_F(SequenceCommands, AbortAfterASecondLandsOnceTheAnalyzerIsOpen)
+{
+    newDevice({QStringLiteral("100")});
+    const HostRun r = run({QStringLiteral("--abort-after"), QStringLiteral("1000"), QStringLiteral("--results"), out});
+    EXPECT_EQ(r.exitCode, 2) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("aborted by the operator"))) << qPrintable(r.err);
+    EXPECT_FALSE(r.out.contains(QStringLiteral("test="))) << qPrintable(r.out);
+    EXPECT_TRUE(textOf(out).contains(QStringLiteral("TestID=\"910\"")));
+    EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 0);
+}
+
 TEST_F(SequenceCommands, ARunThatEndsEarlyKeepsTheReadingsOfElementsItDidNotReachWithTheirStoredStatus)
 {
     // A run judges each reading it takes passed or failed; a file may hold others: here one
@@ -192,6 +205,28 @@ TEST_F(SequenceCommands, AnAnalyzerThatGoesAwayEndsTheRunWithItsErrorAndKeepsWha
     EXPECT_TRUE(r.err.contains(QStringLiteral("zur880-host: error 0x8004A46D"))) << qPrintable(r.err);
     EXPECT_EQ(r.out, QStringLiteral("test=400 key=::ST value=0.112 unit=Ohm status=passed\n"));
     EXPECT_TRUE(textOf(out).contains(QStringLiteral("0.112")));
+}
+
+// The analyzer refuses to switch the 500 V off, on every try, in the middle of a device check:
+// the run ends with that failure and the warning that the voltage may still be on, and keeps the
+// readings taken before in the group.
+TEST_F(SequenceCommands, AFailureInsideAGroupKeepsTheGroupsEarlierReadingsAndWarnsOfWhatMayStillBeOn)
+{
+    const HostRun made = host({QStringLiteral("new"), file, QStringLiteral("--module"), QStringLiteral("ECG:BF:5"), QStringLiteral("100")});
+    ASSERT_EQ(made.exitCode, 0) << qPrintable(made.err);
+    SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript(), QStringLiteral("--refuse"), QStringLiteral("500v=off@1"),
+                    QStringLiteral("--refuse"), QStringLiteral("500v=off@2"), QStringLiteral("--refuse"), QStringLiteral("500v=off@3")});
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+    const HostRun r = run({QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--results"), out});
+    const QStringList lines = sim.stopAndReadTranscript();
+    SCOPED_TRACE(qPrintable(QStringLiteral("what the simulator received (ms, line):\n") + sim.timedTranscript()));
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("zur880-host: error 0x8004A46A (CZurVti): The reply from the ZUR880 is not valid"))) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("The ZUR880 did not confirm that it switched off the 500 V test voltage. It may still be on"))) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\ntest=400 key=::ST value=0.112 unit=Ohm status=passed\n"));
+    EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 2);
+    EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("500v=on"))),
+              (QStringList{"500v=on", "read_meter", "500v=off", "500v=off", "500v=off", "funct=off", "funct=off", "local"}));
 }
 
 TEST_F(SequenceCommands, AFileThatCannotRunGivesANumberedError)

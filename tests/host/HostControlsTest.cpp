@@ -2,8 +2,12 @@
 #include "host/ControlFactory.h"
 #include "host/HostApp.h"
 #include "host/ui/XItemCollEdit.h"
+#include "host/ui/XTgToolbar.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTableView>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -82,4 +86,38 @@ TEST(ItemEditor, WritesAFieldOnlyWhenEditingIsAllowedAndTheValueDiffers)
     editor.Bind(nullptr);
     EXPECT_EQ(model->rowCount(), 0);
     editor.PostAdd();
+}
+
+// Every command of the guide's toolbar is at hand from the keyboard: its key, named in its
+// tooltip, clicks it while it is enabled.
+TEST(GuideToolbar, EveryButtonHasItsKeyNamedInItsTooltip)
+{
+    QWidget window;
+    auto* bar = new XTgToolbar(&window);
+    bar->Configure(7, 7);
+    bar->SetButtonCaption(900, QStringLiteral("Calibrate..."));
+    bar->SetButtonData(900, 76, 8);
+    std::vector<std::pair<int32_t, bool>> clicks;
+    QObject::connect(bar, &XTgToolbar::ButtonClick, [&](TgButton* b, bool flag) { clicks.emplace_back(b->ID(), flag); });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const int32_t id : {202, 201, 203, 102, 103, 302, 301, 101, 900, 401}) {
+        TgButton* b = bar->Button(id);
+        ASSERT_TRUE(b && b->isVisible()) << id;
+        const QRegularExpressionMatch named = QRegularExpression(QStringLiteral("^.+ \\((.+)\\)$")).match(b->toolTip());
+        ASSERT_TRUE(named.hasMatch()) << qPrintable(b->toolTip());
+        const QKeySequence key(named.captured(1), QKeySequence::NativeText);
+        ASSERT_EQ(key.count(), 1) << qPrintable(b->toolTip());
+        for (const bool enabled : {false, true}) {
+            b->setEnabled(enabled);
+            clicks.clear();
+            QTest::keyClick(&window, key[0].key(), key[0].keyboardModifiers());
+            QCoreApplication::processEvents();
+            if (enabled)
+                EXPECT_EQ(clicks, (std::vector<std::pair<int32_t, bool>>{{id, id == 202}})) << qPrintable(b->toolTip());
+            else
+                EXPECT_TRUE(clicks.empty()) << qPrintable(b->toolTip());
+        }
+    }
 }

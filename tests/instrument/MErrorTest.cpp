@@ -32,8 +32,11 @@ TEST(RaiseVtiError, TakesTheTextFromTheStringTableAndFillsIt)
 
 TEST(RaiseVtiError, NumbersWithoutATextCarryAnEmptyDescription)
 {
-    for (int32_t n : {int32_t(errVTI_Error), int32_t(errVTI_UserAbort), int32_t(errVTI_InvalidPort)})
+    for (int32_t n : {int32_t(errVTI_Error), int32_t(errVTI_InvalidPort)})
         EXPECT_EQ(raised([n] { MError::RaiseVtiError(n, QStringLiteral("X"), QString()); }).description(), QString());
+    // The operator's stop, which a caller may print as any other error, says what it is.
+    EXPECT_EQ(raised([] { MError::RaiseVtiError(errVTI_UserAbort, QStringLiteral("X"), QString()); }).description(),
+              QStringLiteral("The test was stopped by the operator."));
     // A given description is translated, not replaced.
     EXPECT_EQ(raised([] { MError::RaiseVtiError(errVTI_NoReply, QStringLiteral("X"), QStringLiteral("1::own %%1"), 5); }).description(),
               QStringLiteral("own 5"));

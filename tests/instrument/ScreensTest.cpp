@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vti;
@@ -59,6 +60,44 @@ TEST(StopScreen, TextsBeforeAndAfterAndStopTest)
     screen.ShowStopAfter(true, true, nullptr);
     EXPECT_EQ(screen.lblTitle->text(), QStringLiteral("Power is now ON."));
 }
+
+// Only Continue goes on: whatever else ends the screen (the window manager's close, Escape,
+// Enter on the default button) stops the test, also after an earlier Continue.
+struct LeaveCase {
+    const char* name;
+    std::function<void(FStopOnPC&)> leave;
+    friend std::ostream& operator<<(std::ostream& o, const LeaveCase& c) { return o << c.name; }
+};
+
+class StopScreenLeft : public testing::TestWithParam<LeaveCase> {};
+
+TEST_P(StopScreenLeft, StopsTheTestAlsoAfterAnEarlierContinue)
+{
+    FStopOnPC screen;
+    for (bool before : {true, false}) {
+        platform::loop().singleShot(10, [&] { screen.cmdContinue->click(); });
+        screen.ShowStopAfter(true, false, nullptr);
+        ASSERT_FALSE(screen.Cancel());
+        platform::loop().singleShot(10, [&] { GetParam().leave(screen); });
+        if (before)
+            screen.ShowStopBefore(true, false, nullptr);
+        else
+            screen.ShowStopAfter(true, false, nullptr);
+        EXPECT_FALSE(screen.isVisible());
+        EXPECT_TRUE(screen.Cancel()) << (before ? "before" : "after");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, StopScreenLeft,
+    testing::Values(LeaveCase{"closed", [](FStopOnPC& s) { s.close(); }},
+                    LeaveCase{"escape", [](FStopOnPC& s) { QTest::keyClick(&s, Qt::Key_Escape); }},
+                    LeaveCase{"enter", [](FStopOnPC& s) { QTest::keyClick(&s, Qt::Key_Return); }}),
+    [](const testing::TestParamInfo<LeaveCase>& i) {
+        std::string n = i.param.name;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    });
 
 TEST(SettlingScreen, PowerOnDelayCountsDownAndGoesOnByItself)
 {

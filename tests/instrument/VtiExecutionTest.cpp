@@ -1,4 +1,5 @@
 #include "VtiFixture.h"
+#include "platform/Modal.h"
 
 using namespace vti;
 using namespace vtitest;
@@ -221,7 +222,9 @@ TEST_F(VtiOnSim, FailureOnADeadLineStillReportsTheFirstFailure)
     EXPECT_EQ(vti->LastFailure().number, errVTI_NoReply);
     EXPECT_EQ(lines().mid(lines().indexOf(QStringLiteral("read_meter"))), (QStringList{"read_meter", "map=off", "map=off", "funct=off", "funct=off"}));
     EXPECT_EQ(now() - timeOf(QStringLiteral("read_meter")), 4000 + 4000 + 500 + 4000 + 4000 + 500 + 4000);
-    EXPECT_EQ(boxes.shown.size(), 1u);
+    // The failure, then what it may have left on.
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(boxes.shown[1].text.contains(QStringLiteral("switched off the mains voltage on the applied part"))) << qPrintable(boxes.shown[1].text);
 }
 
 TEST_F(VtiOnSim, ErrorReplyToAPolarityCommandIsSentOnceMoreAndThenFailsTheTest)
@@ -324,14 +327,28 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// Stop Test, or the screen closed without a choice: the outlet is never switched on.
 TEST_F(VtiOnSim, StopTestOnTheStopScreenAbortsBeforeAnyCommand)
 {
     vti->TestOptions()->StopBeforeNewPC = true;
-    stopScreenButton = QStringLiteral("cmdStop");
     connect();
-    EXPECT_EQ(run(etcPatLeak, epcNC), errVTI_UserAbort);
-    EXPECT_EQ(lines(), QStringList{QStringLiteral("funct=off")});  // whatever the last test left on
-    EXPECT_EQ(vti->TestResult()->State(), etsAborted);
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "Stop Test");
+        op.setRule([closed](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
+            if (w.className != QLatin1String("FStopOnPC"))
+                return std::nullopt;
+            if (closed)
+                platform::loop().singleShot(1000, [] { platform::topModal()->close(); });
+            else
+                return platform::OperatorAnswer{QStringLiteral("cmdStop"), 1000};
+            return std::nullopt;
+        });
+        analyzer().clearTranscript();
+        EXPECT_EQ(run(etcPatLeak, epcNC), errVTI_UserAbort);
+        EXPECT_EQ(lines(), QStringList{QStringLiteral("funct=off")});  // whatever the last test left on
+        EXPECT_FALSE(analyzer().state().outletPowered());
+        EXPECT_EQ(vti->TestResult()->State(), etsAborted);
+    }
     EXPECT_TRUE(boxes.shown.empty());
 }
 

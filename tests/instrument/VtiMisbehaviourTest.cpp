@@ -149,6 +149,89 @@ INSTANTIATE_TEST_SUITE_P(
                                   "The reply from the ZUR880 is not valid (Rx: ERR=07, NOT EXECUTED\\r\\nOK\\r\\n)."}),
     caseName<SwitchOffCase>);
 
+// A switch-off that the analyzer leaves unconfirmed on every try, after a failure or after the
+// operator's Stop: the test fails with the switch-off's own failure, and the operator is then
+// told what may still be on. Confirmed on its second try, a stopped test ends stopped.
+struct UnconfirmedCase {
+    const char* name;
+    int32_t code, pc;
+    std::optional<int16_t> lead;
+    sim::Fault fault;
+    const char* command;
+    std::vector<int> arrivals;  // of the command that misbehave
+    int stopAtMs;               // the operator's Stop after the test starts; -1 none
+    int32_t error;
+    const char* failure;  // the failure's message, or none
+    const char* stillOn;  // what the warning names, or none
+    friend std::ostream& operator<<(std::ostream& o, const UnconfirmedCase& c) { return o << c.name; }
+};
+
+class UnconfirmedSwitchOff : public VtiOnSim, public testing::WithParamInterface<UnconfirmedCase> {};
+
+TEST_P(UnconfirmedSwitchOff, FailsTheTestAndWarnsOfWhatMayStillBeOn)
+{
+    const UnconfirmedCase& c = GetParam();
+    analyzer().replyDelayMs = 50;
+    connect();
+    for (int arrival : c.arrivals)
+        misbehaveOn(c.fault, c.command, arrival);
+    if (c.stopAtMs >= 0)
+        platform::loop().singleShot(c.stopAtMs, [this] { vti->Abort(); });
+    QString text;
+    EXPECT_EQ(errorOf([&] { vti->RunSafetyTest(test(c.code, c.pc, c.lead), &guide); }, &text), c.error);
+    EXPECT_FALSE(text.isEmpty());
+    QStringList shown;
+    for (const platform::MessageBoxRequest& b : boxes.shown)
+        shown << b.text;
+    QStringList expected;
+    if (c.failure)
+        expected << QString::fromLatin1(c.failure);
+    if (c.stillOn)
+        expected << QStringLiteral("The ZUR880 did not confirm that it switched off %1. It may still be on: switch the ZUR880 off at its "
+                                   "panel before touching the device under test.")
+                        .arg(QString::fromLatin1(c.stillOn));
+    EXPECT_EQ(shown, expected);
+    for (const platform::MessageBoxRequest& b : boxes.shown)
+        EXPECT_EQ(b.icon, platform::MsgIcon::Exclamation);
+    // The sequence's own switch-off, when the test got that far, then two of the reset.
+    EXPECT_EQ(lines().count(QString::fromLatin1(c.command)), c.stopAtMs >= 0 ? 2 : 3);
+    EXPECT_EQ(lines().last(), QStringLiteral("funct=off"));
+    if (QLatin1String(c.command) != QLatin1String("funct=off")) {
+        EXPECT_EQ(analyzer().state().function, QStringLiteral("off"));
+    }
+    EXPECT_NE(vti->TestResult()->State(), etsCompleted);
+    EXPECT_EQ(vti->State(), evsIdle);
+    // Warned once: the next test starts afresh.
+    boxes.shown.clear();
+    ASSERT_EQ(run(etcMains, epcOff), 0);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+const char* const kNoReply = "No reply on COM 1.";
+const char* const kRefused = "The reply from the ZUR880 is not valid (Rx: ERR=07, NOT EXECUTED\\r\\nOK\\r\\n).";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, UnconfirmedSwitchOff,
+    testing::Values(
+        UnconfirmedCase{"500v off never answered", etcIRMains, epcOff, std::nullopt, sim::Fault::Drop, "500v=off", {1, 2, 3}, -1,
+                        errVTI_Error, kNoReply, "the 500 V test voltage"},
+        UnconfirmedCase{"ohms off always refused", etcProtEarth, epcOff, std::nullopt, sim::Fault::Refuse, "ohms=off", {1, 2, 3}, -1,
+                        errVTI_Error, kRefused, "the resistance measurement"},
+        UnconfirmedCase{"map off always refused", etcMAP, epcNC, int16_t(3), sim::Fault::Refuse, "map=off", {1, 2, 3}, -1, errVTI_Error,
+                        kRefused, "the mains voltage on the applied part"},
+        // Stopped during the 6 s at 500 V: the reset is the voltage's first switch-off.
+        UnconfirmedCase{"500v off never answered after a stop", etcIRMains, epcOff, std::nullopt, sim::Fault::Drop, "500v=off", {1, 2}, 2000,
+                        errVTI_Error, kNoReply, "the 500 V test voltage"},
+        // Stopped during the reading (sent at 5150 ms), before the sequence's own switch-off.
+        UnconfirmedCase{"map off always refused after a stop", etcMAP, epcNC, int16_t(3), sim::Fault::Refuse, "map=off", {1, 2, 3}, 5170,
+                        errVTI_Error, kRefused, "the mains voltage on the applied part"},
+        UnconfirmedCase{"map off refused once after a stop", etcMAP, epcNC, int16_t(3), sim::Fault::Refuse, "map=off", {1}, 5170,
+                        errVTI_UserAbort, nullptr, nullptr},
+        // Nothing but the function to switch off: the failure tells why, with its text.
+        UnconfirmedCase{"function off never answered after a stop", etcMains, epcOff, std::nullopt, sim::Fault::Drop, "funct=off", {1, 2}, 500,
+                        errVTI_Error, kNoReply, nullptr}),
+    caseName<UnconfirmedCase>);
+
 TEST_F(VtiOnSim, ReadingBeforeAFailedSwitchOffKeepsItsValueButIsNotCompleted)
 {
     connect();
@@ -187,7 +270,7 @@ TEST_F(VtiOnSim, LateReplyOfAStoppedExchangeDoesNotConfirmTheNextOne)
     connect();
     analyzer().drop(QStringLiteral("map=off"));
     platform::loop().singleShot(5170, [this] { vti->Abort(); });  // the reading is answered at 5200
-    EXPECT_EQ(run(etcMAP, epcNC), errVTI_Error);
+    EXPECT_EQ(run(etcMAP, epcNC), errVTI_UserAbort);
     EXPECT_EQ(lines(), (QStringList{"funct=map", "part=ALL", "map=norm", "read_meter", "map=off", "map=off", "funct=off"}));
     EXPECT_EQ(timeOf(QStringLiteral("map=off")), timeOf(QStringLiteral("read_meter")) + 50);
     EXPECT_EQ(analyzer().state().map, QStringLiteral("off"));
@@ -243,13 +326,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The first Stop ends the 6000 ms wait; the next ones land in the exchanges of the reset.
         RepeatedStopCase{"at the wait", etcIRMains, epcOff, nullptr, nullptr, 2000, errVTI_UserAbort,
                          {"funct=mains_ins", "500v=on", "500v=off", "funct=off"}},
-        // Unanswered, the voltage's switch-off fails the stopped test and goes once more.
-        RepeatedStopCase{"at the wait with 500v off lost", etcIRMains, epcOff, nullptr, "500v=off", 2000, errVTI_Error,
+        // Unanswered, the voltage's switch-off goes once more, and the test ends stopped.
+        RepeatedStopCase{"at the wait with 500v off lost", etcIRMains, epcOff, nullptr, "500v=off", 2000, errVTI_UserAbort,
                          {"funct=mains_ins", "500v=on", "500v=off", "500v=off", "funct=off"}},
-        RepeatedStopCase{"at the command with ohms off lost", etcProtEarth, epcOff, nullptr, "ohms=off", 120, errVTI_Error,
+        RepeatedStopCase{"at the command with ohms off lost", etcProtEarth, epcOff, nullptr, "ohms=off", 120, errVTI_UserAbort,
                          {"funct=earth_res", "ohms=res", "ohms=off", "ohms=off", "funct=off"}},
         // The reading is sent at 5150 ms and answered 50 ms later.
-        RepeatedStopCase{"at the reading with map off lost", etcMAP, epcNC, nullptr, "map=off", 5170, errVTI_Error,
+        RepeatedStopCase{"at the reading with map off lost", etcMAP, epcNC, nullptr, "map=off", 5170, errVTI_UserAbort,
                          {"funct=map", "part=ALL", "map=norm", "read_meter", "map=off", "map=off", "funct=off"}},
         RepeatedStopCase{"at the reading with function off lost", etcMAP, epcNC, nullptr, "funct=off", 5170, errVTI_UserAbort,
                          {"funct=map", "part=ALL", "map=norm", "read_meter", "map=off", "funct=off", "funct=off"}},

@@ -291,7 +291,8 @@ TEST_F(Calibration, InstrumentFailuresAreToldOnceAndLeaveTheDialogReady)
     EXPECT_FALSE(MGlobalVTI::GetVTI());
     EXPECT_TRUE(sim.ports().open.empty());
 
-    // An error reply while zeroing: the lead is switched off again, one message.
+    // An error reply while zeroing: the lead is switched off again, one message; and since the
+    // analyzer refuses that too, the warning that the measurement may still be on.
     analyzer().silentCommands.clear();
     connectFirst();
     boxes.shown.clear();
@@ -300,7 +301,8 @@ TEST_F(Calibration, InstrumentFailuresAreToldOnceAndLeaveTheDialogReady)
     click(30000, dialog.cmdContinue);
     show();
     EXPECT_EQ(dialog.State(), FCalibrate::Ready);
-    EXPECT_EQ(boxes.shown.size(), 1u);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(boxes.shown[1].text.contains(QStringLiteral("switched off the resistance measurement"))) << qPrintable(boxes.shown[1].text);
     EXPECT_EQ(analyzer().state().resistance, QStringLiteral("off"));
     EXPECT_FALSE(analyzer().lines().contains(QStringLiteral("read_meter")));
 }

@@ -1,0 +1,117 @@
+// zur880-host's run inside the test's own process, against an analyzer that misbehaves on the
+// test's virtual time: a whole device check takes no time, so the analyzer can fail late in it.
+#include "app/SequenceCommands.h"
+#include "platform/MessageLoop.h"
+#include "sim/SimSerialLine.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString textOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+struct LateFailure {
+    const char* name;
+    sim::Fault fault;  // Drop (no reply), Refuse (ERR) or Vanish (the port goes)
+    const char* error;
+    friend std::ostream& operator<<(std::ostream& o, const LateFailure& c) { return o << c.name; }
+};
+
+class RunFailingLate : public testing::TestWithParam<LateFailure> {
+protected:
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("device.xml"));
+    QString out = dir.filePath(QStringLiteral("results.xml"));
+    sim::InProcessAnalyzer sim{{1}};
+
+    // The run of a whole device check, the analyzer given as a device so that the run takes the
+    // test's analyzer and clock. Its exit status; lines has what it printed.
+    int run(QString& lines)
+    {
+        testing::internal::CaptureStdout();
+        const int rc = app::run({file, QStringLiteral("--device"), QStringLiteral("/dev/zur880-test"), QStringLiteral("--results"), out});
+        lines = QString::fromStdString(testing::internal::GetCapturedStdout());
+        return rc;
+    }
+};
+
+}  // namespace
+
+// The 40th of the 49 readings of a whole device check fails: the 33 results of the 39 taken
+// before it (each touch current is read twice and kept once) are printed and kept in the results.
+TEST_P(RunFailingLate, KeepsEveryReadingTakenBefore)
+{
+    ASSERT_EQ(app::newSequence({file, QStringLiteral("--module"), QStringLiteral("ECG:BF:5"), QStringLiteral("--module"),
+                                QStringLiteral("Cath:CF:1"), QStringLiteral("100")}),
+              0);
+    sim::Analyzer& analyzer = sim.analyzer();
+    const QString command = QStringLiteral("read_meter");
+    switch (GetParam().fault) {
+    case sim::Fault::Drop: analyzer.drop(command, 40); break;
+    case sim::Fault::Refuse: analyzer.refuse(command, 40); break;
+    default: analyzer.vanishOn(command, 40); break;
+    }
+    testing::internal::CaptureStderr();
+    QString lines;
+    const int rc = run(lines);
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(rc, 1) << qPrintable(err);
+    EXPECT_TRUE(err.contains(QString::fromLatin1(GetParam().error))) << qPrintable(err);
+    EXPECT_EQ(analyzer.lines().count(command), 40);
+    EXPECT_EQ(lines.count(QStringLiteral("test=")), 33) << qPrintable(lines);
+    EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 33);
+    EXPECT_EQ(textOf(file).count(QStringLiteral("<Measurement")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, RunFailingLate,
+                         testing::Values(LateFailure{"no_reply", sim::Fault::Drop, "error 0x8004A469"},
+                                         LateFailure{"ERR", sim::Fault::Refuse, "error 0x8004A46A"},
+                                         LateFailure{"port_gone", sim::Fault::Vanish, "error 0x8004A46D"}),
+                         [](const testing::TestParamInfo<LateFailure>& i) { return std::string(i.param.name); });
+
+// Abort pressed by --abort-after while the first of three elements releases the analyzer (its
+// Abort is not offered then) lands at once when it is offered again: the other two elements are
+// not run, and the first one's reading is kept.
+TEST(RunAbortAfter, BetweenTwoElementsLandsAtTheFirstMomentItIsOffered)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("device.xml"));
+    const QString out = dir.filePath(QStringLiteral("results.xml"));
+    ASSERT_EQ(app::newSequence({file, QStringLiteral("200"), QStringLiteral("200"), QStringLiteral("200")}), 0);
+    const auto run = [&](const QStringList& more, sim::Analyzer*& analyzer, std::unique_ptr<sim::InProcessAnalyzer>& sim) {
+        sim.reset();  // one simulated analyzer at a time takes the program's serial lines
+        sim = std::make_unique<sim::InProcessAnalyzer>(std::set<int>{1});
+        analyzer = &sim->analyzer();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int rc = app::run(QStringList{file, QStringLiteral("--device"), QStringLiteral("/dev/zur880-test"), QStringLiteral("--results"), out} + more);
+        testing::internal::GetCapturedStdout();
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        return std::pair{rc, err};
+    };
+    // The run through, to find when the first element releases the analyzer: between its
+    // "funct=off" and "local".
+    sim::Analyzer* analyzer = nullptr;
+    std::unique_ptr<sim::InProcessAnalyzer> sim;
+    const qint64 start = platform::loop().now();
+    ASSERT_EQ(run({}, analyzer, sim).first, 0);
+    qint64 off = -1, local = -1;
+    for (const sim::TranscriptLine& t : analyzer->transcript()) {
+        if (t.line == QLatin1String("funct=off") && off < 0)
+            off = t.time - start;
+        if (t.line == QLatin1String("local") && local < 0)
+            local = t.time - start;
+    }
+    ASSERT_GT(local - off, 100);
+    const auto [rc, err] = run({QStringLiteral("--abort-after"), QString::number((off + local) / 2)}, analyzer, sim);
+    EXPECT_EQ(rc, 2) << qPrintable(err);
+    EXPECT_TRUE(err.contains(QStringLiteral("aborted by the operator"))) << qPrintable(err);
+    EXPECT_EQ(analyzer->lines().count(QStringLiteral("funct=mains")), 1);
+    EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 1);
+}
