@@ -62,7 +62,7 @@ TEST(HostCommands, MeasureStopsTheTestWhenItsStopFellDuringTheOpening)
     const HostRun r = host({QStringLiteral("measure"), QStringLiteral("--transcript"), transcript, QStringLiteral("--abort-after"),
                             QStringLiteral("1000"), QStringLiteral("3:1"), QStringLiteral("1:1")});
     EXPECT_EQ(r.exitCode, 2) << qPrintable(r.err);
-    EXPECT_TRUE(r.out.endsWith(QStringLiteral("\ncode=3 pc=1 lead=-1 state=aborted value=0 unit=MOhm\n"))) << qPrintable(r.out);
+    EXPECT_EQ(r.out, QStringLiteral("code=3 pc=1 lead=-1 state=aborted value=0 unit=MOhm\n"));
     QFile f(transcript);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QStringList lines;
