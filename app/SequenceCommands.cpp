@@ -601,28 +601,41 @@ const char* statusWord(int32_t status)
     }
 }
 
-// One line per reading stored with a test; group summaries and heading rows are no readings.
-// Returns whether a result failed.
-bool printMeasurements(const std::vector<host::TestElementPtr>& elements)
+struct Outcome {
+    bool failed = false;       // a result failed
+    bool notMeasured = false;  // a reading that should have been taken was not
+};
+
+// One line per reading stored with a test, and per reading that was not taken; group summaries
+// and heading rows are no readings.
+Outcome printMeasurements(const std::vector<host::TestElementPtr>& elements)
 {
-    bool failed = false;
+    Outcome outcome;
     forEachElement(elements, [&](const host::TestElementPtr& e, int) {
         const auto result = std::dynamic_pointer_cast<plugin::CResultData>(e->Result());
         if (!result)
             return;
-        failed = failed || result->Status() == 2;
+        outcome.failed = outcome.failed || result->Status() == 2;
+        // Readings without a verdict for the test: some it should have taken are missing.
+        bool readings = false;
         for (int32_t i = 1; i <= result->Count(); ++i) {
             const std::shared_ptr<plugin::CMeasurement> m = result->Item(i);
-            if (!m || !m->HasNumber())
+            if (!m || (!m->HasNumber() && !m->NotMeasured()))
                 continue;
-            failed = failed || m->Status() == 2;
-            const QString value = m->Flags().contains(QLatin1Char('O')) ? QStringLiteral("overflow") : host::HostUtils::ToText(m->Value());
+            outcome.failed = outcome.failed || m->Status() == 2;
+            outcome.notMeasured = outcome.notMeasured || m->NotMeasured();
+            readings = true;
+            const QString value = m->Flags().contains(QLatin1Char('O')) ? QStringLiteral("overflow")
+                                  : m->HasNumber()                      ? host::HostUtils::ToText(m->Value())
+                                                                        : QStringLiteral("none");
+            const QString status = m->NotMeasured() && m->Status() != 2 ? QStringLiteral("not measured") : QString::fromLatin1(statusWord(m->Status()));
             std::printf("test=%d key=%s value=%s unit=%s status=%s\n", e->TestID(), qPrintable(m->Key()), qPrintable(value),
-                        qPrintable(m->Unit()), statusWord(m->Status()));
+                        qPrintable(m->Unit()), qPrintable(status));
         }
+        outcome.notMeasured = outcome.notMeasured || (readings && result->Status() == 0);
     });
     std::fflush(stdout);
-    return failed;
+    return outcome;
 }
 
 int runSequence(const RunOptions& o)
@@ -711,7 +724,7 @@ int runSequence(const RunOptions& o)
     std::shared_ptr<host::IXmlFile> out = keptAtEnd;
     if (out)
         stored = host::SequenceFile::Elements(out);
-    const bool failedResult = printMeasurements(stored);
+    const Outcome outcome = printMeasurements(stored);
     std::optional<platform::Error> notWritten;
     if (!o.results.isEmpty()) {
         try {
@@ -745,7 +758,13 @@ int runSequence(const RunOptions& o)
         std::fprintf(stderr, "zur880-host: %s by the operator\n", keptAtEnd ? "aborted" : "stopped");
         return 2;
     }
-    return failedResult ? 3 : 0;
+    if (outcome.failed)
+        return 3;
+    if (outcome.notMeasured) {
+        std::fprintf(stderr, "zur880-host: the run completed, but not every reading that should have been taken was taken\n");
+        return 4;
+    }
+    return 0;
 }
 
 // --- a new sequence --------------------------------------------------------------------------

@@ -47,8 +47,8 @@ const CommandHelp kCommands[] = {
      "                       [--standard NAME]... [--results OUT]\n",
      "run      Performs the sequence's elements in order in the test guide, judged against the\n"
      "         standards named by --standard (default: every standard that its tests carry), and\n"
-     "         prints one line per stored reading:\n"
-     "           test=ID key=KEY value=V unit=U status=passed|failed|none|marked\n"
+     "         prints one line per stored reading and per reading it should have taken and did not:\n"
+     "           test=ID key=KEY value=V unit=U status=passed|failed|none|marked|not measured\n"
      "         A file that cannot run (a module's class, leads or lead posts out of range, test\n"
      "         elements without an ID of their own) is refused before the analyzer is opened, and\n"
      "         so is an OUT that cannot be written. --results OUT writes the sequence with its\n"
@@ -62,8 +62,10 @@ const CommandHelp kCommands[] = {
      "         standard error says so. --gui needs a display. SIGINT, SIGTERM and SIGHUP act as the\n"
      "         operator's Stop: the analyzer is switched off and returned to local mode, what was\n"
      "         measured is kept, and the exit status is 2; a third signal ends the program at once.\n"
-     "         Exit status: 0 every result passed, 3 completed with a failed result, 2 stopped or\n"
-     "         aborted, 1 could not run (the numbered error on standard error).\n"},
+     "         Exit status: 0 every reading taken and every result passed, 3 completed with a\n"
+     "         failed result, 4 completed without a failed result but with a reading not taken (not\n"
+     "         measured), 2 stopped or aborted, 1 could not run (the numbered error on standard\n"
+     "         error).\n"},
     {"report", "  zur880-host report FILE\n", "report   Prints the stored results of the sequence FILE as a plain-text report.\n"},
     {"edit",
      "  zur880-host edit FILE modules\n"

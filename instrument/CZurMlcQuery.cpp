@@ -98,7 +98,8 @@ MtiQueryRecord CZurMlcQuery::QueryMTI(int32_t iPort)
         } else if (IsIdentification(line) || line == kIllegalCommand) {
             m_fwVersion = FirmwareAfterVer(line).value_or(QString());
             const QString sern = TransmitReceive(SerialNumber + CrLf, Ok, kQueryMs);
-            if (sern.contains(CrLf))
+            // A refusal is no serial number.
+            if (sern.contains(CrLf) && !IsError(sern))
                 m_serialNo = FirstLine(sern);
             status = 2;
         }

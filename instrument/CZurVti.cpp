@@ -103,10 +103,12 @@ void CZurVti::InitRemote(int16_t iPort)
         stopIfEnded();
         if (!reply.startsWith(Remote, Qt::CaseInsensitive))
             MError::RaiseInvalidReply(kSource, reply);
-        ReadIdentification();
+        std::shared_ptr<host::IMtiData> record = ReadIdentification();
         stopIfEnded();
         SendLoad();
         stopIfEnded();
+        // Only a connection that is complete makes a record.
+        m_mtiData = std::move(record);
         m_state = evsIdle;
     } catch (const Ended&) {
         platform::ignoreErrors([this] { m_channel->Transmit(Local); });
@@ -127,7 +129,7 @@ void CZurVti::InitRemote(int16_t iPort)
     }
 }
 
-void CZurVti::ReadIdentification()
+std::shared_ptr<host::IMtiData> CZurVti::ReadIdentification()
 {
     const QString reply = m_channel->Transmit(Ident, Ok);
     if (!IsIdentification(reply))
@@ -139,16 +141,23 @@ void CZurVti::ReadIdentification()
     const QString identification = line.left(colon);
     // Without "VER", from the fourth character on.
     const QString firmware = FirmwareAfterVer(line).value_or(line.mid(3));
-    const QString serialNumber = FirstLine(m_channel->Transmit(SerialNumber, Ok));
+    // A refusal is no serial number: the instrument record would name an analyzer that does not exist.
+    const QString serialReply = m_channel->Transmit(SerialNumber, Ok);
+    if (IsError(serialReply))
+        MError::RaiseInvalidReply(kSource, serialReply);
+    const QString serialNumber = FirstLine(serialReply);
     auto data = std::make_shared<host::HostMtiData>();
     data->SetType(QStringLiteral("ZUR880"), 0);
     data->SetIdentification(identification, serialNumber, firmware);
-    m_mtiData = data;
+    return data;
 }
 
 void CZurVti::SendLoad()
 {
-    m_channel->Transmit(m_testOptions->TestLoad == etlIEC ? LoadIec : LoadAami, Ok);
+    // Leakage readings without the confirmed test load would be judged against the wrong body model.
+    const QString reply = m_channel->Transmit(m_testOptions->TestLoad == etlIEC ? LoadIec : LoadAami, Ok);
+    if (IsError(reply))
+        MError::RaiseInvalidReply(kSource, reply);
 }
 
 void CZurVti::EndRemote(QWidget* frmTestGuide)

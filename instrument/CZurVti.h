@@ -58,7 +58,8 @@ public:
 private:
     // --- the object's life: connecting and disconnecting (CZurVti.cpp) ---------------------
     [[noreturn]] void ReportError(int32_t number, const QString& source, const QString& description);
-    void ReadIdentification();
+    // The analyzer's record, made from its identification and serial number.
+    std::shared_ptr<host::IMtiData> ReadIdentification();
     void SendLoad();
     // Sends a switch-off, once more after a short pause when the analyzer did not acknowledge
     // it. Whether it was acknowledged in the end; when not, failure (if given) is why.

@@ -36,6 +36,14 @@ void CMeasurement::setFlags(const QString& flags)
         m_value = QVariant(OVERFLOW_VALUE);
 }
 
+void CMeasurement::MarkNotMeasured()
+{
+    if (!NotMeasured())
+        m_flags += QChar(NOT_MEASURED_FLAG);
+    if (m_status != 2)
+        m_status = 0;
+}
+
 int32_t CMeasurement::LeadNumber() const
 {
     // Module IDs are never reused and pass 99 in time: read every digit, not just two.
@@ -138,7 +146,12 @@ QString CMeasurement::ReportLine(const host::ReportPtr& report)
     platform::ignoreErrors([&] {
         if (report && (report->Flags() & 0x10) && m_status != 2)
             return;
-        line = QStringLiteral("|      ") + m_description + QLatin1Char('|') + FormattedValue() + QLatin1Char('|') + m_unit + QLatin1Char(';');
+        QString value = FormattedValue();
+        if (NotMeasured()) {
+            const QString word = host::HostApp::Translate(kModule, QStringLiteral("20345::not measured"));
+            value = HasNumber() ? QStringLiteral("%1 (%2)").arg(value, word) : word;
+        }
+        line = QStringLiteral("|      ") + m_description + QLatin1Char('|') + value + QLatin1Char('|') + m_unit + QLatin1Char(';');
     });
     return line;
 }
@@ -150,6 +163,8 @@ QString CMeasurement::ToolTipText()
         for (QChar c : m_flags)
             if (c == QLatin1Char('O'))
                 text += host::HostApp::Translate(kModule, QStringLiteral("20850::Measurement overflow.")) + QLatin1Char(' ');
+            else if (c == QChar(NOT_MEASURED_FLAG))
+                text += host::HostApp::Translate(kModule, QStringLiteral("20852::A reading was not taken.")) + QLatin1Char(' ');
     });
     return text.trimmed();
 }

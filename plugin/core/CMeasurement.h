@@ -17,6 +17,10 @@ QString MeasurementLimitKey(const QString& key);
 // The value that an overflow reading stands as.
 constexpr int32_t OVERFLOW_VALUE = 99999;
 
+// The flag letter of a row that should have measured and took no reading, or lacks one of its
+// readings (its value is then the highest of those taken). Such a row is never passed.
+constexpr char16_t NOT_MEASURED_FLAG = u'N';
+
 class CMeasurement final : public host::IMeasurement, public std::enable_shared_from_this<CMeasurement> {
 public:
     // host::IMeasurement
@@ -41,6 +45,9 @@ public:
     void setValue(const QVariant& value) { m_value = value; }
     // A capital "O" anywhere makes the value the overflow value.
     void setFlags(const QString& flags);
+    bool NotMeasured() const { return m_flags.contains(QChar(NOT_MEASURED_FLAG)); }
+    // Flags the row not measured; unless it failed, it has no status any more.
+    void MarkNotMeasured();
     QString FailedStandard() const { return m_failedStandard; }
     void setFailedStandardFrom(const CMeasurement& other) { m_failedStandard = other.m_failedStandard; }
     // The module number of the key: all digits after the leading "::" (0 when there are none).

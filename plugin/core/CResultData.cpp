@@ -144,6 +144,12 @@ void CResultData::AddMeasurement(const std::shared_ptr<CMeasurement>& m, const Q
                 m_measurements.Add(m, m->Key());
         });
         changed = true;
+    } else if (m->NotMeasured()) {
+        // One of the row's readings is missing: its highest is not known.
+        if (stored->Status() != 2 && !stored->NotMeasured()) {
+            stored->MarkNotMeasured();
+            changed = true;
+        }
     } else if (m->Status() == 2 && stored->Status() != 2) {
         // A test that runs once per post repeats its key. For insulation the lower value is the
         // worse one, so "keep the higher" could hide a failed reading: a failure always stays.
@@ -154,6 +160,13 @@ void CResultData::AddMeasurement(const std::shared_ptr<CMeasurement>& m, const Q
         changed = true;
     } else if (stored->Status() == 2 && m->Status() != 2) {
         // The stored failure stays as it is.
+    } else if (stored->NotMeasured()) {
+        // The reading taken is kept; the one missing still leaves the row not measured.
+        if (!stored->HasNumber() || QVariant::compare(stored->Value(), m->Value()) == QPartialOrdering::Less) {
+            stored->setValue(m->Value());
+            stored->setFlags(m->Flags() + QChar(NOT_MEASURED_FLAG));
+            changed = true;
+        }
     } else if (QVariant::compare(stored->Value(), m->Value()) == QPartialOrdering::Less) {
         stored->setValue(m->Value());
         changed = true;
@@ -162,6 +175,38 @@ void CResultData::AddMeasurement(const std::shared_ptr<CMeasurement>& m, const Q
         return;
     RecomputeMaxMin();
     FoldStatus(m->Status());
+    if (m_status != 2 && NotMeasured())
+        m_status = 0;
+}
+
+bool CResultData::NotMeasured() const
+{
+    for (const auto& m : m_measurements.Items())
+        if (m->NotMeasured())
+            return true;
+    return false;
+}
+
+bool HoldsNotMeasured(const host::TestElementPtr& element)
+{
+    if (!element)
+        return false;
+    bool holds = false;
+    platform::ignoreErrors([&] {
+        if (const auto data = std::dynamic_pointer_cast<CResultData>(element->Result()))
+            holds = data->NotMeasured();
+    });
+    if (holds)
+        return true;
+    std::vector<host::TestElementPtr> children;
+    platform::ignoreErrors([&] {
+        if (const auto container = host::query<host::ITestContainer>(element))
+            children = container->NewEnum();
+    });
+    for (const host::TestElementPtr& child : children)
+        if (HoldsNotMeasured(child))
+            return true;
+    return false;
 }
 
 void CResultData::RecomputeMaxMin()

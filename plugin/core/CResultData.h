@@ -47,8 +47,12 @@ public:
     void setModuleSetup(const std::shared_ptr<CModuleSetup>& setup) { m_moduleSetup = setup; }
 
     // Stores a measurement: after the entry of afterKey, or at the end. A key already stored
-    // keeps one entry: the failed reading of the two, else the higher value.
+    // keeps one entry: the failed reading of the two, else the higher value; a reading not taken
+    // leaves the entry not measured unless it failed. While an entry is not measured the result
+    // is not passed.
     void AddMeasurement(const std::shared_ptr<CMeasurement>& m, const QString& afterKey);
+    // Whether a row should have measured and did not (fully).
+    bool NotMeasured() const;
     // Empties the measurements; status and analyzer number go back to 0.
     void Reset();
 
@@ -89,6 +93,10 @@ bool ReadCommonChild(const host::XmlElementPtr& child, const host::LoadContextPt
 host::XmlElementPtr Create(const host::XmlDocumentPtr& document, const QString& source, int32_t status, const QString& comment);
 void AppendModuleSetup(const host::XmlElementPtr& item, const host::XmlDocumentPtr& document, const std::shared_ptr<CModuleSetup>& setup);
 }  // namespace ResultItem
+
+// Whether the element, or an element below it, holds a row that was not measured. A group whose
+// children measured nothing has no result of its own, so its children are asked.
+bool HoldsNotMeasured(const host::TestElementPtr& element);
 
 // The report of a result at full detail: the held module setup's table, then a table of the rows
 // (when there are any). Failing steps are passed over.

@@ -103,10 +103,13 @@ void CResultTestGroup::FoldStatus(const std::vector<host::TestElementPtr>& child
     m_status = 1;
     bool allMarked = true;
     bool untested = false;
+    // A reading that should have been taken and was not: no rule of the group passes it over.
+    bool notMeasured = false;
     for (const host::TestElementPtr& child : children) {
         platform::ignoreErrors([&] {
             if (!child)
                 return;
+            notMeasured = notMeasured || HoldsNotMeasured(child);
             const std::shared_ptr<host::IResultData> r = child->Result();
             if (!r)
                 return;
@@ -136,7 +139,7 @@ void CResultTestGroup::FoldStatus(const std::vector<host::TestElementPtr>& child
                 untested = true;
         });
     }
-    if (untested)
+    if (untested || notMeasured)
         m_status = 0;
     else if (allMarked)
         m_status = abort ? 0 : 3;

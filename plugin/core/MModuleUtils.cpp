@@ -161,10 +161,6 @@ int32_t BuildLeadList(const host::TestElementPtr& element)
     const auto ownerConfig = std::dynamic_pointer_cast<CConfigTestGroup>(owner->Configuration());
     const bool allLeads = ownerConfig && ownerConfig->Test() && ownerConfig->Test()->PLConfiguration() == 1 && id != 520 && id != 1220;
 
-    const host::TestElementPtr parent = element->Parent();
-    const std::shared_ptr<CModuleFilter> filter = parent ? filterOf(parent) : nullptr;
-    const bool useFilter = filter && filter->Count() >= 1;
-
     const std::shared_ptr<IGuideState> guide = GuideState::OpenGuide();
     const std::shared_ptr<CModuleSetup> setup = guide ? guide->ModuleSetupData() : nullptr;
     if (!setup)
@@ -173,7 +169,8 @@ int32_t BuildLeadList(const host::TestElementPtr& element)
     int32_t count = 0;
     for (int32_t i = 1; i <= setup->Count(); ++i) {
         const ModulePtr module = setup->Item(i, 0);
-        if (!module || (useFilter && !module->ApplyFilter(filter)) || (floating && isBodyClass(*module)))
+        // The run makes rows for the modules that every enclosing group lets through.
+        if (!module || !ModuleAllowedInGroups(element, module) || (floating && isBodyClass(*module)))
             continue;
         const int32_t leads = module->Leads();
         // A group's own member count: its tooltip, split at ";", miscounts when a name holds one.

@@ -57,8 +57,9 @@ std::shared_ptr<CModule> ModuleByIndex(const std::shared_ptr<CModuleSetup>& setu
 // not B or NI. True for every other test ID.
 bool HasModulesOfClass(const host::TestElementPtr& element, const std::shared_ptr<CModuleSetup>& setup);
 // The number of measurements that a complete run of the multi test element gives with the
-// module setup of the open test guide: one per module (per member of a group) passing the
-// filter of the element's parent, plus one per lead when the owner's options ask for all leads.
+// module setup of the open test guide: one per module (per member of a group) that the filters
+// of every enclosing group let through, plus one per lead when the owner's options ask for all
+// leads.
 // 0 for test IDs outside the floating-class and all-module sets, without owner, guide or setup.
 int32_t BuildLeadList(const host::TestElementPtr& element);
 // When element is a multi test with lead progress (test IDs 901 to 1199 and 520) and the open

@@ -1,12 +1,18 @@
 #include "plugin/run/CAutoRunScheduler.h"
 
+#include "host/HostApp.h"
+#include "host/TestInfo.h"
 #include "instrument/GDeclares.h"
 #include "platform/MessageBox.h"
 #include "plugin/core/CErrorBuffer.h"
+#include "plugin/core/CConfigTestGroup.h"
+#include "plugin/core/CModuleFilter.h"
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/CResultTestGroup.h"
 #include "plugin/core/MError.h"
 #include "plugin/core/MErrorTail.h"
+#include "plugin/core/MModuleUtils.h"
+#include "plugin/run/CTestLeaf.h"
 #include "plugin/run/OptimizedRunners.h"
 #include "plugin/run/PlainRunners.h"
 #include "plugin/run/SeparateModuleRunners.h"
@@ -47,6 +53,9 @@ void CAutoRunScheduler::Run(const AutoTestPtr& test, const host::ObjectPtr& setu
         m_setup->setCalibrated(m_calibrated);
         m_runner->Run(test, m_setup);
         m_calibrated = m_setup->Calibrated();
+        // The outer run looks at the whole tree once, nested runs included.
+        if (!m_nested)
+            MarkFilteredOut(test, true);
     } catch (const platform::Error& e) {
         CErrorBuffer buffer;
         buffer.Initialize(e);
@@ -121,6 +130,73 @@ void CAutoRunScheduler::HandleRunError(const CErrorBuffer& buffer)
     });
     platform::msgBox(buffer.Description, platform::MsgIcon::Exclamation, platform::vbOKOnly);
     MError::RaiseError(STOP_ERROR, kSource);
+}
+
+namespace {
+
+// Whether no module of the device passes the module filters of element's groups.
+bool noModulePasses(const host::TestElementPtr& element, const std::shared_ptr<CModuleSetup>& modules)
+{
+    for (const ModulePtr& module : modules ? modules->NewEnum() : std::vector<ModulePtr>{})
+        if (module && MModuleUtils::ModuleAllowedInGroups(element, module))
+            return false;
+    return true;
+}
+
+bool hasFilterItems(const host::TestElementPtr& group)
+{
+    const auto config = std::dynamic_pointer_cast<CConfigTestGroup>(group->Configuration());
+    const auto filter = config && config->Modules() ? config->Modules()->Filter() : nullptr;
+    return filter && filter->Count() >= 1;
+}
+
+// Every test of ours below element (element itself when it is one) that the host performs.
+void forEachTest(const host::TestElementPtr& element, const host::TestSetupPtr& testSetup, const std::function<void(CTestLeaf&)>& visit)
+{
+    if (!element || (testSetup && !testSetup->ShouldPerform(element)))
+        return;
+    if (const auto leaf = std::dynamic_pointer_cast<CTestLeaf>(element)) {
+        visit(*leaf);
+        return;
+    }
+    if (const auto container = host::query<host::ITestContainer>(element))
+        for (const host::TestElementPtr& child : container->NewEnum())
+            forEachTest(child, testSetup, visit);
+}
+
+}  // namespace
+
+void CAutoRunScheduler::MarkFilteredOut(const AutoTestPtr& test, bool started)
+{
+    const host::TestElementPtr element = host::query<host::ITestElement>(test);
+    const host::TestSetupPtr testSetup = m_setup ? m_setup->TestSetup() : nullptr;
+    if (!element || !m_setup || (testSetup && !testSetup->ShouldPerform(element)))
+        return;
+    // A group filters its tests; a test started by itself is kept out by the filters above it.
+    bool filters = test->IsGroup() && hasFilterItems(element);
+    if (!test->IsGroup() && started && test->RequireModules())
+        for (host::TestElementPtr up = element->Parent(); up && !filters; up = up->Parent())
+            filters = std::dynamic_pointer_cast<CTestGroup>(up) && hasFilterItems(up);
+    if (filters && noModulePasses(element, m_setup->Modules())) {
+        forEachTest(element, testSetup, [&](CTestLeaf& leaf) { platform::ignoreErrors([&] { leaf.StoreNotMeasured(*m_setup); }); });
+        QString name;
+        platform::ignoreErrors([&] {
+            if (const auto info = element->Info())
+                name = info->Name().isEmpty() ? info->Title() : info->Name();
+            if (name.isEmpty())
+                name = QString::number(element->TestID());
+        });
+        platform::msgBox(host::HostApp::Translate(QStringLiteral("ZUR880"),
+                                                  QStringLiteral("20347::No module of the device passes the module filters of \"%%1\": "
+                                                                 "nothing of it is measured."),
+                                                  {name}),
+                         platform::MsgIcon::Information, platform::vbOKOnly);
+        return;
+    }
+    if (const auto container = host::query<host::ITestContainer>(element))
+        for (const host::TestElementPtr& child : container->NewEnum())
+            if (const auto childTest = host::query<IAutoTest>(child); childTest && childTest->IsGroup())
+                MarkFilteredOut(childTest, false);
 }
 
 // Inner groups first, the started group last. Each group's posting stands alone: a failing one

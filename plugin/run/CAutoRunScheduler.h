@@ -36,6 +36,9 @@ private:
     void SelectRunner(const AutoTestPtr& test);
     void HandleRunError(const CErrorBuffer& buffer);
     void PostGroupResults(const host::TestElementPtr& element, bool endedEarly, bool insideCutShort = false);
+    // The tests below test that the module filters of their groups kept from measuring (no module
+    // of the device passes them): each stored as not measured, the operator told once per group.
+    void MarkFilteredOut(const AutoTestPtr& test, bool started);
 
     std::shared_ptr<CAutoRunSetup> m_setup;
     std::shared_ptr<IRunner> m_runner;

@@ -1,6 +1,9 @@
 #include "plugin/run/CTestLeaf.h"
 
+#include "host/HostApp.h"
 #include "host/HostErrors.h"
+#include "host/TestInfo.h"
+#include "platform/MessageBox.h"
 #include "plugin/core/CMeasurement.h"
 #include "plugin/core/CResultData.h"
 #include "plugin/core/MError.h"
@@ -170,7 +173,7 @@ int32_t CTestLeaf::RunTest(const std::shared_ptr<CAutoRunSetup>& setup)
             MErrorTail::RaiseMissingObject(m_typeName, QStringLiteral("the run context"));
         return Measure(*setup);
     } catch (const platform::Error& e) {
-        if (e.number() == STOP_ERROR || e.number() == vti::errVTI_UserAbort)
+        if (IsStop(e))
             RaiseStop();
         throw;
     }
@@ -179,6 +182,48 @@ int32_t CTestLeaf::RunTest(const std::shared_ptr<CAutoRunSetup>& setup)
 void CTestLeaf::RaiseStop() const
 {
     MError::RaiseError(STOP_ERROR, m_typeName);
+}
+
+bool CTestLeaf::IsStop(const platform::Error& e)
+{
+    return e.number() == STOP_ERROR || e.number() == vti::errVTI_UserAbort;
+}
+
+std::shared_ptr<CMeasurement> CTestLeaf::NotMeasuredRow(const QString& key, const QString& description) const
+{
+    auto row = std::make_shared<CMeasurement>();
+    row->Init(key, description, m_safetyTest->TestCode(), nullptr, false);
+    row->setUnit(m_unit);
+    row->setValue(QVariant());
+    row->MarkNotMeasured();
+    return row;
+}
+
+void CTestLeaf::StoreNotMeasured(const CAutoRunSetup& setup)
+{
+    QString description;
+    platform::ignoreErrors([&] {
+        if (const auto info = base().Info())
+            description = info->Description();
+    });
+    ResultData()->AddMeasurement(NotMeasuredRow(QStringLiteral("::ST"), description), QString());
+    PostStored(setup, [&](ITestGuide& guide) { guide.AddResult(self()); });
+}
+
+void CTestLeaf::TellNotMeasured()
+{
+    QString name;
+    platform::ignoreErrors([&] {
+        if (const auto info = base().Info())
+            name = info->Name().isEmpty() ? info->Title() : info->Name();
+        if (name.isEmpty())
+            name = QString::number(TestID());
+    });
+    platform::ignoreErrors([&] {
+        platform::msgBox(host::HostApp::Translate(QStringLiteral("ZUR880"),
+                                                  QStringLiteral("20346::The ZUR880 gave no reading for \"%%1\": it is not measured."), {name}),
+                         platform::MsgIcon::Information, platform::vbOKOnly);
+    });
 }
 
 bool CTestLeaf::HasReading(const vti::CZurTestResult& reading) const

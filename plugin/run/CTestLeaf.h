@@ -37,6 +37,9 @@ public:
     int32_t RunTest(const std::shared_ptr<CAutoRunSetup>& setup) final;
     // 2 drops the result; 0 empties it (making it when missing), 1 also marks it status 3.
     void ResetResult(int32_t mode) override;
+    // Stores that this test should have measured and did not (its module filters let no module
+    // through), posts it to the guide and tells the host that its result is final.
+    void StoreNotMeasured(const CAutoRunSetup& setup);
     void ResetLimits() override;
 
 protected:
@@ -70,6 +73,12 @@ protected:
     virtual int32_t Measure(CAutoRunSetup& setup) = 0;
     // The stop error with the type name as source.
     [[noreturn]] void RaiseStop() const;
+    // Whether an error is the operator's stop (the stop error, or the instrument's user abort).
+    static bool IsStop(const platform::Error& e);
+    // A row of this test that should have measured and took no reading: no value, not judged.
+    std::shared_ptr<CMeasurement> NotMeasuredRow(const QString& key, const QString& description) const;
+    // Tells the operator that this test took no reading.
+    void TellNotMeasured();
     // Raises the stop error for an aborted reading; whether the reading holds a value (a reading
     // that was not performed holds none).
     bool HasReading(const vti::CZurTestResult& reading) const;

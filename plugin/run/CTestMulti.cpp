@@ -81,8 +81,8 @@ void CTestMulti::PrintReport(const host::ReportPtr& report, const host::TestSetu
 {
     platform::ignoreErrors([&] {
         const auto filter = base().Filter();
-        const auto result = base().Result();
-        if (report && filter && filter->Print() && result && result->Status() != 0)
+        const auto result = std::dynamic_pointer_cast<CResultData>(base().Result());
+        if (report && filter && filter->Print() && result && (result->Status() != 0 || result->NotMeasured()))
             base().PrintReport(report, testSetup);
     });
 }
@@ -132,22 +132,48 @@ int32_t CTestMulti::Measure(CAutoRunSetup& setup)
             guide->HighlightTestElement(self());
         m_safetyTest->setLeadNo(int16_t(setup.LeadNumber()));
         m_safetyTest->setPART(setup.LeadText());
-        reading = RunOnAnalyzer(setup);
-
         Pass pass;
-        const Measurements collection = allLeads ? WalkAllLeads(*reading, setup, pass) : CollectModules(*reading, setup);
+        const auto walk = [&](const vti::CZurTestResult& r) { return allLeads ? WalkAllLeads(r, setup, pass) : CollectModules(r, setup); };
+        try {
+            reading = RunOnAnalyzer(setup);
+        } catch (const platform::Error& e) {
+            // A failure leaves the rows of this step not measured; only the operator's stop
+            // leaves nothing.
+            if (!IsStop(e))
+                platform::ignoreErrors([&] {
+                    const Measurements rows = walk(vti::CZurTestResult());
+                    if (!rows.empty()) {
+                        Store(rows, setup, allLeads, pass);
+                        EvaluateCompleteness();
+                    }
+                });
+            throw;
+        }
+
+        // A reading the analyzer never gave makes rows that are not measured.
+        Measurements collection = walk(*reading);
+        const bool taken = HasReading(*reading);
         action = 0;
         for (const auto& m : collection) {
-            if (m->Status() == 2) {
+            if (taken && m->Status() == 2) {
                 action = setup.HaltOnFailure(self(), m);
                 break;
             }
         }
         if (collection.empty())
             break;
+        if (action == 1) {
+            // A discarded step is not measured, not left out.
+            for (auto& m : collection)
+                if (m->HasNumber())
+                    m = NotMeasuredRow(m->Key(), m->Description());
+            action = 0;
+        }
         if (action == 0) {
             Store(collection, setup, allLeads, pass);
             EvaluateCompleteness();
+            if (!taken)
+                TellNotMeasured();
         } else if (action == 3) {
             if (const auto instrument = MGlobalVTI::GetVTI())
                 instrument->setStopFlagForAPScreen(true);
@@ -289,8 +315,7 @@ CTestMulti::Measurements CTestMulti::MeasurePlainLead(const vti::CZurTestResult&
 CTestMulti::Measurements CTestMulti::CollectModules(const vti::CZurTestResult& reading, CAutoRunSetup& setup)
 {
     Measurements collection;
-    if (!HasReading(reading))
-        return collection;
+    HasReading(reading);  // an aborted reading stops here
     const std::shared_ptr<CModuleSetup> selected = setup.SelectedModules();
     const int32_t ln = setup.LeadNumber();
     for (const ModulePtr& module : selected ? selected->NewEnum() : std::vector<ModulePtr>{}) {
@@ -313,8 +338,7 @@ CTestMulti::Measurements CTestMulti::CollectModules(const vti::CZurTestResult& r
 CTestMulti::Measurements CTestMulti::CollectLead(const vti::CZurTestResult& reading, CAutoRunSetup& setup, const LeadRow& row)
 {
     Measurements collection;
-    if (!HasReading(reading))
-        return collection;
+    HasReading(reading);  // an aborted reading stops here
     const std::shared_ptr<CModuleSetup> set = row.moduleSet ? row.moduleSet : setup.SelectedModules();
     const ModulePtr entry = set ? set->Item(row.moduleIndex, 0) : nullptr;
     if (!entry)
@@ -347,6 +371,8 @@ std::shared_ptr<CMeasurement> CTestMulti::MakeMeasurement(const std::shared_ptr<
     const QString cls = classOverride.isEmpty() ? module->Class() : classOverride;
     const QString key = keyOf(MMiscTools::TrimStr(module->ID()), cls, extra, prefix, lead);
     const QString description = lead == 0 ? module->Code() : QStringLiteral("     ") + leadName;
+    if (!noValue && reading.State() == vti::etsNotPerformed)
+        return NotMeasuredRow(key, description);
     auto measurement = std::make_shared<CMeasurement>();
     measurement->Init(key, description, m_safetyTest->TestCode(), nullptr, noValue);
     if (noValue) {
@@ -398,6 +424,10 @@ void CTestMulti::EvaluateCompleteness()
             result->setStatus(2);
             return;
         }
+    }
+    if (result->NotMeasured()) {
+        result->setStatus(0);
+        return;
     }
     const int32_t expected = MModuleUtils::BuildLeadList(self());
     // Without an expected count (a test ID outside the counted sets) the stored rows decide.

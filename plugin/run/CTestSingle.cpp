@@ -73,16 +73,31 @@ int32_t CTestSingle::Measure(CAutoRunSetup& setup)
             setup.ShowCalibrationForm();
     }
 
+    const auto info = base().Info();
+    const QString description = info ? info->Description() : QString();
+    // What ends without a reading (a reading the analyzer never gave, a failure, a discarded
+    // value) is stored as not measured; only the operator's stop leaves nothing.
+    const auto storeNotMeasured = [&] {
+        ResultData()->AddMeasurement(NotMeasuredRow(Key, description), QString());
+        PostStored(setup, [&](ITestGuide& guide) { guide.AddResult(self()); });
+    };
     std::shared_ptr<vti::CZurTestResult> reading;
-    // A reading that was not performed keeps the action: a repeat then measures again.
     int32_t action = 0;
     do {
-        reading = RunOnAnalyzer(setup);
-        if (!HasReading(*reading))
-            continue;
+        try {
+            reading = RunOnAnalyzer(setup);
+        } catch (const platform::Error& e) {
+            if (!IsStop(e))
+                platform::ignoreErrors(storeNotMeasured);
+            throw;
+        }
+        if (!HasReading(*reading)) {
+            storeNotMeasured();
+            TellNotMeasured();
+            break;
+        }
         auto measurement = std::make_shared<CMeasurement>();
-        const auto info = base().Info();
-        measurement->Init(Key, info ? info->Description() : QString(), m_safetyTest->TestCode(), nullptr, false);
+        measurement->Init(Key, description, m_safetyTest->TestCode(), nullptr, false);
         Evaluated(measurement, *reading, setup);
         if (measurement->Status() == 2)
             action = setup.HaltOnFailure(self(), measurement);
@@ -93,6 +108,8 @@ int32_t CTestSingle::Measure(CAutoRunSetup& setup)
         if (action == 0) {
             ResultData()->AddMeasurement(measurement, QString());
             PostStored(setup, [&](ITestGuide& guide) { guide.AddResult(self()); });
+        } else if (action == 1) {
+            storeNotMeasured();
         } else if (action == 3) {
             RaiseStop();
         }

@@ -93,28 +93,38 @@ void CRunIecOptimized::RunPhases(const AutoTestPtr& element, const std::vector<i
         m_setup->UpdateModuleSelection(chosen);
         const Positions posts = SelectedPosts(classID);
         if (!perPost)
-            RunAppliedPartTests(element, codes, std::nullopt, vti::ZUR_LEAD_ALL, allPositions);
+            RunAppliedPartTests(element, codes, std::nullopt, classID, vti::ZUR_LEAD_ALL, allPositions);
         else if (posts)
-            RunAppliedPartTests(element, codes, posts, vti::ZUR_LEAD_ALL, allPositions);
+            RunAppliedPartTests(element, codes, posts, classID, vti::ZUR_LEAD_ALL, allPositions);
     }
 }
 
 void CRunIecOptimized::RunAppliedPartTests(const AutoTestPtr& element, const std::vector<int32_t>& codes, const Positions& positions,
-                                           int32_t lead, bool allPositions)
+                                           int32_t classID, int32_t lead, bool allPositions)
 {
     if (!m_setup->IsApplicable(element, nullptr))
         return;
     if (element->IsGroup()) {
-        ForEachChild(element, [&](const AutoTestPtr& test) { RunAppliedPartTests(test, codes, positions, lead, allPositions); });
+        ForEachChild(element, [&](const AutoTestPtr& test) { RunAppliedPartTests(test, codes, positions, classID, lead, allPositions); });
         return;
     }
     const int32_t code = TestCode(element);
     if (Phase(element) != m_phase || !contains(codes, code))
         return;
-    if (!allPositions && (code == vti::etcIRAppl || code == vti::etcVdePat))
+    if (!allPositions && (code == vti::etcIRAppl || code == vti::etcVdePat)) {
         RunWithLead(element, vti::ZUR_LEAD_ALL);
-    else
-        RunOnLeads(element, positions, lead);
+        return;
+    }
+    // The selection now holds the modules that the test's groups let through: a post of another
+    // module would be measured and filed under one of them.
+    Positions posts = positions;
+    if (posts) {
+        const Positions allowed = SelectedPosts(classID);
+        std::erase_if(*posts, [&](int32_t post) { return !allowed || !contains(*allowed, post); });
+        if (posts->empty())
+            return;
+    }
+    RunOnLeads(element, posts, lead);
 }
 
 // --- AAMI terms ---

@@ -23,8 +23,10 @@ private:
     // test once with lead 0; allPositions runs codes 4 and 11 per post too.
     void RunPhases(const AutoTestPtr& element, const std::vector<int32_t>& codes, const std::shared_ptr<CModuleSetup>& chosen,
                    int32_t classID, bool perPost, bool allPositions);
-    void RunAppliedPartTests(const AutoTestPtr& element, const std::vector<int32_t>& codes, const Positions& positions, int32_t lead,
-                             bool allPositions);
+    // positions: the posts of the class's chosen modules; a test runs on those of them that
+    // belong to modules every group on its path lets through.
+    void RunAppliedPartTests(const AutoTestPtr& element, const std::vector<int32_t>& codes, const Positions& positions, int32_t classID,
+                             int32_t lead, bool allPositions);
 
     int32_t m_phase = vti::eppMin;
 };

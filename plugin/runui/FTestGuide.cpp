@@ -319,7 +319,8 @@ void FTestGuide::UpdateToolbarButtons(bool enable)
             b->setEnabled(on);
     };
     set(etbBack, enable);
-    set(etbNext, enable && statusOf(m_currentElement) != 0);
+    // A run that left a reading not measured has an outcome too: it may be left by Next and keep it.
+    set(etbNext, enable && (statusOf(m_currentElement) != 0 || HoldsNotMeasured(m_currentElement)));
     set(etbSkip, enable && skip);
     set(etbNotApplicable, enable && na);
     set(etbStep, enable && children > 0 && step);

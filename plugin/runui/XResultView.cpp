@@ -274,12 +274,16 @@ bool XResultView::SetLeadRowValues(const std::shared_ptr<host::IResultData>& res
     if (!row)
         return true;
     int32_t status = 0, count = 0;
+    bool notMeasured = false;
     if (result)
         platform::ignoreErrors([&] {
             status = result->Status();
             count = result->MeasurementCount();
+            if (const auto data = std::dynamic_pointer_cast<CResultData>(result))
+                notMeasured = data->NotMeasured();
         });
-    if (result && status != 0 && status != 3 && count >= 1)
+    // A result without status whose rows were not measured shows them as such.
+    if (result && ((status != 0 && status != 3) || notMeasured) && count >= 1)
         return false;
     SetCellText(row, MOD, kBlank, QString());
     SetCellText(row, VAL, result && status == 3 ? m_notAvailable : kBlank, QString());
@@ -459,7 +463,10 @@ void XResultView::SetValueCell(QTreeWidgetItem* row, const std::shared_ptr<host:
         else
             SetCellText(row, MOD, code, code);
         QString text, tip;
-        if (m->Flags().contains(QLatin1Char('O'))) {
+        if (m->NotMeasured() && !m->HasNumber()) {
+            text = translated(QStringLiteral("20345::not measured"));
+            tip = m->ToolTipText();
+        } else if (m->Flags().contains(QLatin1Char('O'))) {
             text = QStringLiteral("XX");
             tip = translated(QStringLiteral("20344::Overflow"));
         } else if (m->ValueType() == 3 || m->ValueType() == 5) {
@@ -468,6 +475,11 @@ void XResultView::SetValueCell(QTreeWidgetItem* row, const std::shared_ptr<host:
         } else {
             text = platform::FormatNumber(m->Value().toDouble(), m->ValueFormat()) + QStringLiteral("  ") + m->Unit();
             tip = text;
+        }
+        // A reading taken for a row that lacks another keeps its value, marked.
+        if (m->NotMeasured() && m->HasNumber()) {
+            text += QStringLiteral(" (%1)").arg(translated(QStringLiteral("20345::not measured")));
+            tip = m->ToolTipText();
         }
         SetCellText(row, VAL, text, tip);
         ShowLimitsInRow(row);

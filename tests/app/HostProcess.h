@@ -1,6 +1,7 @@
 #pragma once
 // zur880-host run as its own process, as a user runs it (the path of the program comes from the
 // build as ZUR880_HOST_PATH).
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -48,4 +49,11 @@ inline HostRun host(const QStringList& arguments, const HostSetup& setup = {})
     p.waitForFinished(120000);
     return HostRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()),
                    p.exitStatus() == QProcess::CrashExit};
+}
+
+// The text of a file, empty when it cannot be read.
+inline QString textOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }

@@ -44,7 +44,8 @@ protected:
 }  // namespace
 
 // The 40th of the 49 readings of a whole device check fails: the 33 results of the 39 taken
-// before it (each touch current is read twice and kept once) are printed and kept in the results.
+// before it (each touch current is read twice and kept once) are printed and kept in the results,
+// and the test it was for is not measured.
 TEST_P(RunFailingLate, KeepsEveryReadingTakenBefore)
 {
     ASSERT_EQ(app::newSequence({file, QStringLiteral("--module"), QStringLiteral("ECG:BF:5"), QStringLiteral("--module"),
@@ -64,8 +65,9 @@ TEST_P(RunFailingLate, KeepsEveryReadingTakenBefore)
     EXPECT_EQ(rc, 1) << qPrintable(err);
     EXPECT_TRUE(err.contains(QString::fromLatin1(GetParam().error))) << qPrintable(err);
     EXPECT_EQ(analyzer.lines().count(command), 40);
-    EXPECT_EQ(lines.count(QStringLiteral("test=")), 33) << qPrintable(lines);
-    EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 33);
+    EXPECT_EQ(lines.count(QStringLiteral("test=")), 33 + 1) << qPrintable(lines);
+    EXPECT_EQ(lines.count(QStringLiteral("status=not measured")), 1) << qPrintable(lines);
+    EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 34);
     EXPECT_EQ(textOf(file).count(QStringLiteral("<Measurement")), 0);
 }
 

@@ -11,12 +11,6 @@
 
 namespace {
 
-QString textOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 class SequenceCommands : public testing::Test {
 protected:
     QTemporaryDir dir;
@@ -203,7 +197,9 @@ TEST_F(SequenceCommands, AnAnalyzerThatGoesAwayEndsTheRunWithItsErrorAndKeepsWha
     const HostRun r = run({QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--results"), out});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("zur880-host: error 0x8004A46D"))) << qPrintable(r.err);
-    EXPECT_EQ(r.out, QStringLiteral("test=400 key=::ST value=0.112 unit=Ohm status=passed\n"));
+    // The mains voltage, under way when the analyzer went, is not measured.
+    EXPECT_EQ(r.out, QStringLiteral("test=400 key=::ST value=0.112 unit=Ohm status=passed\n"
+                                    "test=200 key=::ST value=none unit=V status=not measured\n"));
     EXPECT_TRUE(textOf(out).contains(QStringLiteral("0.112")));
 }
 
@@ -223,8 +219,10 @@ TEST_F(SequenceCommands, AFailureInsideAGroupKeepsTheGroupsEarlierReadingsAndWar
     EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(QStringLiteral("zur880-host: error 0x8004A46A (CZurVti): The reply from the ZUR880 is not valid"))) << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(QStringLiteral("The ZUR880 did not confirm that it switched off the 500 V test voltage. It may still be on"))) << qPrintable(r.err);
-    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\ntest=400 key=::ST value=0.112 unit=Ohm status=passed\n"));
-    EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 2);
+    // The insulation under way is not measured.
+    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\ntest=400 key=::ST value=0.112 unit=Ohm status=passed\n"
+                                    "test=510 key=::ST value=none unit=MOhm status=not measured\n"));
+    EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 3);
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("500v=on"))),
               (QStringList{"500v=on", "read_meter", "500v=off", "500v=off", "500v=off", "funct=off", "funct=off", "local"}));
 }

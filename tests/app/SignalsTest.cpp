@@ -14,12 +14,6 @@
 
 namespace {
 
-QString textOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 // zur880-host with its serial log on standard error.
 class LoggedHost {
 public:

@@ -56,6 +56,15 @@ TEST(Probe, IllegalCommandAnswerCountsAsTheAnalyzer)
     EXPECT_EQ(probe.QueryMTI(1), (MtiQueryRecord{QStringLiteral("ZUR880"), QStringLiteral("4711"), QString(), 2}));
 }
 
+TEST(Probe, ARefusedSerialNumberIsNoSerialNumber)
+{
+    sim::InProcessAnalyzer sim{{2}};
+    sim.analyzer().setRemote(true);
+    sim.analyzer().refuse(QStringLiteral("sern"));
+    CZurMlcQuery probe;
+    EXPECT_EQ(probe.QueryMTI(2), (MtiQueryRecord{QStringLiteral("ZUR880"), QString(), QStringLiteral("1.05"), 2}));
+}
+
 TEST(Probe, SomethingElseAnsweringIsNotRecognised)
 {
     ScriptedPort port;

@@ -69,6 +69,43 @@ TEST_F(VtiOnSim, RemoteReplyInAnyCaseIsAccepted)
     EXPECT_EQ(lines().back(), QStringLiteral("local"));
 }
 
+struct RefusedStep {
+    const char* command;
+    int32_t load;
+    friend std::ostream& operator<<(std::ostream& o, const RefusedStep& c) { return o << c.command; }
+};
+
+class RefusedConnection : public VtiOnSim, public testing::WithParamInterface<RefusedStep> {};
+
+// A refused serial number or test load is no connection: the refusal is shown with its number,
+// the analyzer is let go in local mode, and no record names it.
+TEST_P(RefusedConnection, FailsWithTheReplyShownAndTheAnalyzerInLocalMode)
+{
+    const RefusedStep& c = GetParam();
+    vti->TestOptions()->TestLoad = c.load;
+    analyzer().refuse(QString::fromLatin1(c.command));
+    QString text;
+    EXPECT_EQ(errorOf([&] { vti->InitRemote(1); }, &text), errVTI_Error);
+    EXPECT_EQ(text, QStringLiteral("The reply from the ZUR880 is not valid (Rx: ERR=07, NOT EXECUTED\\r\\nOK\\r\\n)."));
+    EXPECT_EQ(vti->LastFailure().number, errVTI_InvalidReply);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(vti->State(), evsClosed);
+    EXPECT_FALSE(vti->MtiData());
+    const QStringList sent = lines();
+    EXPECT_EQ(sent.mid(sent.indexOf(QString::fromLatin1(c.command))), (QStringList{QString::fromLatin1(c.command), "local"}));
+    EXPECT_FALSE(analyzer().state().remote);
+    expectNothingOn(analyzer().state());
+
+    // The next connection, answered, is complete.
+    vti->InitRemote(1);
+    EXPECT_EQ(vti->State(), evsIdle);
+    ASSERT_TRUE(vti->MtiData());
+    EXPECT_EQ(vti->MtiData()->SerialNo(), QStringLiteral("880123"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RefusedConnection,
+                         testing::Values(RefusedStep{"sern", etlAAMI}, RefusedStep{"load=aami", etlAAMI}, RefusedStep{"load=iec", etlIEC}));
+
 TEST_F(VtiOnSim, IdentificationWithoutColonIsAPlatformFailureShownAsUnknown)
 {
     analyzer().identification = QStringLiteral("ZUR880 VER 1.05");

@@ -7,6 +7,7 @@
 #include "support/XmlText.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace plugin;
 
@@ -93,6 +94,99 @@ INSTANTIATE_TEST_SUITE_P(
         // An after-key that is not stored: the measurement goes to the end instead of being lost.
         AddCase{"unknown_after_key", {{"::1::B", 1, 1}, {"::9::B#1", 2, 2, "::9::B"}}, {"::1::B", "::9::B#1"}, 1, 1, 2}),
     [](const testing::TestParamInfo<AddCase>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// A reading (value, status) or a row that took no reading (no value).
+struct Row {
+    const char* key;
+    std::optional<double> value;
+    int32_t status = 0;
+};
+
+std::shared_ptr<CMeasurement> rowOf(const Row& r)
+{
+    if (r.value)
+        return reading(QString::fromLatin1(r.key), QVariant::fromValue(float(*r.value)), r.status);
+    auto m = reading(QString::fromLatin1(r.key), QVariant(), 0);
+    m->MarkNotMeasured();
+    return m;
+}
+
+struct NotMeasuredCase {
+    const char* name;
+    std::vector<Row> rows;
+    std::optional<double> storedValue;  // of the first key's entry
+    int32_t storedStatus;
+    bool storedNotMeasured;
+    int32_t resultStatus;
+};
+
+class NotMeasuredRows : public testing::TestWithParam<NotMeasuredCase> {};
+
+}  // namespace
+
+// A row that should have measured and did not keeps every reading taken for it, but is never
+// passed, and neither is its result; a failure stays a failure.
+TEST_P(NotMeasuredRows, AreNeverPassed)
+{
+    const NotMeasuredCase& c = GetParam();
+    CResultData r;
+    for (const Row& row : c.rows)
+        r.AddMeasurement(rowOf(row), QString());
+    const auto first = r.Item(1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->HasNumber(), c.storedValue.has_value());
+    if (c.storedValue) {
+        EXPECT_FLOAT_EQ(first->Value().toFloat(), float(*c.storedValue));
+    }
+    EXPECT_EQ(first->Status(), c.storedStatus);
+    EXPECT_EQ(first->NotMeasured(), c.storedNotMeasured);
+    EXPECT_EQ(r.NotMeasured(), c.resultStatus != 2);  // in these cases a row is missing unless one failed
+    EXPECT_EQ(r.Status(), c.resultStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotMeasuredRows,
+    testing::Values(NotMeasuredCase{"no_reading", {{"::ST", {}}}, {}, 0, true, 0},
+                    // The enclosure is read twice under one key: one missing reading is enough.
+                    NotMeasuredCase{"passed_then_none", {{"::ST", 1.2, 1}, {"::ST", {}}}, 1.2, 0, true, 0},
+                    NotMeasuredCase{"none_then_passed", {{"::ST", {}}, {"::ST", 1.2, 1}}, 1.2, 0, true, 0},
+                    NotMeasuredCase{"none_then_failed", {{"::ST", {}}, {"::ST", 9.0, 2}}, 9.0, 2, false, 2},
+                    NotMeasuredCase{"failed_then_none", {{"::ST", 9.0, 2}, {"::ST", {}}}, 9.0, 2, false, 2},
+                    NotMeasuredCase{"beside_a_passed_row", {{"::1::B", {}}, {"::2::B", 1.0, 1}}, {}, 0, true, 0},
+                    NotMeasuredCase{"after_a_passed_row", {{"::1::B", 1.0, 1}, {"::2::B", {}}}, 1.0, 1, false, 0},
+                    NotMeasuredCase{"after_a_marked_row", {{"::1::B", 1.0, 3}, {"::2::B", {}}}, 1.0, 3, false, 0}),
+    [](const testing::TestParamInfo<NotMeasuredCase>& i) { return std::string(i.param.name); });
+
+TEST(ResultData, ARowNotMeasuredIsStoredReadBackAndReportedSo)
+{
+    CResultData r;
+    auto none = rowOf({"::ST", {}});
+    none->setUnit(QStringLiteral("Ohm"));
+    r.AddMeasurement(none, QString());
+    auto doc = host::HostXml::CreateDocument();
+    const QString saved = xmlText(r.Save(doc));
+    EXPECT_TRUE(saved.contains(QStringLiteral("<Measurement Key=\"::ST\" Flags=\"N\">"))) << qPrintable(saved);
+    CResultData loaded;
+    loaded.Load(parseXml(saved), nullptr);
+    ASSERT_EQ(loaded.Count(), 1);
+    EXPECT_TRUE(loaded.NotMeasured());
+    EXPECT_FALSE(loaded.Item(1)->HasNumber());
+    EXPECT_EQ(loaded.Status(), 0);
+    EXPECT_EQ(xmlText(loaded.Save(doc)), saved);
+
+    auto full = std::make_shared<RecordingReport>(9000, 3, 0);
+    loaded.PrintReport(full, nullptr);
+    ASSERT_FALSE(full->tables.empty());
+    EXPECT_EQ(full->tables.back().rows, QStringLiteral("|      ::ST|not measured|Ohm;"));
+    // A reading taken for a row that lacks another is printed with it.
+    loaded.AddMeasurement(reading(QStringLiteral("::ST"), QVariant::fromValue(35.0f), 1), QString());
+    auto again = std::make_shared<RecordingReport>(9000, 3, 0);
+    loaded.PrintReport(again, nullptr);
+    ASSERT_FALSE(again->tables.empty());
+    EXPECT_EQ(again->tables.back().rows, QStringLiteral("|      ::ST|35 (not measured)|Ohm;"));
+}
 
 TEST(ResultData, HighestAndLowestPositions)
 {

@@ -105,6 +105,69 @@ TEST(ResultTestGroup, ATestOf400Or200InGroup100ClearsTheUntestedMark)
     EXPECT_EQ(r.Status(), 1);
 }
 
+namespace {
+
+// A test of a group whose only row took no reading.
+std::shared_ptr<CResultData> notMeasuredResult()
+{
+    auto r = std::make_shared<CResultData>();
+    auto m = std::make_shared<CMeasurement>();
+    m->Init(QStringLiteral("::ST"), QStringLiteral("t"), 2, nullptr, false);
+    m->setValue(QVariant());
+    m->MarkNotMeasured();
+    r->AddMeasurement(m, QString());
+    return r;
+}
+
+struct NotMeasuredChild {
+    const char* name;
+    int32_t groupID;
+    int32_t testID;
+    bool nested;   // inside a child group that has no result of its own (it measured nothing)
+    bool hidden;   // the result views hide the test
+    bool failedSibling;
+};
+
+class GroupWithANotMeasuredTest : public testing::TestWithParam<NotMeasuredChild> {};
+
+}  // namespace
+
+// A test that should have measured and did not keeps every group holding it from passing: the
+// rule that lets the protective earth of group 100 pass over an untested mark does not apply,
+// nor does hiding it, nor a group between them whose empty result was dropped.
+TEST_P(GroupWithANotMeasuredTest, IsNotPassed)
+{
+    const NotMeasuredChild& c = GetParam();
+    auto top = FakeGroup::make(QStringLiteral("ZUR880"), c.groupID);
+    auto passed = top->adopt(FakeElement::make(QStringLiteral("ZUR880"), 200));
+    auto done = std::make_shared<CResultData>();
+    done->setStatus(c.failedSibling ? 2 : 1);
+    passed->result = done;
+    passed->filter = std::make_shared<PrintFilter>(true);
+    std::shared_ptr<FakeGroup> holder = top;
+    if (c.nested)
+        holder = top->adopt(FakeGroup::make(QStringLiteral("ZUR880"), c.groupID + 100));
+    auto test = holder->adopt(FakeElement::make(QStringLiteral("ZUR880"), c.testID));
+    const auto r = notMeasuredResult();
+    r->TestVisible = !c.hidden;
+    test->result = r;
+    test->filter = std::make_shared<PrintFilter>(true);
+
+    CResultTestGroup result;
+    result.Evaluate(top, nullptr, false);
+    EXPECT_EQ(result.Status(), 0);
+    EXPECT_TRUE(HoldsNotMeasured(top));
+    EXPECT_FALSE(HoldsNotMeasured(passed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GroupWithANotMeasuredTest,
+                         testing::Values(NotMeasuredChild{"beside_a_passed_test", 300, 310, false, false, false},
+                                         NotMeasuredChild{"protective_earth_in_group_100", 100, 400, false, false, false},
+                                         NotMeasuredChild{"in_a_group_without_result", 100, 910, true, false, false},
+                                         NotMeasuredChild{"hidden", 300, 310, false, true, false},
+                                         NotMeasuredChild{"beside_a_failed_test", 300, 310, false, false, true}),
+                         [](const testing::TestParamInfo<NotMeasuredChild>& i) { return std::string(i.param.name); });
+
 TEST(ResultTestGroup, SummaryTakesTheFirstHighestOrLowest)
 {
     Group g;

@@ -63,7 +63,7 @@ namespace {
 struct HaltCase {
     int32_t answer;
     int32_t runs;          // insulation tests the analyzer ran
-    int32_t storedStatus;  // of the one stored row; 0: nothing stored
+    int32_t storedStatus;  // of the one stored row (0: not measured); -1: nothing stored
     bool stops;
 };
 void PrintTo(const HaltCase& c, std::ostream* os)
@@ -91,9 +91,10 @@ TEST_P(SingleHaltAnswers, DecideWhatHappensToAFailedValue)
         EXPECT_FALSE(error);
     }
     const auto result = resultOf(insulation);
-    EXPECT_EQ(result ? result->Count() : 0, c.storedStatus ? 1 : 0);
-    if (c.storedStatus) {
+    EXPECT_EQ(result ? result->Count() : 0, c.storedStatus >= 0 ? 1 : 0);
+    if (c.storedStatus >= 0) {
         EXPECT_EQ(stored(insulation)->Status(), c.storedStatus);
+        EXPECT_EQ(stored(insulation)->NotMeasured(), c.storedStatus == 0);
         EXPECT_EQ(result->Status(), c.storedStatus);
         EXPECT_EQ(hostSetup->done.size(), 1u);
     } else {
@@ -105,10 +106,10 @@ TEST_P(SingleHaltAnswers, DecideWhatHappensToAFailedValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SingleHaltAnswers,
-                         testing::Values(HaltCase{0, 1, 2, false},  // saved as failed
-                                         HaltCase{1, 1, 0, false},  // discarded
-                                         HaltCase{2, 2, 1, false},  // repeated: the mended value
-                                         HaltCase{3, 1, 0, true}));  // Stop Test
+                         testing::Values(HaltCase{0, 1, 2, false},   // saved as failed
+                                         HaltCase{1, 1, 0, false},   // discarded: not measured
+                                         HaltCase{2, 2, 1, false},   // repeated: the mended value
+                                         HaltCase{3, 1, -1, true}));  // Stop Test
 
 TEST_F(SingleOnAnalyzer, AFailedValueOutsideAGroupThatHaltsIsStoredWithoutAsking)
 {
@@ -130,13 +131,22 @@ TEST_F(SingleOnAnalyzer, AnOverflowIsStoredFlagged)
     EXPECT_EQ(stored(insulation)->Status(), 2);  // above every enabled upper bound
 }
 
-TEST_F(SingleOnAnalyzer, AReadingThatWasNotPerformedStoresNothing)
+TEST_F(SingleOnAnalyzer, AReadingThatWasNotPerformedIsStoredNotMeasuredAndTheOperatorTold)
 {
     analyzer().dotsBeforeValue = 10;
     EXPECT_EQ(measure(insulation), vti::etsNotPerformed);
-    EXPECT_EQ(resultOf(insulation), nullptr);
-    EXPECT_EQ(guide.calls, QStringList{"Highlight 310"});
-    EXPECT_TRUE(hostSetup->done.empty());
+    ASSERT_TRUE(resultOf(insulation));
+    ASSERT_EQ(resultOf(insulation)->Count(), 1);
+    EXPECT_EQ(stored(insulation)->Key(), QStringLiteral("::ST"));
+    EXPECT_TRUE(stored(insulation)->NotMeasured());
+    EXPECT_FALSE(stored(insulation)->HasNumber());
+    EXPECT_EQ(stored(insulation)->Status(), 0);
+    EXPECT_EQ(resultOf(insulation)->Status(), 0);
+    EXPECT_EQ(guide.calls, (QStringList{"Highlight 310", "AddResult 310"}));
+    EXPECT_EQ(hostSetup->done, std::vector<host::TestElementPtr>{insulation});
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("no reading"))) << qPrintable(boxes.shown[0].text);
+    EXPECT_TRUE(dialogs.calls.isEmpty());
     EXPECT_TRUE(analyzerSafe());
 }
 

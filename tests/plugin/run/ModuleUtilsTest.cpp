@@ -112,6 +112,39 @@ TEST_F(LeadList, FilterOfTheParentLeavesModulesOut)
     EXPECT_EQ(MModuleUtils::BuildLeadList(multi), 1 + 5);
 }
 
+namespace {
+struct OuterFilterCase {
+    const char* outer;  // code the outer group 100 lets through; "" none
+    const char* inner;  // code the group 900 lets through; "" none
+    int32_t rows;
+};
+void PrintTo(const OuterFilterCase& c, std::ostream* os)
+{
+    *os << "outer " << c.outer << ", inner " << c.inner;
+}
+class LeadListFilters : public LeadList, public testing::WithParamInterface<OuterFilterCase> {};
+}  // namespace
+
+// A complete run makes rows for the modules that every enclosing group lets through, not only
+// the nearest: the count that says the result is complete must be the same.
+TEST_P(LeadListFilters, AreThoseOfEveryEnclosingGroup)
+{
+    const OuterFilterCase& c = GetParam();
+    auto outer = newGroup(100);
+    auto inner = addTo(outer, newGroup(900));
+    configOf(outer)->Test()->setPLConfiguration(1);  // the top group's options govern
+    configOf(inner)->Test()->setPLConfiguration(1);
+    const auto multi = addTo(inner, newMulti(950));
+    for (auto [group, code] : {std::pair{outer, c.outer}, std::pair{inner, c.inner}})
+        if (*code)
+            configOf(group)->Modules()->Filter()->Add(QStringLiteral("Code"), QString::fromLatin1(code), 0);
+    EXPECT_EQ(MModuleUtils::BuildLeadList(multi), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, LeadListFilters,
+                         testing::Values(OuterFilterCase{"", "", 11}, OuterFilterCase{"ECG", "", 1 + 3}, OuterFilterCase{"", "EEG", 1 + 5},
+                                         OuterFilterCase{"SpO2", "", 1}, OuterFilterCase{"ECG", "EEG", 0}));
+
 TEST_F(LeadList, NothingToCountWithoutOwnerGuideOrModules)
 {
     const auto multi = inGroup(900, 950, true);

@@ -4,6 +4,7 @@
 #include "plugin/core/CModuleFilter.h"
 #include "plugin/core/MError.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/run/CAutoRunScheduler.h"
 
 using namespace plugin;
 
@@ -119,14 +120,56 @@ TEST_F(ModuleMode, AModuleThatAGroupFilterExcludesGetsNoRow)
     EXPECT_TRUE(hostSetup->done.empty());
 }
 
-TEST_F(ModuleMode, AReadingThatWasNotPerformedStoresNothing)
+TEST_F(ModuleMode, AReadingThatWasNotPerformedGivesRowsNotMeasured)
 {
     analyzer().dotsBeforeValue = 10;
     EXPECT_EQ(step(0), vti::etsNotPerformed);
-    EXPECT_EQ(multi->Result(), nullptr);
-    EXPECT_EQ(guide.calls, QStringList{"Highlight 910"});
+    EXPECT_EQ(keys(), (QStringList{"::3::BF", "::5::CF", "::7$4::CF", "::7$6::CF"}));
+    for (const QString& key : keys()) {
+        EXPECT_TRUE(row(key)->NotMeasured()) << qPrintable(key);
+        EXPECT_FALSE(row(key)->HasNumber()) << qPrintable(key);
+    }
+    EXPECT_EQ(status(), 0);  // every row there, none measured
+    EXPECT_EQ(guide.calls, (QStringList{"Highlight 910", "AddResult 910"}));
     EXPECT_TRUE(dialogs.calls.isEmpty());
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
+
+namespace {
+struct StartedAloneCase {
+    const char* name;
+    bool modules;
+    const char* filter;  // what the group 900 lets through; "" none
+    bool notMeasured;
+};
+class StartedAlone : public MultiOnAnalyzer, public testing::WithParamInterface<StartedAloneCase> {};
+}  // namespace
+
+// The test started by itself (the guide's step through a group): when its group's filter lets no
+// module through it cannot measure and says so; a device without applied parts and no filter has
+// nothing for it to measure, and nothing is said.
+TEST_P(StartedAlone, IsNotMeasuredOnlyWhenItsGroupsFilterKeepsItFromEveryModule)
+{
+    const StartedAloneCase& c = GetParam();
+    if (c.modules)
+        addModules(modules, {runModule(3, 2, 1, 2, QStringLiteral("SpO2"))});
+    if (*c.filter)
+        configOf(group)->Modules()->Filter()->Add(QStringLiteral("Code"), QString::fromLatin1(c.filter), 0);
+    ASSERT_TRUE(MGlobalVTI::CreateVTI(hostSetup, multi));
+    analyzer().clearTranscript();
+    CAutoRunScheduler scheduler;
+    EXPECT_FALSE(caught([&] { scheduler.Run(multi, hostSetup); }));
+    EXPECT_EQ(patientLeakageRuns(), 0);
+    EXPECT_EQ(keys(), c.notMeasured ? QStringList{"::ST"} : QStringList{});
+    EXPECT_EQ(resultOf(multi) && resultOf(multi)->NotMeasured(), c.notMeasured);
+    EXPECT_EQ(boxes.shown.size(), c.notMeasured ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartedAlone,
+                         testing::Values(StartedAloneCase{"filter_passes_no_module", true, "EEG", true},
+                                         StartedAloneCase{"no_modules_and_a_filter", false, "EEG", true},
+                                         StartedAloneCase{"no_modules_and_no_filter", false, "", false}),
+                         [](const testing::TestParamInfo<StartedAloneCase>& i) { return std::string(i.param.name); });
 
 namespace {
 struct HaltCase {
@@ -154,6 +197,8 @@ TEST_P(MultiHaltAnswers, AskAboutTheFirstFailedRowOfTheStep)
     EXPECT_EQ(patientLeakageRuns(), c.runs);
     EXPECT_EQ(keys().size(), c.rows);
     EXPECT_EQ(status(), c.status);
+    for (const QString& key : keys())
+        EXPECT_EQ(row(key)->NotMeasured(), c.answer == 1) << qPrintable(key);
     EXPECT_EQ(bool(error), c.stops);
     if (error) {
         EXPECT_EQ(error->number(), STOP_ERROR);
@@ -166,7 +211,7 @@ TEST_P(MultiHaltAnswers, AskAboutTheFirstFailedRowOfTheStep)
 
 INSTANTIATE_TEST_SUITE_P(Answers, MultiHaltAnswers,
                          testing::Values(HaltCase{0, 1, 4, 2, false},   // saved: all four rows, failed
-                                         HaltCase{1, 1, 0, -1, false},  // discarded
+                                         HaltCase{1, 1, 4, 0, false},   // discarded: all four rows not measured
                                          HaltCase{2, 2, 4, 1, false},   // repeated: the mended values
                                          HaltCase{3, 1, 0, -1, true}));  // Stop Test
 
@@ -239,12 +284,15 @@ TEST_F(AllLeads, ALaterLeadGoesAfterTheLatestStoredLeadOfItsMember)
     startRun(group);
     step(1);
     limitTo(multi, 10);
-    dialogs.haltAnswers = {{1, false}};  // lead 2 discarded
+    dialogs.haltAnswers = {{1, false}};  // lead 2 discarded: not measured, in its place
     step(2);
     limitTo(multi, 100);
     step(3);
-    EXPECT_EQ(keys(), (QStringList{"::7$4::_", "::7$4::CF#1@1", "::7$4::CF#1@3", "::7$6::_", "::7$6::CF#2@1", "::7$6::CF#2@3"}));
-    EXPECT_EQ(status(), 0);  // lead 2 is missing and passed nothing
+    EXPECT_EQ(keys(), (QStringList{"::7$4::_", "::7$4::CF#1@1", "::7$4::CF#1@2", "::7$4::CF#1@3", "::7$6::_", "::7$6::CF#2@1",
+                                   "::7$6::CF#2@2", "::7$6::CF#2@3"}));
+    EXPECT_TRUE(row(QStringLiteral("::7$6::CF#2@2"))->NotMeasured());
+    EXPECT_FALSE(row(QStringLiteral("::7$6::CF#2@3"))->NotMeasured());
+    EXPECT_EQ(status(), 0);  // lead 2 passed nothing
 }
 
 namespace {
@@ -375,7 +423,8 @@ TEST_F(AllLeads, AStoredFailedRowMakesTheResultFailedAlthoughLeadsAreMissing)
     step(5);  // failed, discarded: this lead is not measured again in the run
     limitTo(multi, 100);
     step(6);
-    EXPECT_EQ(keys(), (QStringList{"::3::_", "::3::BF#1", "::3::BF#3"}));
+    EXPECT_EQ(keys(), (QStringList{"::3::_", "::3::BF#1", "::3::BF#2", "::3::BF#3"}));
+    EXPECT_TRUE(row(QStringLiteral("::3::BF#2"))->NotMeasured());
     EXPECT_EQ(status(), 2);
 }
 

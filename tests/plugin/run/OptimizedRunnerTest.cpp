@@ -155,7 +155,10 @@ TEST_F(Optimized, LaterPhasesRunOnThePostsOfTheWholeClass)
     rec(filtered, 920, vti::etcPatLeak, vti::epcNC);
 
     EXPECT_FALSE(start(top));
-    EXPECT_EQ(walked().filter(QStringLiteral("910 ")), (QStringList{"910 1 1,2", "910 2 1,2", "910 3 1,2"}));
+    const QStringList steps = walked();
+    EXPECT_EQ(steps.filter(QStringLiteral("910 ")), (QStringList{"910 1 1,2", "910 2 1,2", "910 3 1,2"}));
+    // The filtered group's test measures B1's posts only.
+    EXPECT_EQ(steps.filter(QStringLiteral("920 ")), (QStringList{"920 1 1", "920 2 1"}));
 }
 
 // A class none of whose modules has a listed test changes nothing and runs nothing.
@@ -185,3 +188,54 @@ TEST_F(Optimized, AamiNextChildStartsFromTheGroupsSelection)
     EXPECT_FALSE(start(top));
     EXPECT_EQ(walked(), (QStringList{"910 0 1,2", "910 4 3", "910 5 3", "1110 0 2", "1120 0 2"}));
 }
+
+namespace {
+
+struct FilteredCase {
+    const char* runner;
+    int32_t nomenclature;
+    bool opt;
+    bool sep;
+};
+
+void PrintTo(const FilteredCase& c, std::ostream* os)
+{
+    *os << c.runner;
+}
+
+class FilteredGroup : public Optimized, public testing::WithParamInterface<FilteredCase> {};
+
+}  // namespace
+
+// Two modules of one class, per lead; a group filtered to the first holds a test. Whatever runs
+// it, that test measures the first module's posts and no other: a reading on the second's post
+// would be filed under the first's leads.
+TEST_P(FilteredGroup, ItsTestMeasuresOnlyThePostsOfTheModulesItLetsThrough)
+{
+    const FilteredCase& c = GetParam();
+    modules->setNomenclature(c.nomenclature);
+    const int32_t cls = c.nomenclature == 0 ? emcB : emcNonIsolated;
+    addModules(modules, {runModule(1, cls, 1, 2, QStringLiteral("M1")), runModule(2, cls, 3, 1, QStringLiteral("M2"))});
+    options(top, c.opt, c.sep);
+    allLeads(top);
+    rec(top, 910, vti::etcPatLeak, vti::epcNC);
+    auto filtered = addTo(top, plainGroup(900));
+    filterTo(filtered, QStringLiteral("M1"));
+    rec(filtered, 920, vti::etcPatLeak, vti::epcNC);
+
+    EXPECT_FALSE(start(top));
+    const QStringList steps = walked();
+    EXPECT_EQ(steps.filter(QStringLiteral("920 ")), (QStringList{"920 1 1", "920 2 1"})) << qPrintable(steps.join(QStringLiteral("; ")));
+    EXPECT_TRUE(steps.filter(QStringLiteral("910 ")).join(QLatin1Char(' ')).contains(QStringLiteral("910 3"))) << qPrintable(steps.join(QStringLiteral("; ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runners, FilteredGroup,
+                         testing::Values(FilteredCase{"IEC", 0, false, false}, FilteredCase{"IEC optimized", 0, true, false},
+                                         FilteredCase{"AAMI", 1, false, false}, FilteredCase{"AAMI optimized", 1, true, false},
+                                         FilteredCase{"separate modules", 0, false, true},
+                                         FilteredCase{"separate modules optimized", 0, true, true}),
+                         [](const testing::TestParamInfo<FilteredCase>& i) {
+                             std::string n = i.param.runner;
+                             std::replace(n.begin(), n.end(), ' ', '_');
+                             return n;
+                         });

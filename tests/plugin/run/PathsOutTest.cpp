@@ -1,5 +1,5 @@
 // Every way a measuring step can end early leaves the analyzer safe, keeps what was stored before
-// and reports the failure once: the operator's stop in the middle of a measurement, an error
+// (a failure leaves it not measured) and reports the failure once: the operator's stop in the middle of a measurement, an error
 // reply and no reply, for the single test (500 V on the mains part) and the multi test (mains on
 // the applied parts).
 #include "RunFixture.h"
@@ -95,15 +95,18 @@ TEST_P(PathsOut, LeaveTheAnalyzerSafeAndKeepWhatWasStored)
     EXPECT_TRUE(analyzerSafe());
     EXPECT_EQ(analyzer().state().function, QStringLiteral("off"));
 
-    // Nothing of the failed step is stored, the guide and the host hear nothing of it, and the
-    // earlier reading stays.
+    // The earlier reading stays. After a stop nothing of the failed step is stored and the guide
+    // and the host hear nothing of it; after a failure its rows are not measured: the reading
+    // taken before is kept, but no longer passes.
     EXPECT_EQ(result->Count(), before.size());
-    for (int32_t i = 1; i <= result->Count(); ++i)
+    for (int32_t i = 1; i <= result->Count(); ++i) {
         EXPECT_EQ(result->Item(i)->Key() + QLatin1Char('=') + result->Item(i)->Value().toString(), before[i - 1]);
-    EXPECT_EQ(result->Status(), statusBefore);
+        EXPECT_EQ(result->Item(i)->NotMeasured(), c.failure != Failure::Stop);
+    }
+    EXPECT_EQ(result->Status(), c.failure == Failure::Stop ? statusBefore : 0);
     EXPECT_EQ(test->Result(), result);
-    EXPECT_FALSE(guide.calls.filter(QStringLiteral("AddResult")).size());
-    EXPECT_TRUE(hostSetup->done.empty());
+    EXPECT_EQ(guide.calls.filter(QStringLiteral("AddResult")).size(), c.failure == Failure::Stop ? 0 : 1);
+    EXPECT_EQ(hostSetup->done.size(), c.failure == Failure::Stop ? 0u : 1u);
     EXPECT_TRUE(releasedSafe());
 }
 

@@ -3,6 +3,7 @@
 // module of one lead, judged by the standard of the template, which the run selects.
 #include "RunFixture.h"
 #include "plugin/run/CAutoRunScheduler.h"
+#include "plugin/core/CModuleFilter.h"
 #include "plugin/run/CRunnerBase.h"
 
 using namespace plugin;
@@ -20,6 +21,15 @@ std::vector<host::TestElementPtr> elementsBelow(const host::TestElementPtr& elem
             out.insert(out.end(), inner.begin(), inner.end());
         }
     return out;
+}
+
+// The test IDs of the test testID in group and of every group that holds it.
+QStringList holdingIDs(const host::TestElementPtr& group, int32_t testID)
+{
+    QStringList ids;
+    for (host::TestElementPtr e = host::query<host::ITestContainer>(group)->FindElement(testID); e; e = e->Parent())
+        ids << QString::number(e->TestID());
+    return ids;
 }
 
 const char* const kConfigurations[] = {"", "Off", "ON", "NC", "OE", "ONRM", "NCRM", "OERM"};
@@ -195,9 +205,7 @@ TEST_P(TemplateRun, AFailingReadingFailsItsTestAndTheGroupsHoldingIt)
 
     EXPECT_FALSE(startWholeRun(scheduler, group));
     EXPECT_EQ(dialogs.calls, QStringList{QStringLiteral("HaltOnFailure %1 %2").arg(c.failingTest).arg(QString::fromLatin1(c.failingKey))});
-    QStringList holding;
-    for (host::TestElementPtr e = group->FindElement(c.failingTest); e; e = e->Parent())
-        holding << QString::number(e->TestID());
+    const QStringList holding = holdingIDs(group, c.failingTest);
     for (const host::TestElementPtr& element : elementsBelow(group)) {
         const QString id = QString::number(element->TestID());
         SCOPED_TRACE(id.toStdString());
@@ -212,6 +220,77 @@ TEST_P(TemplateRun, AFailingReadingFailsItsTestAndTheGroupsHoldingIt)
         EXPECT_EQ(result->Item(i)->FailedStandard(), failing ? c.standard.second : QString());
     }
     EXPECT_TRUE(guide.calls.contains(QStringLiteral("AddResult %1").arg(c.id)));
+    EXPECT_TRUE(releasedSafe());
+}
+
+// The analyzer never gives the reading of that test ("...." ten times): the test is stored not
+// measured and posted, the operator is told, and no group that holds it passes (400 stands in
+// the top group itself); everything else passes.
+TEST_P(TemplateRun, AReadingNeverGivenLeavesItsTestNotMeasuredAndNoGroupHoldingItPassed)
+{
+    const GroupCase& c = GetParam();
+    const auto group = prepared(c);
+    ASSERT_TRUE(group);
+    analyzer().readings[QString::fromLatin1(c.function)] = QStringLiteral("....");
+
+    EXPECT_FALSE(startWholeRun(scheduler, group));
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+    const QStringList holding = holdingIDs(group, c.failingTest);
+    for (const host::TestElementPtr& element : elementsBelow(group)) {
+        const QString id = QString::number(element->TestID());
+        SCOPED_TRACE(id.toStdString());
+        if (id == QString::number(c.failingTest)) {
+            const auto result = resultOf(element);
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->Status(), 0);
+            ASSERT_GE(result->Count(), 1);
+            for (int32_t i = 1; i <= result->Count(); ++i)
+                EXPECT_TRUE(result->Item(i)->NotMeasured()) << result->Item(i)->Key().toStdString();
+            EXPECT_TRUE(guide.calls.contains(QStringLiteral("AddResult ") + id));
+        } else if (holding.contains(id)) {
+            EXPECT_EQ(element->Result(), nullptr);  // no verdict: its empty result is dropped
+        } else {
+            ASSERT_TRUE(element->Result());
+            EXPECT_EQ(element->Result()->Status(), 1);
+        }
+    }
+    EXPECT_EQ(group->Result(), nullptr);
+    EXPECT_TRUE(HoldsNotMeasured(group));
+    ASSERT_FALSE(boxes.shown.empty());  // once per step without a reading
+    for (const auto& box : boxes.shown)
+        EXPECT_TRUE(box.text.contains(QStringLiteral("no reading"))) << qPrintable(box.text);
+    EXPECT_TRUE(analyzerSafe());
+    EXPECT_TRUE(releasedSafe());
+}
+
+// The group's module filter lets no module of the device through: nothing runs, not even the
+// tests without applied parts. Every test says it is not measured, the operator is told once, and
+// no group passes.
+TEST_P(TemplateRun, AGroupWhoseFilterLetsNoModuleThroughLeavesEveryTestNotMeasured)
+{
+    const GroupCase& c = GetParam();
+    const auto group = prepared(c);
+    ASSERT_TRUE(group);
+    configOf(group)->Modules()->Filter()->Add(QStringLiteral("Code"), QStringLiteral("EEG"), 0);
+
+    EXPECT_FALSE(startWholeRun(scheduler, group));
+    EXPECT_FALSE(analyzer().lines().contains(QStringLiteral("read_meter")));
+    for (const host::TestElementPtr& element : elementsBelow(group)) {
+        SCOPED_TRACE(element->TestID());
+        if (std::dynamic_pointer_cast<CTestGroup>(element)) {
+            EXPECT_EQ(element->Result(), nullptr);
+            continue;
+        }
+        const auto result = resultOf(element);
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->Count(), 1);
+        EXPECT_TRUE(result->Item(1)->NotMeasured());
+        EXPECT_EQ(result->Status(), 0);
+        EXPECT_TRUE(guide.calls.contains(QStringLiteral("AddResult %1").arg(element->TestID())));
+    }
+    EXPECT_EQ(group->Result(), nullptr);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("No module of the device passes the module filters"))) << qPrintable(boxes.shown[0].text);
     EXPECT_TRUE(releasedSafe());
 }
 

@@ -4,6 +4,8 @@
 #include "GuideFixture.h"
 #include "host/Instruments.h"
 #include "host/ui/XTgToolbar.h"
+#include "platform/ListView.h"
+#include "plugin/runui/XResultView.h"
 #include "platform/MessageBox.h"
 #include "platform/Operator.h"
 #include "plugin/core/MError.h"
@@ -117,6 +119,29 @@ TEST_F(GuideRun, ARunMeasuresThenReleasesTheAnalyzerAndHandsTheResultsAFreshSetu
     EXPECT_EQ(code, etgNext);
     EXPECT_EQ(sim.analyzer().lines().last(), QStringLiteral("local"));
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The earth leakage gets no reading: the group has no verdict, the list says not measured, and
+// Next moves on keeping that outcome (Skip would drop it).
+TEST_F(GuideRun, ARunThatLeftAReadingNotMeasuredCanBeLeftByNextKeepingIt)
+{
+    sim.analyzer().readings[QStringLiteral("earth_leak")] = QStringLiteral("....");
+    const int32_t code = perform(group, [&] {
+        click(etbPlay);
+        expectIdle();
+        EXPECT_EQ(resultOf(single)->Status(), 1);
+        ASSERT_TRUE(resultOf(leakage));
+        EXPECT_TRUE(resultOf(leakage)->NotMeasured());
+        EXPECT_EQ(group->Result(), nullptr);
+        EXPECT_EQ(guide->xrvResult->lvwResult->CellText(guide->xrvResult->lvwResult->Item(QStringLiteral("::3")), QStringLiteral("VAL")),
+                  QStringLiteral("not measured"));
+        EXPECT_TRUE(enabled(etbNext));
+        click(etbNext);
+    });
+    EXPECT_EQ(code, etgNext);
+    EXPECT_TRUE(resultOf(leakage)->NotMeasured());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("no reading"))) << qPrintable(boxes.shown[0].text);
 }
 
 TEST_F(GuideRun, TheRunStatesShowInTheToolbarWhileTheRunGoesOn)

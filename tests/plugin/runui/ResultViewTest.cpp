@@ -14,6 +14,7 @@
 
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace plugin;
 
@@ -162,6 +163,43 @@ TEST_F(ResultRows, OverflowShowsXXAndAFailureTurnsTheRowRed)
     view.AddResult(multi);
     EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("40  uA"));
     EXPECT_EQ(colour(QStringLiteral("::2")), 0);
+}
+
+// A reading that should have been taken and was not: the value cell says so, with the reading
+// taken for the row when there is one; the result has no status.
+TEST_F(ResultRows, AReadingNotTakenShowsNotMeasured)
+{
+    const auto notMeasured = [&](const host::TestElementPtr& element, const QString& key, std::optional<double> value) {
+        if (!element->Result())
+            host::query<IAutoTest>(element)->ResetResult(0);
+        auto m = std::make_shared<CMeasurement>();
+        m->Init(key, key, 7, nullptr, false);
+        m->setUnit(QStringLiteral("uA"));
+        m->setValue(value ? QVariant(*value) : QVariant());
+        m->MarkNotMeasured();
+        resultOf(element)->AddMeasurement(m, QString());
+        ASSERT_EQ(resultOf(element)->Status(), 0);
+    };
+    modules->Add(runModule(3, 2, 1, 2, QStringLiteral("ECG")), 3);
+    modules->Add(runModule(4, 3, 3, 1, QStringLiteral("Cath")), 4);
+    storeIn(multi, QStringLiteral("::3::BF"), 20, 1);
+    notMeasured(multi, QStringLiteral("::4::CF"), std::nullopt);
+    auto single = addTo(group, newSingle(950));
+    single->setID(3);
+    notMeasured(single, QStringLiteral("::ST"), std::nullopt);
+    auto enclosure = addTo(group, newSingle(960));
+    enclosure->setID(4);
+    notMeasured(enclosure, QStringLiteral("::ST"), 35.0);
+    for (const auto& element : std::vector<host::TestElementPtr>{multi, single, enclosure})
+        view.AddResult(element);
+
+    EXPECT_EQ(cell(QStringLiteral("::2@3"), "VAL"), QStringLiteral("20  uA"));
+    EXPECT_EQ(cell(QStringLiteral("::2@4"), "VAL"), QStringLiteral("not measured"));
+    EXPECT_EQ(tip(QStringLiteral("::2@4"), "VAL"), QStringLiteral("A reading was not taken."));
+    EXPECT_EQ(cell(QStringLiteral("::3"), "VAL"), QStringLiteral("not measured"));
+    EXPECT_EQ(cell(QStringLiteral("::4"), "VAL"), QStringLiteral("35  uA (not measured)"));
+    for (const QString& key : {QStringLiteral("::2@4"), QStringLiteral("::3"), QStringLiteral("::4")})
+        EXPECT_EQ(colour(key), 0) << qPrintable(key);
 }
 
 // At the width the guide gives the list beside its lead picture, values and limits keep the
