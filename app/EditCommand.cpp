@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace app {
 
@@ -283,32 +284,59 @@ int preferences(const QStringList& args)
     }
 }
 
-int edit(const QStringList& args)
+namespace {
+
+// What edit is asked to open: the module setup (no part) or a part of an element.
+struct EditRequest {
+    QString path;
+    std::optional<ElementPart> part;
+    int32_t id = -1;
+};
+
+// The request, or nothing after the usage error is printed.
+std::optional<EditRequest> parseEdit(const QStringList& args)
 {
     QStringList rest = args;
     rest.removeAll(QStringLiteral("--gui"));
-    int32_t id = -1;
+    EditRequest r;
     if (const qsizetype at = rest.indexOf(QStringLiteral("--test")); at >= 0) {
         bool number = false;
-        id = at + 1 < rest.size() ? rest[at + 1].toInt(&number) : 0;
-        if (!number || id < 0) {
+        r.id = at + 1 < rest.size() ? rest[at + 1].toInt(&number) : 0;
+        if (!number || r.id < 0) {
             std::fprintf(stderr, "zur880-host: --test needs the ID of a test element (see --help)\n");
-            return 1;
+            return std::nullopt;
         }
         rest.remove(at, 2);
     }
     const QString what = rest.size() == 2 ? rest[1] : QString();
-    if (what == QLatin1String("modules") && id < 0)
-        return editModules(rest[0]);
     if (what == QLatin1String("configuration"))
-        return editElement(rest[0], ElementPart::Configuration, id);
-    if (what == QLatin1String("limits"))
-        return editElement(rest[0], ElementPart::Limits, id);
-    if (what == QLatin1String("result"))
-        return editElement(rest[0], ElementPart::Result, id);
-    std::fprintf(stderr, "zur880-host: edit needs a sequence file and what to edit: edit FILE modules, or edit FILE [--test ID] "
-                         "configuration|limits|result (see --help)\n");
-    return 1;
+        r.part = ElementPart::Configuration;
+    else if (what == QLatin1String("limits"))
+        r.part = ElementPart::Limits;
+    else if (what == QLatin1String("result"))
+        r.part = ElementPart::Result;
+    else if (what != QLatin1String("modules") || r.id >= 0) {
+        std::fprintf(stderr, "zur880-host: edit needs a sequence file and what to edit: edit FILE modules, or edit FILE [--test ID] "
+                             "configuration|limits|result (see --help)\n");
+        return std::nullopt;
+    }
+    r.path = rest[0];
+    return r;
+}
+
+}  // namespace
+
+bool checkEditArguments(const QStringList& args)
+{
+    return parseEdit(args).has_value();
+}
+
+int edit(const QStringList& args)
+{
+    const std::optional<EditRequest> r = parseEdit(args);
+    if (!r)
+        return 1;
+    return r->part ? editElement(r->path, *r->part, r->id) : editModules(r->path);
 }
 
 }  // namespace app

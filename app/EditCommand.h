@@ -13,6 +13,8 @@ enum class ElementPart { Configuration, Limits, Result };
 // The command's arguments after "edit": FILE [--test ID] modules|configuration|limits|result;
 // returns the exit status.
 int edit(const QStringList& args);
+// Whether edit's arguments are well formed; when not, the usage error is printed.
+bool checkEditArguments(const QStringList& args);
 
 // Opens the module setup of the sequence file at path (an empty one when the file holds none)
 // in the module setup editor and waits until its window closes; writes the file only when the

@@ -1,6 +1,7 @@
 #include "app/SequenceCommands.h"
 
 #include "app/Interrupts.h"
+#include "app/SequenceCheck.h"
 #include "host/HostErrors.h"
 #include "host/HostStandards.h"
 #include "host/HostUtils.h"
@@ -12,6 +13,7 @@
 #include "host/TestSetup.h"
 #include "host/ui/XTgToolbar.h"
 #include "platform/Error.h"
+#include "platform/FileWrite.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/Operator.h"
@@ -36,6 +38,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -152,21 +156,24 @@ struct Sequence {
     std::vector<host::TestElementPtr> elements;
 };
 
-Sequence loadSequence(const QString& path, plugin::CPlugInZUR880& plugIn)
+// forRun: the file is first checked for what a run cannot perform. An error names the file.
+Sequence loadSequence(const QString& path, plugin::CPlugInZUR880& plugIn, bool forRun = false)
 {
     Sequence s;
     try {
         s.file = host::SequenceFile::Load(path);
+        if (forRun)
+            checkSequence(path, s.file);
         if (const host::XmlElementPtr data = host::SequenceFile::DeviceData(s.file, kZUR880))
             s.device->Load(data, nullptr);
         plugIn.setDUTData(s.device);
         s.elements = host::SequenceFile::Elements(s.file);
     } catch (const platform::Error& e) {
-        // The error names what is wrong; the user also needs to know in which file.
-        platform::ErrorInfo info = e.info();
-        if (!info.description.contains(path))
-            info.description = QStringLiteral("%1 (in %2)").arg(info.description, path);
-        platform::raise(info);
+        if (e.description().contains(path))
+            throw;
+        platform::ErrorInfo named = e.info();
+        named.description = QStringLiteral("%1: %2").arg(path, e.description());
+        platform::raise(named);
     }
     return s;
 }
@@ -332,9 +339,11 @@ private:
 
 // The messages of a run go where they go (a terminal or real boxes); the first that reports a
 // failure is noted, with the number of the instrument's failure when the instrument reports it.
+// On a terminal the messages from that failure on are held, so that the failure the run ends
+// with is printed once, as its error.
 class FailureNotes final : public platform::MessageBoxHandler {
 public:
-    explicit FailureNotes(platform::MessageBoxHandler& shown) : m_shown(shown) {}
+    FailureNotes(platform::MessageBoxHandler& shown, bool holdFromFailure) : m_shown(shown), m_hold(holdFromFailure) {}
     int show(const platform::MessageBoxRequest& request) override
     {
         if (!failure && (request.icon == platform::MsgIcon::Critical || request.icon == platform::MsgIcon::Exclamation)) {
@@ -344,13 +353,31 @@ public:
             else
                 failure = platform::ErrorInfo{0, kSource, request.text, {}, 0, 0};
         }
+        if (m_hold && failure) {
+            m_held.push_back(request);
+            return platform::defaultAnswer(request.buttons);
+        }
         return m_shown.show(request);
+    }
+
+    // Shows what was held, but not the message that told of the failure printed (its text).
+    void release(const QString& printed)
+    {
+        bool skipped = printed.isEmpty();
+        for (const platform::MessageBoxRequest& r : std::exchange(m_held, {})) {
+            if (!skipped && r.text == printed)
+                skipped = true;
+            else
+                m_shown.show(r);
+        }
     }
 
     std::optional<platform::ErrorInfo> failure;
 
 private:
     platform::MessageBoxHandler& m_shown;
+    bool m_hold;
+    std::vector<platform::MessageBoxRequest> m_held;
 };
 
 struct RunOptions {
@@ -547,8 +574,11 @@ RunOptions parseRun(const QStringList& args)
                 usage(QStringLiteral("--abort-after needs a whole number of milliseconds"));
         } else if (a == QLatin1String("--standard"))
             o.standards << value();
-        else if (a == QLatin1String("--results"))
+        else if (a == QLatin1String("--results")) {
             o.results = value();
+            if (o.results.isEmpty())
+                usage(QStringLiteral("--results needs a file name"));
+        }
         else if (a.startsWith(QLatin1String("--")))
             usage(QStringLiteral("unknown option %1").arg(a));
         else if (o.file.isEmpty())
@@ -616,8 +646,12 @@ Outcome printMeasurements(const std::vector<host::TestElementPtr>& elements)
 
 int runSequence(const RunOptions& o)
 {
+    // Minutes of measuring are not to be lost to a file that cannot be written.
+    if (!o.results.isEmpty())
+        if (const QString why = platform::whyNotWritable(o.results); !why.isEmpty())
+            platform::raise(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(o.results, why));
     PlugInSession session;
-    Sequence s = loadSequence(o.file, *session.plugIn);
+    Sequence s = loadSequence(o.file, *session.plugIn, true);
     const host::StandardSetPtr standards = standardsOf(s.elements, o.standards);
 
     std::unique_ptr<sim::InProcessAnalyzer> simulated;
@@ -630,9 +664,8 @@ int runSequence(const RunOptions& o)
             virtualTime.emplace();
             loopScope.emplace(*virtualTime);
         }
-        std::printf("simulated analyzer (no --device), %s: the readings below are invented, not measured\n",
-                    o.gui ? "in real time" : "on simulated time");
-        std::fflush(stdout);
+        std::fprintf(stderr, "simulated analyzer (no --device), %s: the readings below are invented, not measured\n",
+                     o.gui ? "in real time" : "on simulated time");
     }
     std::optional<host::ScopedPortDevice> device;
     if (!o.device.isEmpty())
@@ -653,7 +686,7 @@ int runSequence(const RunOptions& o)
     RunWatch watch;
     platform::GuiMessageBoxHandler windows;
     platform::ConsoleMessageBoxHandler console;
-    FailureNotes notes(o.gui ? static_cast<platform::MessageBoxHandler&>(windows) : console);
+    FailureNotes notes(o.gui ? static_cast<platform::MessageBoxHandler&>(windows) : console, !o.gui);
     const platform::ScopedMessageBoxHandler noteScope(notes);
     RunOperator person(o, watch, notes);
     const Interrupts interrupts([&person](int signal, int count) {
@@ -698,12 +731,17 @@ int runSequence(const RunOptions& o)
     if (out)
         stored = host::SequenceFile::Elements(out);
     const Outcome outcome = printMeasurements(stored);
+    std::optional<platform::Error> notWritten;
     if (!o.results.isEmpty()) {
-        if (!out) {
-            out = host::SequenceFile::Load(o.file);
-            writeInto(out, s);
+        try {
+            if (!out) {
+                out = host::SequenceFile::Load(o.file);
+                writeInto(out, s);
+            }
+            out->Save(o.results);
+        } catch (const platform::Error& e) {
+            notWritten = e;
         }
-        out->Save(o.results);
     }
 
     if (failure) {
@@ -711,8 +749,12 @@ int runSequence(const RunOptions& o)
             printError(platform::Error(*failure));
         else
             std::fprintf(stderr, "zur880-host: the run failed: %s\n", qPrintable(failure->description));
-        return 1;
     }
+    notes.release(failure ? failure->description : QString());
+    if (notWritten)
+        printError(*notWritten);
+    if (failure || notWritten)
+        return 1;
     if (interrupts.first() != 0) {
         std::fprintf(stderr, "zur880-host: stopped by %s\n", qPrintable(Interrupts::name(interrupts.first())));
         return 2;
@@ -808,19 +850,13 @@ int writeNew(const QStringList& args)
         s.device->Add(makeModule(*s.device, m, post), 0);
         post += m.leads;
     }
-    const std::shared_ptr<host::ITestContainer> templateTree = session.plugIn->Tests();
     for (int32_t id : ids) {
         const host::TestElementPtr test = session.plugIn->CreateTest(id);
         if (!test)
             platform::raise(host::HostErrors::TemplatesUnavailable, kSource, QStringLiteral("There is no template of test ID %1.").arg(id));
         // A copy comes without limits: the host makes each standard of its template anew, in
         // the current terms.
-        forEachElement({test}, [&](const host::TestElementPtr& e, int) {
-            const host::TestElementPtr model = templateTree->FindElement(e->TestID());
-            const host::StandardSetPtr standards = model && model->Limits() ? model->Limits()->Standards() : nullptr;
-            for (int32_t i = 1; standards && e->Limits() && i <= standards->Count(); ++i)
-                e->Limits()->CreateStandard(standards->Item(i)->Identifier(), standards->Item(i)->Name());
-        });
+        session.plugIn->GiveTemplateStandards(test);
         s.elements.push_back(test);
     }
     // Identities within the sequence: the guide's result list finds its rows by them.
@@ -857,6 +893,15 @@ int newSequence(const QStringList& args)
 int run(const QStringList& args)
 {
     return guarded([&] { return runSequence(parseRun(args)); });
+}
+
+bool checkRunArguments(const QStringList& args)
+{
+    return guarded([&] {
+               parseRun(args);
+               return 0;
+           })
+           == 0;
 }
 
 int report(const QStringList& args)

@@ -12,6 +12,8 @@ int newSequence(const QStringList& args);
 // Exit status: 0 every result passed, 3 completed with a failed result, 2 stopped or aborted,
 // 1 could not run (the numbered error on standard error).
 int run(const QStringList& args);
+// Whether run's arguments are well formed; when not, the usage error is printed.
+bool checkRunArguments(const QStringList& args);
 int report(const QStringList& args);
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "instrument/CZurVti.h"
 #include "instrument/MError.h"
 #include "platform/Error.h"
+#include "platform/FileWrite.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/Operator.h"
@@ -17,7 +18,7 @@
 #include "sim/SimSerialLine.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
 #include <memory>
@@ -25,104 +26,139 @@
 
 namespace {
 
-const char* const kUsage =
-    "Usage:\n"
-    "  zur880-host probe DEVICE...\n"
-    "  zur880-host measure [--device PATH] [OPTIONS] TEST...\n"
-    "  zur880-host measure --help\n"
-    "  zur880-host edit FILE modules\n"
-    "  zur880-host edit FILE [--test ID] configuration|limits|result\n"
-    "  zur880-host preferences\n"
-    "  zur880-host templates\n"
-    "  zur880-host new FILE [--nomenclature iec|aami] [--module CODE:CLASS:LEADS]... TESTID...\n"
-    "  zur880-host run FILE [--device PATH] [--gui] [--operator continue|stop] [--abort-after MS]\n"
-    "                       [--standard NAME]... [--results OUT]\n"
-    "  zur880-host report FILE\n"
-    "  zur880-host version\n"
-    "\n"
-    "templates  Prints the plug-in's template tree, one line per template: indent, test ID,\n"
-    "         class (group, single, multi), name.\n"
-    "\n"
-    "new      Writes a new sequence FILE (it must not exist) holding copies of the templates of\n"
-    "         each TESTID and the device's modules: each --module is CODE:CLASS:LEADS, CLASS one of\n"
-    "         B, BF, CF (iec) or NI, I (aami), LEADS 1 to 10; the modules take consecutive lead posts\n"
-    "         in the order given. --nomenclature defaults to the plug-in's setting.\n"
-    "\n"
-    "run      Performs the sequence's elements in order in the test guide, judged against the\n"
-    "         standards named by --standard (default: every standard that its tests carry), and\n"
-    "         prints one line per stored reading and per reading it should have taken and did not:\n"
-    "           test=ID key=KEY value=V unit=U status=passed|failed|none|marked|not measured\n"
-    "                  [reason=TEXT]\n"
-    "         passed and failed: a limit of a selected standard judged the reading (reason: why\n"
-    "         it failed when its value does not tell); none: no limit judged it (the mains\n"
-    "         voltage, recorded, is passed); marked: not applicable. value=overflow is over range.\n"
-    "         --results OUT writes the sequence with its results to OUT, also when the run was\n"
-    "         stopped or aborted. Without --gui an operator of the program presses Start, answers\n"
-    "         each dialog as it answers when closed but Continue at the stop screen of a power\n"
-    "         change (--operator stop: Stop Test at the first dialog that offers it), presses Abort\n"
-    "         and Yes MS ms into the run (--abort-after; while Abort is not offered, as soon as it\n"
-    "         is) and Next when a run is complete. Without --device the simulated analyzer runs\n"
-    "         inside the program, on simulated time unless --gui is given: its readings are\n"
-    "         invented, and the first line of output says so. Exit status: 0 every reading taken\n"
-    "         and passed, 3 completed with a failed reading or result, 4 completed without a\n"
-    "         failure but with a reading not taken (not measured) or one that no limit judged\n"
-    "         (none), 2 stopped or aborted, 1 could not run (the numbered error on standard error).\n"
-    "\n"
-    "report   Prints the stored results of the sequence FILE as a plain-text report.\n"
-    "\n"
-    "edit     Opens the module setup of the sequence FILE in its editor, in a window (needs a\n"
-    "         display); when the window closes after a change, writes FILE again.\n"
-    "         configuration, limits and result open that part of a test element of the plug-in\n"
-    "         instead: the element whose ID attribute is ID, or the first one that has the part.\n"
-    "\n"
-    "preferences\n"
-    "         Opens the plug-in's preferences (patient-lead overlay, nomenclature) from the\n"
-    "         registry in a window; after a change writes them back to the registry.\n"
-    "\n"
-    "probe    Looks for the analyzer on each serial device and prints one line per device:\n"
-    "         device, status (0 nothing recognised, 1 analyzer in local mode, 2 analyzer),\n"
-    "         type, serial number, firmware (\"-\" where empty).\n"
-    "\n"
-    "measure  Connects to the analyzer, runs each TEST in order on that one connection,\n"
-    "         disconnects, and prints one line per test that ran:\n"
-    "           code=N pc=N lead=N state=completed|overflow|aborted|not-performed value=V unit=U\n"
-    "         TEST is CODE:PC or CODE:PC:LEAD.\n"
-    "           CODE  1 mains voltage, 2 protective earth, 3 insulation mains, 4 insulation applied parts,\n"
-    "                 5 earth leakage, 6 enclosure leakage, 7 patient leakage, 8 patient auxiliary,\n"
-    "                 9 mains on applied part, 10 device leakage (alternative), 11 patient leakage\n"
-    "                 (alternative), 12 differential current\n"
-    "           PC    1 off, 2 open neutral, 3 normal, 4 open earth, 5 to 7 the same three reversed\n"
-    "           LEAD  0 all, 1 to 10 one lead (RA, RL, LA, LL, V1 to V6); the test's default when left out\n"
-    "         Without --device, measure drives a simulated analyzer inside this program (in real\n"
-    "         time): its readings are invented, not measured, and the first line of output says so.\n"
-    "\n"
-    "Options of measure:\n"
-    "  --device PATH               the analyzer's serial device\n"
-    "  --calibrate                 zero the protective-earth test lead first\n"
-    "  --load iec|aami             the analyzer's test load (default aami)\n"
-    "  --stop-before               stop screen before each change of the outlet's power\n"
-    "  --stop-after                stop screen after each change instead of the settling countdown\n"
-    "  --on SECONDS                settling time after the outlet switches on (default 2)\n"
-    "  --off SECONDS               settling time after it switches off (default 0)\n"
-    "  --power-off-screen before|after   when the power-off screen comes (default after)\n"
-    "  --map-polarity normal|reverse     the run option MAPPolarity (default normal); no test's\n"
-    "                              command uses it: the mains on applied part (test 9) follows PC,\n"
-    "                              reversed under 5 to 7\n"
-    "  --operator continue|stop    continue at every stop screen and let countdowns run out\n"
-    "                              (default), or choose Stop Test on the first screen\n"
-    "  --abort-after MS            the operator's Stop, MS milliseconds into the command, which opens\n"
-    "                              the analyzer first (while no test runs, as soon as one does)\n"
-    "  --gui                       real windows: the screens wait for a person\n"
-    "  --transcript FILE           with the simulated analyzer: write what it received to FILE\n"
-    "\n"
-    "In measure and run, SIGINT, SIGTERM and SIGHUP act as the operator's Stop: the analyzer is switched\n"
-    "off and returned to local mode, what was measured is kept, and the exit status is 2; a third\n"
-    "signal ends the program at once.\n"
-    "\n"
-    "Exit status: 0 every test ran, 2 the operator stopped, 1 any other failure (the numbered\n"
-    "error on standard error, once, with the number of the failure itself). Without --gui,\n"
-    "messages for the operator go to standard error.\n";
+// Each command's synopsis and explanation: "CMD --help" prints its own, "--help" all of them.
+struct CommandHelp {
+    const char* name;
+    const char* synopsis;
+    const char* text;
+};
 
+const CommandHelp kCommands[] = {
+    {"templates", "  zur880-host templates\n",
+     "templates  Prints the plug-in's template tree, one line per template: indent, test ID,\n"
+     "         class (group, single, multi), name.\n"},
+    {"new", "  zur880-host new FILE [--nomenclature iec|aami] [--module CODE:CLASS:LEADS]... TESTID...\n",
+     "new      Writes a new sequence FILE (it must not exist) holding copies of the templates of\n"
+     "         each TESTID and the device's modules: each --module is CODE:CLASS:LEADS, CLASS one of\n"
+     "         B, BF, CF (iec) or NI, I (aami), LEADS 1 to 10; the modules take consecutive lead posts\n"
+     "         in the order given. --nomenclature defaults to the plug-in's setting.\n"},
+    {"run",
+     "  zur880-host run FILE [--device PATH] [--gui] [--operator continue|stop] [--abort-after MS]\n"
+     "                       [--standard NAME]... [--results OUT]\n",
+     "run      Performs the sequence's elements in order in the test guide, judged against the\n"
+     "         standards named by --standard (default: every standard that its tests carry), and\n"
+     "         prints one line per stored reading and per reading it should have taken and did not:\n"
+     "           test=ID key=KEY value=V unit=U status=passed|failed|none|marked|not measured\n"
+     "                  [reason=TEXT]\n"
+     "         passed and failed: a limit of a selected standard judged the reading (reason: why\n"
+     "         it failed when its value does not tell); none: no limit judged it (the mains\n"
+     "         voltage, recorded, is passed); marked: not applicable. value=overflow is over range.\n"
+     "         A file that cannot run (a module's class, leads or lead posts out of range, test\n"
+     "         elements without an ID of their own) is refused before the analyzer is opened, and\n"
+     "         so is an OUT that cannot be written. --results OUT writes the sequence with its\n"
+     "         results to OUT, also when the run was stopped or aborted. Without --gui an operator\n"
+     "         of the program presses Start, answers each dialog as it answers when closed but\n"
+     "         Continue at the stop screen of a power change (--operator stop: Stop Test at the\n"
+     "         first dialog that offers it), presses Abort and Yes MS ms into the run\n"
+     "         (--abort-after; while Abort is not offered, as soon as it is) and Next when a run is\n"
+     "         complete. Without --device the simulated analyzer runs inside the program, on\n"
+     "         simulated time unless --gui is given: its readings are invented, and a line on\n"
+     "         standard error says so. --gui needs a display. SIGINT, SIGTERM and SIGHUP act as the\n"
+     "         operator's Stop: the analyzer is switched off and returned to local mode, what was\n"
+     "         measured is kept, and the exit status is 2; a third signal ends the program at once.\n"
+     "         Exit status: 0 every reading taken and passed, 3 completed with a failed reading or\n"
+     "         result, 4 completed without a failure but with a reading not taken (not measured) or\n"
+     "         one that no limit judged (none), 2 stopped or aborted, 1 could not run (the numbered\n"
+     "         error on standard error).\n"},
+    {"report", "  zur880-host report FILE\n",
+     "report   Prints the stored results of the sequence FILE as a plain-text report: each reading\n"
+     "         with its value, unit and verdict (passed, failed, not judged, not measured, NA).\n"},
+    {"edit",
+     "  zur880-host edit FILE modules\n"
+     "  zur880-host edit FILE [--test ID] configuration|limits|result\n",
+     "edit     Opens the module setup of the sequence FILE in its editor, in a window (needs a\n"
+     "         display); when the window closes after a change, writes FILE again.\n"
+     "         configuration, limits and result open that part of a test element of the plug-in\n"
+     "         instead: the element whose ID attribute is ID, or the first one that has the part.\n"},
+    {"preferences", "  zur880-host preferences\n",
+     "preferences\n"
+     "         Opens the plug-in's preferences (patient-lead overlay, nomenclature) from the\n"
+     "         registry in a window (needs a display); after a change writes them back to the\n"
+     "         registry.\n"},
+    {"probe", "  zur880-host probe DEVICE...\n",
+     "probe    Looks for the analyzer on each serial device and prints one line per device:\n"
+     "         device, status (0 nothing recognised, 1 analyzer in local mode, 2 analyzer),\n"
+     "         type, serial number, firmware (\"-\" where empty). For status 0 a line on standard\n"
+     "         error says why: the device cannot be opened (it does not exist, is a folder or a\n"
+     "         plain file, or the user may not use it) or no analyzer answered. Exit status: 0,\n"
+     "         or 1 when a device could not be opened.\n"},
+    {"measure", "  zur880-host measure [--device PATH] [OPTIONS] TEST...\n",
+     "measure  Connects to the analyzer, runs each TEST in order on that one connection,\n"
+     "         disconnects, and prints one line per test that ran:\n"
+     "           code=N pc=N lead=N state=completed|overflow|aborted|not-performed value=V unit=U\n"
+     "         TEST is CODE:PC or CODE:PC:LEAD.\n"
+     "           CODE  1 mains voltage, 2 protective earth, 3 insulation mains, 4 insulation applied parts,\n"
+     "                 5 earth leakage, 6 enclosure leakage, 7 patient leakage, 8 patient auxiliary,\n"
+     "                 9 mains on applied part, 10 device leakage (alternative), 11 patient leakage\n"
+     "                 (alternative), 12 differential current\n"
+     "           PC    1 off, 2 open neutral, 3 normal, 4 open earth, 5 to 7 the same three reversed\n"
+     "           LEAD  0 all, 1 to 10 one lead (RA, RL, LA, LL, V1 to V6); the test's default when left out\n"
+     "         Without --device, measure drives a simulated analyzer inside this program (in real\n"
+     "         time): its readings are invented, not measured, and a line on standard error says so.\n"
+     "\n"
+     "Options of measure:\n"
+     "  --device PATH               the analyzer's serial device\n"
+     "  --calibrate                 zero the protective-earth test lead first\n"
+     "  --load iec|aami             the analyzer's test load (default aami)\n"
+     "  --stop-before               stop screen before each change of the outlet's power\n"
+     "  --stop-after                stop screen after each change instead of the settling countdown\n"
+     "  --on SECONDS                settling time after the outlet switches on (default 2)\n"
+     "  --off SECONDS               settling time after it switches off (default 0)\n"
+     "  --power-off-screen before|after   when the power-off screen comes (default after)\n"
+     "  --map-polarity normal|reverse     the run option MAPPolarity (default normal); no test's\n"
+     "                              command uses it: the mains on applied part (test 9) follows PC,\n"
+     "                              reversed under 5 to 7\n"
+     "  --operator continue|stop    continue at every stop screen and let countdowns run out\n"
+     "                              (default), or choose Stop Test on the first screen\n"
+     "  --abort-after MS            the operator's Stop, MS milliseconds into the command, which opens\n"
+     "                              the analyzer first (while no test runs, as soon as one does)\n"
+     "  --gui                       real windows: the screens wait for a person (needs a display)\n"
+     "  --transcript FILE           with the simulated analyzer: write what it received to FILE\n"
+     "                              (checked before the analyzer is opened)\n"
+     "\n"
+     "SIGINT, SIGTERM and SIGHUP act as the operator's Stop: the analyzer is switched off and\n"
+     "returned to local mode, what was measured is kept, and the exit status is 2; a third signal\n"
+     "ends the program at once.\n"
+     "\n"
+     "Exit status of measure: 0 every test ran, 2 the operator stopped, 1 any other failure (the\n"
+     "numbered error on standard error, once, with the number of the failure itself). Without\n"
+     "--gui, messages for the operator go to standard error.\n"},
+    {"version", "  zur880-host version\n", "version  Prints the program's version (also: zur880-host --version).\n"},
+};
+
+const CommandHelp* findCommand(const QString& name)
+{
+    for (const CommandHelp& c : kCommands)
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+QString usage(const CommandHelp* only)
+{
+    QString text = QStringLiteral("Usage:\n");
+    for (const CommandHelp& c : kCommands)
+        if (!only || only == &c)
+            text += QString::fromUtf8(c.synopsis);
+    if (!only)
+        text += QStringLiteral("  zur880-host COMMAND --help\n");
+    for (const CommandHelp& c : kCommands)
+        if (!only || only == &c)
+            text += QLatin1Char('\n') + QString::fromUtf8(c.text);
+    return text;
+}
+
+const QString kSource = QStringLiteral("zur880-host");
 const char* const kSimulatedNotice = "simulated analyzer (no --device): the readings below are invented, not measured";
 
 [[noreturn]] void usageError(const QString& why)
@@ -177,15 +213,22 @@ int probe(const QStringList& devices)
         usageError(QStringLiteral("probe needs at least one device"));
     vti::CZurMlcQuery query;
     int port = 1;
+    int rc = 0;
     for (const QString& device : devices) {
         host::HostPortConfig::setRunDevice(port, device);
         const vti::MtiQueryRecord r = query.QueryMTI(port);
         std::printf("%s\t%d\t%s\t%s\t%s\n", qPrintable(device), r.status, qPrintable(field(r.type)), qPrintable(field(r.serialNumber)),
                     qPrintable(field(r.firmware)));
         std::fflush(stdout);
+        if (!query.PortFailure().isEmpty()) {
+            std::fprintf(stderr, "zur880-host: %s cannot be opened: %s\n", qPrintable(device), qPrintable(query.PortFailure()));
+            rc = 1;
+        } else if (r.status == 0) {
+            std::fprintf(stderr, "zur880-host: %s: no analyzer answered\n", qPrintable(device));
+        }
         ++port;
     }
-    return 0;
+    return rc;
 }
 
 struct MeasureOptions {
@@ -254,10 +297,7 @@ MeasureOptions parseMeasure(const QStringList& args)
                 usageError(QStringLiteral("%1 needs a value").arg(a));
             return args[++i];
         };
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        } else if (a == QLatin1String("--device"))
+        if (a == QLatin1String("--device"))
             o.device = value();
         else if (a == QLatin1String("--calibrate"))
             o.calibrate = true;
@@ -304,6 +344,8 @@ MeasureOptions parseMeasure(const QStringList& args)
         usageError(QStringLiteral("measure needs at least one test"));
     if (!o.transcript.isEmpty() && !o.device.isEmpty())
         usageError(QStringLiteral("--transcript is for the simulated analyzer; zur880-sim keeps its own"));
+    if (args.contains(QStringLiteral("--transcript")) && o.transcript.isEmpty())
+        usageError(QStringLiteral("--transcript needs a file name"));
     return o;
 }
 
@@ -327,10 +369,15 @@ void printFailure(const platform::Error& e, const vti::CZurVti& instrument)
 int measure(const MeasureOptions& o)
 {
     constexpr int kPort = 1;
+    // Minutes of measuring are not to be lost to a file that cannot be written.
+    if (!o.transcript.isEmpty())
+        if (const QString why = platform::whyNotWritable(o.transcript); !why.isEmpty()) {
+            printError(platform::Error(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(o.transcript, why)));
+            return 1;
+        }
     std::unique_ptr<sim::InProcessAnalyzer> simulated;
     if (o.device.isEmpty()) {
-        std::printf("%s\n", kSimulatedNotice);
-        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", kSimulatedNotice);
         simulated = std::make_unique<sim::InProcessAnalyzer>(std::set<int>{kPort});
         simulated->analyzer().lineTiming = true;
     } else {
@@ -458,30 +505,103 @@ int measure(const MeasureOptions& o)
     }
 
     if (simulated && !o.transcript.isEmpty()) {
-        QFile f(o.transcript);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            std::fprintf(stderr, "zur880-host: cannot write %s\n", qPrintable(o.transcript));
+        const QString why = platform::replaceFile(o.transcript, simulated->analyzer().transcriptText().toLatin1());
+        if (!why.isEmpty()) {
+            printError(platform::Error(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(o.transcript, why)));
             return rc ? rc : 1;
         }
-        f.write(simulated->analyzer().transcriptText().toLatin1());
     }
     return rc;
+}
+
+// Real windows need a display, and Qt ends the program with an abort when it finds none. Where
+// nothing names one, there is none; otherwise Qt is offered the offscreen platform after the one
+// it would take, and landing there means that the display did not answer.
+bool displayOffered()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Returns whether the offscreen platform was added as the last resort (not when it was asked for).
+bool offerOffscreenLast()
+{
+    QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
+    if (platforms.isEmpty()) {
+        const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") == "wayland";
+        platforms = wayland ? "wayland;xcb" : "xcb";
+    }
+    if (platforms.split(';').contains("offscreen"))
+        return false;
+    qputenv("QT_QPA_PLATFORM", platforms + ";offscreen");
+    return true;
+}
+
+// While Qt looks for a platform: its notes on the ones that failed are ours to tell.
+void dropPlatformMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+void noDisplay(const QString& what)
+{
+    std::fprintf(stderr, "zur880-host: %s shows windows and needs a display, but none was found\n", qPrintable(what));
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const QString command = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+    QString command = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (command.isEmpty() || command == QLatin1String("--help") || command == QLatin1String("-h")) {
-        std::fputs(kUsage, command.isEmpty() ? stderr : stdout);
+        std::fputs(qPrintable(usage(nullptr)), command.isEmpty() ? stderr : stdout);
         return command.isEmpty() ? 1 : 0;
     }
+    if (command == QLatin1String("--version"))
+        command = QStringLiteral("version");
+    const CommandHelp* help = findCommand(command);
+    if (!help)
+        usageError(QStringLiteral("unknown command \"%1\"").arg(command));
     QStringList args;
     for (int i = 2; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::fputs(qPrintable(usage(help)), stdout);
+        return 0;
+    }
+
+    // The arguments first: a mistake in them is told before anything starts, a display included.
+    std::optional<MeasureOptions> measureOptions;
+    if (command == QLatin1String("version")) {
+        if (!args.isEmpty())
+            usageError(QStringLiteral("version takes no arguments"));
+        std::printf("zur880-host %s\n", ZUR880_VERSION);
+        return 0;
+    }
+    if (command == QLatin1String("measure"))
+        measureOptions = parseMeasure(args);
+    if (command == QLatin1String("edit") && !app::checkEditArguments(args))
+        return 1;
+    if (command == QLatin1String("run") && !app::checkRunArguments(args))
+        return 1;
+    if (command == QLatin1String("preferences")) {
+        QStringList rest = args;
+        rest.removeAll(QStringLiteral("--gui"));
+        if (!rest.isEmpty())
+            usageError(QStringLiteral("preferences takes no arguments"));
+    }
+
     const bool gui = args.contains(QStringLiteral("--gui")) || command == QLatin1String("edit") || command == QLatin1String("preferences");
-    if (!gui) {
+    const QString what = command == QLatin1String("run") || command == QLatin1String("measure") ? command + QStringLiteral(" --gui") : command;
+    bool offscreenMeansNoDisplay = false;
+    if (gui) {
+        if (!displayOffered()) {
+            noDisplay(what);
+            return 1;
+        }
+        offscreenMeansNoDisplay = offerOffscreenLast();
+    } else {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         // The windows nobody sees have nothing to say on the terminal; the serial log, when
@@ -491,7 +611,16 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%s\n", qPrintable(text));
         });
     }
+    std::optional<QtMessageHandler> quietPlatforms;
+    if (gui)
+        quietPlatforms = qInstallMessageHandler(dropPlatformMessages);
     QApplication app(argc, argv);
+    if (quietPlatforms)
+        qInstallMessageHandler(*quietPlatforms);
+    if (offscreenMeansNoDisplay && QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        noDisplay(what);
+        return 1;
+    }
     // A port number names the device that the run was given or that the host's settings name.
     platform::ScopedPortLookup ports(host::HostPortConfig::DevicePath);
 
@@ -499,14 +628,10 @@ int main(int argc, char** argv)
     if (gui)
         platform::setMessageBoxHandler(&guiBoxes);
 
-    if (command == QLatin1String("version")) {
-        std::printf("zur880-host %s\n", ZUR880_VERSION);
-        return 0;
-    }
     if (command == QLatin1String("probe"))
         return probe(args);
     if (command == QLatin1String("measure"))
-        return measure(parseMeasure(args));
+        return measure(*measureOptions);
     if (command == QLatin1String("edit"))
         return app::edit(args);
     if (command == QLatin1String("templates"))
@@ -517,7 +642,5 @@ int main(int argc, char** argv)
         return app::run(args);
     if (command == QLatin1String("report"))
         return app::report(args);
-    if (command == QLatin1String("preferences"))
-        return app::preferences(args);
-    usageError(QStringLiteral("unknown command \"%1\"").arg(command));
+    return app::preferences(args);
 }

@@ -27,9 +27,12 @@ struct HostTestBase::Staged {
 
 namespace {
 
-[[noreturn]] void raiseLoad(const QString& source, int32_t number)
+// The host's text of number, with why when it is given.
+[[noreturn]] void raiseLoad(const QString& source, int32_t number, const QString& why = QString())
 {
-    HostErrors::Raise(QString(), number, source, 4);
+    if (why.isEmpty())
+        HostErrors::Raise(QString(), number, source, 4);
+    HostErrors::RaiseAbout(QString(), number, source, 4, why);
 }
 
 // A whole number attribute; def when missing. A text that is not one fails the load.
@@ -40,7 +43,7 @@ int32_t wholeNumber(const XmlElementPtr& element, const QString& name, int32_t d
     bool ok = false;
     const int32_t n = element->GetAttribute(name).trimmed().toInt(&ok);
     if (!ok)
-        raiseLoad(source, ElementErrors::LoadFailed);
+        raiseLoad(source, ElementErrors::LoadFailed, QStringLiteral("%1 \"%2\" is not a whole number").arg(name, element->GetAttribute(name)));
     return n;
 }
 
@@ -49,7 +52,7 @@ QString storedName(const XmlElementPtr& element, const QString& attribute, const
 {
     const QString stored = element->GetAttribute(attribute);
     if (!own.isEmpty() && !stored.isEmpty() && stored != own)
-        raiseLoad(source, ElementErrors::LoadFailed);
+        raiseLoad(source, ElementErrors::LoadFailed, QStringLiteral("%1 \"%2\" is not the element's \"%3\"").arg(attribute, stored, own));
     return own.isEmpty() ? stored : own;
 }
 
@@ -105,10 +108,13 @@ void HostTestBase::Load(const XmlElementPtr& element, const LoadContextPtr& cont
     staged.plugInID = storedName(element, QStringLiteral("PlugIn"), m_plugInID, kSource);
     staged.className = storedName(element, QStringLiteral("ClassName"), m_className, kSource);
     if (!element->HasAttribute(QStringLiteral("TestID")))
-        raiseLoad(kSource, ElementErrors::LoadFailed);
+        raiseLoad(kSource, ElementErrors::LoadFailed, QStringLiteral("it has no TestID"));
     staged.testID = wholeNumber(element, QStringLiteral("TestID"), 0, kSource);
-    staged.typeID = wholeNumber(element, QStringLiteral("TypeID"), 0, kSource);
+    // What the stored element leaves out stays as the element was made (from its template).
+    staged.typeID = wholeNumber(element, QStringLiteral("TypeID"), m_typeID, kSource);
     staged.id = wholeNumber(element, QStringLiteral("ID"), 0, kSource);
+    staged.info = m_info;
+    staged.filter = m_filter;
 
     const XmlElementsPtr children = element->ChildElements();
     for (int32_t i = 0; i < children->Count(); ++i)

@@ -19,16 +19,17 @@
 //   </TestElement>
 //
 // - "PlugIn" and "ClassName" name the element's maker and class; "TestID" (a whole number, 0 or
-//   more) its test; "TypeID" and "ID" (whole numbers, 0 when missing) its type and its identity
-//   within the sequence.
+//   more) its test; "TypeID" (a whole number; the element's own when missing) its type and "ID"
+//   (0 when missing) its identity within the sequence.
 // - The configuration, limits and result are written and read by the objects themselves; the
 //   result is read through the element (ITestElement::Load of the "ResultItem"), which makes a
 //   fresh result object first.
 // - Each child is made through the element factory of its plug-in (ElementFactory.h), so it has
 //   its configuration, then loads itself.
 // - Loading is all or nothing: every part is read into new objects first and replaces the
-//   element's only when all of them could be read. A part that is not stored (configuration,
-//   limits, result) keeps what the element has; a group's children are replaced by the stored ones.
+//   element's only when all of them could be read. A part that is not stored (information,
+//   filter, configuration, limits, result) keeps what the element has, so an element made from a
+//   template keeps its template's; a group's children are replaced by the stored ones.
 // - Unknown child elements are passed over.
 #include "host/ElementFilter.h"
 #include "host/TestInfo.h"

@@ -65,6 +65,30 @@ void Raise(const QString& moduleKey, int32_t number, const QString& source, int3
     platform::raise(info);
 }
 
+void RaiseAbout(const QString& moduleKey, int32_t number, const QString& source, int32_t kind, const QString& detail)
+{
+    Q_UNUSED(moduleKey);
+    QString text = Text(number);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    platform::ErrorInfo info;
+    info.number = number;
+    info.source = source;
+    info.description = QStringLiteral("%1: %2.").arg(text, detail);
+    info.helpContext = kind;
+    platform::raise(info);
+}
+
+void RaiseAgain(const platform::Error& error, int32_t kind)
+{
+    platform::ErrorInfo info;
+    info.number = error.number();
+    info.source = error.source();
+    info.description = error.description().isEmpty() ? Text(info.number) : error.description();
+    info.helpContext = kind;
+    platform::raise(info);
+}
+
 void Forward(const platform::Error& error, const QString& source)
 {
     platform::ErrorInfo info = error.info();

@@ -55,8 +55,17 @@ namespace HostErrors {
 [[noreturn]] void Raise(const QString& moduleKey, int32_t number, const QString& source, int32_t kind,
                         const QVariantList& args = {});
 
+// Raise, with what the error is about or why it was raised added to the host's text:
+// "The test element cannot be loaded: it has no TestID."
+[[noreturn]] void RaiseAbout(const QString& moduleKey, int32_t number, const QString& source, int32_t kind, const QString& detail);
+
 // Raises error again with source as the place that passed it on; number and text are kept.
 [[noreturn]] void Forward(const platform::Error& error, const QString& source);
+
+// Raises a host-numbered error again as Raise does, with its number and source and the kind
+// given; its text stays as it is (the host's text with what was added to it, such as the element
+// it is about), or is the host's text when it has none.
+[[noreturn]] void RaiseAgain(const platform::Error& error, int32_t kind);
 
 // The host's text for one of its numbers, with args filled in; empty for an unknown number.
 QString Text(int32_t number, const QVariantList& args = {});

@@ -2,6 +2,7 @@
 
 #include "host/HostUtils.h"
 #include "platform/Error.h"
+#include "platform/FileWrite.h"
 
 #include <QFile>
 #include <cfloat>
@@ -154,12 +155,9 @@ public:
 
     void Save(const QString& path) const override
     {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            platform::raise(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(path, f.errorString()));
-        const QByteArray bytes = Xml().toUtf8();
-        if (f.write(bytes) != bytes.size())
-            platform::raise(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(path, f.errorString()));
+        const QString why = platform::replaceFile(path, Xml().toUtf8());
+        if (!why.isEmpty())
+            platform::raise(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(path, why));
     }
 
     XmlElementPtr wrap(pugi::xml_node n) { return std::make_shared<Element>(shared_from_this(), n); }

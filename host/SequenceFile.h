@@ -19,6 +19,8 @@ namespace host::SequenceFile {
 
 // The root of the file is not "Sequence".
 constexpr int32_t errNotASequence = int32_t(0x8004A2E0);
+// The file holds what a run cannot perform (raised by the host application's checks).
+constexpr int32_t errCannotRun = int32_t(0x8004A2E1);
 
 // The file's document. A missing file raises the run time's error 53, an unreadable one 75, a
 // malformed one platform::errors::XmlMalformed, another root errNotASequence.

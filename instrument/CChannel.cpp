@@ -80,6 +80,8 @@ void CChannel::OpenPort(int32_t iPort)
             comm.close();
         comm.open(iPort, ZurProtocol::LineSettings);
         name = nameOf(iPort, comm.device());
+        if (!comm.openFailure().isEmpty())
+            name += QStringLiteral(": ") + comm.openFailure();
         MError::CheckPortStatus(comm.status());
         comm.discardInput();
         m_port = int16_t(iPort);

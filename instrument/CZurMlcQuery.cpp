@@ -73,11 +73,16 @@ MtiQueryRecord CZurMlcQuery::QueryMTI(int32_t iPort)
 {
     m_serialNo.clear();
     m_fwVersion.clear();
+    m_portFailure.clear();
     MtiQueryRecord record;
     // Nothing to find on a port that cannot be opened (missing, or held by another program).
     try {
         OpenPort(iPort);
     } catch (const platform::Error&) {
+        if (mfrmPort) {
+            platform::SerialLine& comm = mfrmPort->Comm();
+            m_portFailure = comm.openFailure().isEmpty() ? comm.status() : comm.openFailure();
+        }
         ClosePort();
         return record;
     }

@@ -33,6 +33,9 @@ public:
     QString FWVersion() override { return m_fwVersion; }
     // A port that cannot be opened gives the empty record (status 0).
     MtiQueryRecord QueryMTI(int32_t iPort) override;
+    // Why the last query's port could not be opened, in the system's words where it gives them
+    // ("Port not found" where it does not); empty when it opened.
+    QString PortFailure() const { return m_portFailure; }
 
 private:
     void OpenPort(int32_t port);
@@ -44,6 +47,7 @@ private:
     bool m_timeOut = false;
     QString m_serialNo;
     QString m_fwVersion;
+    QString m_portFailure;
 };
 
 }  // namespace vti

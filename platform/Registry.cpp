@@ -1,13 +1,13 @@
 #include "platform/Registry.h"
 
 #include "platform/Error.h"
+#include "platform/FileWrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <filesystem>
@@ -150,21 +150,10 @@ void save(const Loaded& l)
     }
     const QString path = Registry::filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        raise(errors::RegistryWrite, kSource, QStringLiteral("The registry file %1 cannot be written: %2").arg(path, f.errorString()));
-    }
-    f.write(QJsonDocument(keys).toJson(QJsonDocument::Indented));
-    // A write cut short (a full disk) shows in the flush; committing it anyway would put a
-    // truncated file in place of a good one.
-    const bool written = f.flush();
-    const QString why = f.errorString();
-    if (!written)
-        f.cancelWriting();
-    if (!written || !f.commit()) {
+    const QString why = replaceFile(path, QJsonDocument(keys).toJson(QJsonDocument::Indented));
+    if (!why.isEmpty()) {
         cache().loaded.reset();
-        raise(errors::RegistryWrite, kSource,
-              QStringLiteral("The registry file %1 cannot be written: %2").arg(path, written ? f.errorString() : why));
+        raise(errors::RegistryWrite, kSource, QStringLiteral("The registry file %1 cannot be written: %2").arg(path, why));
     }
     cache() = Cache{stampOf(path), std::make_shared<const Loaded>(l)};
 }

@@ -3,14 +3,20 @@
 #include "platform/Error.h"
 #include "platform/MessageLoop.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSocketNotifier>
 #include <utility>
 
+#include <cerrno>
+#include <cstring>
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -24,6 +30,31 @@ PortLookup& portLookup()
 {
     static PortLookup lookup;
     return lookup;
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A device the user may not open: on most systems serial devices belong to a group whose members
+// may use them.
+QString permissionDenied(const QString& path)
+{
+    QString owner;
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    const mode_t groupUse = S_IRGRP | S_IWGRP;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & groupUse) == groupUse)
+        if (const struct group* g = ::getgrgid(st.st_gid))
+            owner = QString::fromLocal8Bit(g->gr_name);
+#endif
+    const QString why = systemReason(EACCES);
+    if (owner.isEmpty())
+        return why;
+    return QStringLiteral("%1: only members of the group \"%2\" may use it (serial adapters usually belong to \"dialout\"): "
+                          "add the user to the group and log in again")
+        .arg(why, owner);
 }
 
 // Errors after which the device cannot be used any more (unplugged, gone, failing).
@@ -58,15 +89,27 @@ public:
         }
         const QString path = devicePathForPort(port);
         m_device = path;
-        if (!QFileInfo::exists(path)) {
+        m_openFailure.clear();
+        const QFileInfo file(path);
+        if (!file.exists()) {
             m_status = QStringLiteral("Port not found");
+            m_openFailure = systemReason(ENOENT);
+            return;
+        }
+        if (file.isDir() || file.isFile()) {
+            m_status = QStringLiteral("Not a serial device");
+            m_openFailure = file.isDir() ? QStringLiteral("it is a folder, not a serial device") : QStringLiteral("it is a plain file, not a serial device");
             return;
         }
         m_port.setPortName(path);
         if (!m_port.open(QIODevice::ReadWrite)) {
+            m_openFailure = m_port.errorString();
             switch (m_port.error()) {
             case QSerialPort::DeviceNotFoundError: m_status = QStringLiteral("Port not found"); break;
             case QSerialPort::PermissionError:
+                m_openFailure = permissionDenied(path);
+                m_status = QStringLiteral("Port unavailable");
+                break;
             case QSerialPort::OpenError: m_status = QStringLiteral("Port unavailable"); break;
             default: m_status = m_port.errorString(); break;
             }
@@ -95,6 +138,7 @@ public:
     QString status() const override { return m_status; }
     QString failure() const override { return m_failure; }
     QString device() const override { return m_device; }
+    QString openFailure() const override { return m_openFailure; }
 
     void discardInput() override
     {
@@ -194,6 +238,7 @@ private:
     QString m_status;
     QString m_failure;
     QString m_device;
+    QString m_openFailure;
     std::unique_ptr<QSocketNotifier> m_hangUp;
     int m_watchFd = -1;
 };
@@ -272,6 +317,7 @@ public:
     }
     QString failure() const override { return m_line->failure(); }
     QString device() const override { return m_line->device(); }
+    QString openFailure() const override { return m_line->openFailure(); }
 
 private:
     // The lines of what is written; a text without a final CR LF is one more line.

@@ -43,6 +43,9 @@ public:
     virtual QString failure() const { return {}; }
     // The device the opened port stands for (a path), or empty where there is nothing to name.
     virtual QString device() const { return {}; }
+    // Why the last open failed, in the system's words, or empty: the device is missing, a folder
+    // or a plain file, or the user may not use it.
+    virtual QString openFailure() const { return {}; }
     // Told once when the line fails, also while nothing is being said; failure() then says why.
     // The line must not be destroyed from inside.
     std::function<void()> onFailure;

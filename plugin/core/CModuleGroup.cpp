@@ -41,9 +41,10 @@ void CModuleGroup::Load(const host::XmlElementPtr& element, const host::LoadCont
         if (!element)
             MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the element to load"));
         if (element->Name() != QLatin1String("Module"))
-            host::HostErrors::Raise(kZUR880, host::HostErrors::WrongElement, kSource, 1);
+            host::HostErrors::RaiseAbout(kZUR880, host::HostErrors::WrongElement, kSource, 1,
+                                         QStringLiteral("<%1> is no <Module>").arg(element->Name()));
         if (element->GetAttribute(QStringLiteral("ID")).isEmpty())
-            host::HostErrors::Raise(kZUR880, host::HostErrors::MissingID, kSource, 1);
+            host::HostErrors::RaiseAbout(kZUR880, host::HostErrors::MissingID, kSource, 1, QStringLiteral("a <Module> without ID"));
         // The members are not here yet: nothing is passed on.
         m_id = MXmlUtils::GetNumberAttribute(element, QStringLiteral("ID"), m_id);
         m_classID = MXmlUtils::GetNumberAttribute(element, QStringLiteral("Class"), m_classID);

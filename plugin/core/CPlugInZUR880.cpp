@@ -37,6 +37,12 @@ const QString kTestElement = QStringLiteral("TestElement");
     host::HostErrors::Raise(kPlugInID, number, kSource, kind);
 }
 
+// The host's text of number with the template file it is about.
+[[noreturn]] void raiseAbout(int32_t number, int32_t kind, const QString& about)
+{
+    host::HostErrors::RaiseAbout(kPlugInID, number, kSource, kind, about);
+}
+
 // The run time's number of a file-system error (52 to 76), or 0 for any other error.
 int32_t fileErrorOf(int32_t number)
 {
@@ -208,11 +214,14 @@ std::shared_ptr<host::ITestContainer> CPlugInZUR880::LoadTemplates(const CPlugIn
             });
         return container;
     } catch (const platform::Error& e) {
+        const QString file = setup.Configuration();
         const int32_t fileError = fileErrorOf(e.number());
         if (fileError == 53)
-            raise(host::HostErrors::TemplateNotFound, 3);
+            raiseAbout(host::HostErrors::TemplateNotFound, 3, file);
         if (fileError != 0)
-            raise(host::HostErrors::TemplateUnreadable, 3);
+            raiseAbout(host::HostErrors::TemplateUnreadable, 3, e.description().contains(file) ? e.description() : file);
+        if (e.number() == host::HostErrors::TemplateInvalid && !e.description().contains(file))
+            raiseAbout(host::HostErrors::TemplateInvalid, 1, file);
         MErrorTail::PassOn(e, {host::HostErrors::TemplateInvalid}, kSource);
     }
 }
@@ -322,7 +331,23 @@ host::TestElementPtr CPlugInZUR880::CreateStoredElement(const QString& className
     const auto made = found ? m_templateClasses.find(found.get()) : m_templateClasses.end();
     if (made == m_templateClasses.end() || made->second != className)
         return nullptr;
-    return CreateTest(testID);
+    const host::TestElementPtr copy = CreateTest(testID);
+    if (copy)
+        GiveTemplateStandards(copy);
+    return copy;
+}
+
+void CPlugInZUR880::GiveTemplateStandards(const host::TestElementPtr& copy)
+{
+    if (!copy || !m_tests)
+        return;
+    const host::TestElementPtr model = m_tests->FindElement(copy->TestID());
+    const host::StandardSetPtr standards = model && model->Limits() ? model->Limits()->Standards() : nullptr;
+    for (int32_t i = 1; standards && copy->Limits() && i <= standards->Count(); ++i)
+        copy->Limits()->CreateStandard(standards->Item(i)->Identifier(), standards->Item(i)->Name());
+    if (const auto group = host::query<host::ITestContainer>(copy))
+        for (const host::TestElementPtr& child : group->NewEnum())
+            GiveTemplateStandards(child);
 }
 
 std::shared_ptr<host::IConfigData> CPlugInZUR880::CreateDUTData()

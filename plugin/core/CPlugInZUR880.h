@@ -96,8 +96,13 @@ public:
     // Whether start-up succeeded.
     bool Initialized() const { return m_initialized; }
     // What a stored element of className and testID is made as before it loads: a copy of its
-    // template (CreateTest); null when there is none or the template is of another class.
+    // template (CreateTest) with the standards of its template (GiveTemplateStandards), so that
+    // what the stored element leaves out is its template's; null when there is none or the
+    // template is of another class.
     host::TestElementPtr CreateStoredElement(const QString& className, int32_t testID);
+    // Gives every element of copy (made by CreateTest) a new standard for each standard of its
+    // template, in the current nomenclature, as the host makes the limits of a new copy.
+    void GiveTemplateStandards(const host::TestElementPtr& copy);
 
 protected:
     std::shared_ptr<CPlugInSetup> m_plugInSetup;

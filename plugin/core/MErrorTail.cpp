@@ -9,7 +9,7 @@ namespace plugin::MErrorTail {
 void PassOn(const platform::Error& error, std::initializer_list<int32_t> ownNumbers, const QString& source)
 {
     if (std::find(ownNumbers.begin(), ownNumbers.end(), error.number()) != ownNumbers.end())
-        host::HostErrors::Raise(QStringLiteral("ZUR880"), error.number(), error.source(), 1);
+        host::HostErrors::RaiseAgain(error, 1);
     host::HostErrors::Forward(error, source);
 }
 

@@ -7,8 +7,8 @@
 namespace plugin::MErrorTail {
 
 // A caught error whose number is one of the operation's own is raised again through the host
-// with the same number, the caught error's source and the kind 1; any other error is forwarded
-// with the operation's source.
+// with the same number, the caught error's source and text and the kind 1; any other error is
+// forwarded with the operation's source.
 [[noreturn]] void PassOn(const platform::Error& error, std::initializer_list<int32_t> ownNumbers, const QString& source);
 
 // Raises the run time's "Object required" for a call on a missing object.

@@ -18,8 +18,9 @@ TEST(HostCommands, MeasureAndProbeAgainstTheSimulatorOnAPseudoTerminal)
     SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript()});
     ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
     HostRun r = host({QStringLiteral("probe"), sim.devicePath(), QStringLiteral("/dev/zur880-none")});
-    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_EQ(r.exitCode, 1);  // one device could not be opened
     EXPECT_EQ(r.out, QStringLiteral("%1\t1\tZUR880\t-\t-\n/dev/zur880-none\t0\t-\t-\t-\n").arg(sim.devicePath()));
+    EXPECT_EQ(r.err, QStringLiteral("zur880-host: /dev/zur880-none cannot be opened: No such file or directory\n"));
 
     r = host({QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--load"), QStringLiteral("iec"), QStringLiteral("1:1")});
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
@@ -40,9 +41,10 @@ TEST(HostCommands, MeasureAgainstTheAnalyzerInItsOwnProcess)
     HostRun r = host({QStringLiteral("measure"), QStringLiteral("--transcript"), transcript, QStringLiteral("--operator"), QStringLiteral("stop"),
                   QStringLiteral("--stop-before"), QStringLiteral("7:3"), QStringLiteral("2:1")});
     EXPECT_EQ(r.exitCode, 2);
-    // Invented readings say so first.
-    EXPECT_EQ(r.out, QStringLiteral("simulated analyzer (no --device): the readings below are invented, not measured\n"
-                                    "code=7 pc=3 lead=0 state=aborted value=0 unit=uA\n"));
+    // Invented readings say so first, beside them.
+    EXPECT_EQ(r.out, QStringLiteral("code=7 pc=3 lead=0 state=aborted value=0 unit=uA\n"));
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("simulated analyzer (no --device): the readings below are invented, not measured\n")))
+        << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(QStringLiteral("stopped by the operator"))) << qPrintable(r.err);
     QFile f(transcript);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -60,7 +62,7 @@ TEST(HostCommands, MeasureStopsTheTestWhenItsStopFellDuringTheOpening)
     const HostRun r = host({QStringLiteral("measure"), QStringLiteral("--transcript"), transcript, QStringLiteral("--abort-after"),
                             QStringLiteral("1000"), QStringLiteral("3:1"), QStringLiteral("1:1")});
     EXPECT_EQ(r.exitCode, 2) << qPrintable(r.err);
-    EXPECT_TRUE(r.out.endsWith(QStringLiteral("\ncode=3 pc=1 lead=-1 state=aborted value=0 unit=MOhm\n"))) << qPrintable(r.out);
+    EXPECT_EQ(r.out, QStringLiteral("code=3 pc=1 lead=-1 state=aborted value=0 unit=MOhm\n"));
     QFile f(transcript);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QStringList lines;

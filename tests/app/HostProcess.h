@@ -3,21 +3,52 @@
 // build as ZUR880_HOST_PATH).
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <csignal>
+#include <grp.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 struct HostRun {
     int exitCode = -1;
     QString out;
     QString err;
+    bool crashed = false;
 };
 
-inline HostRun host(const QStringList& arguments)
+// How the program is started besides its arguments.
+struct HostSetup {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The most bytes the program may write into a file, as on a full disk; -1: no limit.
+    long long fileSizeLimit = -1;
+    // The user and group it runs as (a test run as root can start it as another user); -1: the test's.
+    int uid = -1;
+    int gid = -1;
+};
+
+inline HostRun host(const QStringList& arguments, const HostSetup& setup = {})
 {
     QProcess p;
+    p.setProcessEnvironment(setup.environment);
+    p.setChildProcessModifier([setup] {
+        if (setup.fileSizeLimit >= 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = rlim_t(setup.fileSizeLimit);
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (setup.gid >= 0 && (setgroups(0, nullptr) != 0 || setgid(gid_t(setup.gid)) != 0))
+            _exit(126);
+        if (setup.uid >= 0 && setuid(uid_t(setup.uid)) != 0)
+            _exit(126);
+    });
     p.start(QStringLiteral(ZUR880_HOST_PATH), arguments);
     p.waitForFinished(120000);
-    return HostRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return HostRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()),
+                   p.exitStatus() == QProcess::CrashExit};
 }
 
 // The text of a file, empty when it cannot be read.

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                     4,
                     {"test=200 key=::ST value=230.4 unit=V status=passed", "test=400 key=::ST value=none unit=Ohm status=not measured"},
                     "",
-                    "gave no reading for \"400\"",
+                    "gave no reading for \"Protective earth resistance\"",  // a hand-written test has its template's name
                     1,
                     " 230\\.4 V "},
         // Over range is a reading: judged, here failed.

@@ -80,7 +80,10 @@ TEST_F(SequenceCommands, AWholeDeviceCheckRunsInTheProgramOnSimulatedTimeAndIsJu
     // The CF part's 12.5 uA are above its 10 uA for patient leakage under normal condition.
     EXPECT_EQ(r.exitCode, 3) << qPrintable(r.err);
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines.value(0), QStringLiteral("simulated analyzer (no --device), on simulated time: the readings below are invented, not measured"));
+    // Invented readings say so, beside them: standard output holds only the readings.
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("simulated analyzer (no --device), on simulated time: the readings below are invented, not measured\n")))
+        << qPrintable(r.err);
+    EXPECT_EQ(lines.filter(QStringLiteral("test=")), lines);
     EXPECT_TRUE(lines.contains(QStringLiteral("test=400 key=::ST value=0.112 unit=Ohm status=passed"))) << qPrintable(r.out);
     EXPECT_TRUE(lines.contains(QStringLiteral("test=910 key=::1::BF value=12.5 unit=uA status=passed")));
     EXPECT_TRUE(lines.contains(QStringLiteral("test=910 key=::2::CF value=12.5 unit=uA status=failed")));
@@ -228,7 +231,7 @@ TEST_F(SequenceCommands, AFileThatCannotRunGivesANumberedError)
 {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<Sequence><TestElement PlugIn=\"ZUR880\" ClassName=\"olvexZUR880.CTestGroup\" TestID=\"4242\"/></Sequence>");
+    f.write("<Sequence><TestElement PlugIn=\"ZUR880\" ClassName=\"olvexZUR880.CTestGroup\" TestID=\"4242\" ID=\"1\"/></Sequence>");
     f.close();
     HostRun r = run({});
     EXPECT_EQ(r.exitCode, 1);

@@ -4,6 +4,8 @@
 #include "support/TempRegistry.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -97,6 +99,7 @@ TEST(Registry, AWriteCutShortFailsAndKeepsTheFileThatWasThere)
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(e.number(), errors::RegistryWrite);
+        EXPECT_TRUE(e.description().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << qPrintable(e.description());
     }
     Registry::reload();
     EXPECT_EQ(Registry::value(kKey, QStringLiteral("Nomenclature")), RegValue::number(1));

@@ -484,7 +484,23 @@ TEST_F(ShippedTemplates, AStoredElementIsMadeFromItsTemplateBeforeItLoads)
     EXPECT_EQ(multi->Unit(), QStringLiteral("uA"));
     EXPECT_TRUE(multi->RequireModules());
     EXPECT_EQ(multi->ID(), 7);
-    EXPECT_EQ(multi->Limits()->Standards()->Count(), 0);  // nothing stored: the limits are made anew
+    // What it leaves out is its template's: its texts and its limits, made anew in the current
+    // terms.
+    const host::TestElementPtr model = templateOf(1020);
+    EXPECT_EQ(multi->Info()->Title(), model->Info()->Title());
+    EXPECT_FALSE(multi->Info()->Title().isEmpty());
+    const host::StandardSetPtr standards = multi->Limits()->Standards();
+    ASSERT_TRUE(standards);
+    ASSERT_EQ(standards->Count(), model->Limits()->Standards()->Count());
+    ASSERT_GE(standards->Count(), 1);
+    EXPECT_EQ(standards->Item(1)->Name(), model->Limits()->Standards()->Item(1)->Name());
+    EXPECT_NE(standards->Item(1), model->Limits()->Standards()->Item(1));
+    // What it stores is its own, none of its limits too.
+    const host::TestElementPtr stored = loadStored(QStringLiteral(
+        "<TestElement PlugIn=\"ZUR880\" ClassName=\"olvexZUR880.CTestMulti\" TestID=\"1020\" TypeID=\"5\" ID=\"7\">"
+        "<Info><Name>Own</Name></Info><ExpectedResult/></TestElement>"));
+    EXPECT_EQ(stored->Info()->Title(), QStringLiteral("Own"));
+    EXPECT_FALSE(stored->Limits()->Standards() && stored->Limits()->Standards()->Count() > 0);
 
     // A stored group keeps its own children, each made from its template.
     const auto group = std::dynamic_pointer_cast<CTestGroup>(loadStored(QStringLiteral(

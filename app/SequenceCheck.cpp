@@ -1,0 +1,178 @@
+#include "app/SequenceCheck.h"
+
+#include "host/SequenceFile.h"
+#include "platform/Error.h"
+#include "plugin/core/CModuleSetup.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+const QString kZUR880 = QStringLiteral("ZUR880");
+constexpr int32_t kPosts = plugin::CModuleSetup::MaxLeadPosts;
+
+std::vector<host::XmlElementPtr> childrenOf(const host::XmlElementPtr& element, const QString& name = QString())
+{
+    std::vector<host::XmlElementPtr> out;
+    const host::XmlElementsPtr children = element ? element->ChildElements() : nullptr;
+    for (int32_t i = 0; children && i < children->Count(); ++i)
+        if (name.isEmpty() || children->Item(i)->Name() == name)
+            out.push_back(children->Item(i));
+    return out;
+}
+
+QString ordinal(std::size_t n)
+{
+    const std::size_t tens = n % 100;
+    const char* suffix = tens >= 11 && tens <= 13 ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+    return QStringLiteral("%1%2").arg(n).arg(QLatin1String(suffix));
+}
+
+// A whole number attribute, or nothing when it is missing or is no whole number.
+std::optional<int32_t> wholeNumber(const host::XmlElementPtr& element, const QString& name)
+{
+    bool ok = false;
+    const int32_t n = element->GetAttribute(name).trimmed().toInt(&ok);
+    return ok ? std::optional<int32_t>(n) : std::nullopt;
+}
+
+class Check {
+public:
+    explicit Check(const QString& path) : m_path(path) {}
+
+    [[noreturn]] void refuse(const QString& where, const QString& why) const
+    {
+        platform::raise(host::SequenceFile::errCannotRun, QStringLiteral("zur880-host"),
+                        QStringLiteral("%1: %2: %3").arg(m_path, where, why));
+    }
+
+    // The ModuleSetup inside a "PlugInData"; owner names whose modules they are.
+    void moduleSetup(const host::XmlElementPtr& data, const QString& owner) const
+    {
+        const host::XmlElementPtr setup = data->FindChild(QStringLiteral("ModuleSetup"));
+        if (!setup)
+            return;
+        std::map<int32_t, QString> ids;
+        int32_t posts = 0;
+        std::size_t position = 0;
+        for (const host::XmlElementPtr& entry : childrenOf(setup)) {
+            const QString name = moduleName(entry, owner, ++position);
+            if (entry->Name() != QLatin1String("Module"))
+                refuse(QStringLiteral("the module setup of %1").arg(owner), QStringLiteral("it holds <%1>, which is no Module").arg(entry->Name()));
+            module(entry, name, ids, true);
+            posts += *wholeNumber(entry, QStringLiteral("Leads"));
+            if (entry->GetAttribute(QStringLiteral("Group")) != QLatin1String("True"))
+                continue;
+            std::size_t member = 0;
+            for (const host::XmlElementPtr& m : childrenOf(entry, QStringLiteral("Module")))
+                module(m, QStringLiteral("the %1 member of %2").arg(ordinal(++member), name), ids, false);
+        }
+        if (posts > kPosts)
+            refuse(QStringLiteral("the module setup of %1").arg(owner),
+                   QStringLiteral("its modules need %1 lead posts, the analyzer has %2").arg(posts).arg(kPosts));
+    }
+
+    // The "ModuleOptions" of a test group's configuration.
+    void moduleOptions(const host::XmlElementPtr& options, const QString& owner) const
+    {
+        for (const host::XmlElementPtr& child : childrenOf(options)) {
+            if (child->Name() == QLatin1String("PlugInData"))
+                moduleSetup(child, owner);
+            else if (child->Name() != QLatin1String("FilterItem"))
+                refuse(owner, QStringLiteral("its ModuleOptions hold <%1>, which is no FilterItem").arg(child->Name()));
+            else if (child->GetAttribute(QStringLiteral("Name")).isEmpty())
+                refuse(owner, QStringLiteral("its ModuleOptions hold a FilterItem without a Name"));
+        }
+    }
+
+    // Every test element at every depth, in file order.
+    void elements(const host::XmlElementPtr& parent)
+    {
+        for (const host::XmlElementPtr& element : childrenOf(parent, QStringLiteral("TestElement"))) {
+            const QString testID = element->GetAttribute(QStringLiteral("TestID"));
+            ++m_elements;
+            const std::optional<int32_t> id = wholeNumber(element, QStringLiteral("ID"));
+            if (!element->HasAttribute(QStringLiteral("ID")))
+                refuse(QStringLiteral("the %1 test element (TestID %2)").arg(ordinal(m_elements), testID), QStringLiteral("it has no ID"));
+            const QString name = QStringLiteral("test element %1 (TestID %2)").arg(element->GetAttribute(QStringLiteral("ID")), testID);
+            if (!id || *id < 1)
+                refuse(name, QStringLiteral("its ID is not a whole number from 1"));
+            if (const auto [it, added] = m_elementIDs.emplace(*id, testID); !added)
+                refuse(name, QStringLiteral("the test element with TestID %1 has that ID too").arg(it->second));
+            for (const host::XmlElementPtr& data : childrenOf(element, QStringLiteral("PlugInData")))
+                for (const host::XmlElementPtr& options : childrenOf(data, QStringLiteral("ModuleOptions")))
+                    moduleOptions(options, name);
+            elements(element);
+        }
+    }
+
+private:
+    static QString moduleName(const host::XmlElementPtr& module, const QString& owner, std::size_t position)
+    {
+        // A module is known by the field that names it, else by its first field.
+        QString code;
+        const std::vector<host::XmlElementPtr> items = childrenOf(module, QStringLiteral("Item"));
+        for (const host::XmlElementPtr& item : items)
+            if (item->GetAttribute(QStringLiteral("Key")) == QLatin1String("True"))
+                code = item->Text();
+        if (code.isEmpty() && !items.empty())
+            code = items.front()->Text();
+        const QString id = module->GetAttribute(QStringLiteral("ID"));
+        const QString which = id.isEmpty() ? QStringLiteral("the %1 module").arg(ordinal(position)) : QStringLiteral("module %1").arg(id);
+        return QStringLiteral("%1%2 of %3").arg(which, code.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(code), owner);
+    }
+
+    // One module or group entry (entry: it takes posts of its own); members of a group share the
+    // group's posts and are checked for what they state.
+    void module(const host::XmlElementPtr& m, const QString& name, std::map<int32_t, QString>& ids, bool entry) const
+    {
+        const std::optional<int32_t> id = wholeNumber(m, QStringLiteral("ID"));
+        if (!id || *id < 1)
+            refuse(name, m->HasAttribute(QStringLiteral("ID")) ? QStringLiteral("its ID is not a whole number from 1") : QStringLiteral("it has no ID"));
+        if (const auto [it, added] = ids.emplace(*id, name); !added)
+            refuse(name, QStringLiteral("%1 has the same ID").arg(it->second));
+        const auto inRange = [&](const QString& attribute, int32_t low, int32_t high, const QString& what) {
+            if (!entry && !m->HasAttribute(attribute))
+                return;
+            const std::optional<int32_t> v = wholeNumber(m, attribute);
+            if (!v || *v < low || *v > high)
+                refuse(name, m->HasAttribute(attribute) ? QStringLiteral("%1 \"%2\" is not %3").arg(attribute, m->GetAttribute(attribute), what)
+                                                        : QStringLiteral("it has no %1").arg(attribute));
+        };
+        if (m->HasAttribute(QStringLiteral("Class")))
+            inRange(QStringLiteral("Class"), 1, 5, QStringLiteral("a module class (1 B, 2 BF, 3 CF, 4 non-isolated, 5 isolated)"));
+        inRange(QStringLiteral("Leads"), 1, kPosts, QStringLiteral("a number of leads from 1 to %1").arg(kPosts));
+        inRange(QStringLiteral("FirstLead"), 1, kPosts, QStringLiteral("a lead post from 1 to %1").arg(kPosts));
+        const std::optional<int32_t> leads = wholeNumber(m, QStringLiteral("Leads"));
+        const std::optional<int32_t> first = wholeNumber(m, QStringLiteral("FirstLead"));
+        if (leads && first && *first + *leads - 1 > kPosts)
+            refuse(name, QStringLiteral("its %1 leads from post %2 on would need posts up to %3, the analyzer has %4")
+                             .arg(*leads)
+                             .arg(*first)
+                             .arg(*first + *leads - 1)
+                             .arg(kPosts));
+    }
+
+    QString m_path;
+    std::size_t m_elements = 0;
+    std::map<int32_t, QString> m_elementIDs;
+};
+
+}  // namespace
+
+void checkSequence(const QString& path, const host::XmlDocumentPtr& document)
+{
+    Check check(path);
+    const host::XmlElementPtr root = document->RootElement();
+    for (const host::XmlElementPtr& data : childrenOf(root, QStringLiteral("PlugInData")))
+        if (data->GetAttribute(QStringLiteral("PlugIn")) == kZUR880)
+            check.moduleSetup(data, QStringLiteral("the device"));
+    check.elements(root);
+}
+
+}  // namespace app

@@ -1,0 +1,204 @@
+// What zur880-host does with the files it is given: a full disk leaves every file as it was, an
+// output that cannot be written is refused before the analyzer is opened, a sequence file that
+// cannot run is refused at once naming the element and why, and what a hand-written element
+// leaves out is its template's.
+#include "HostProcess.h"
+#include "sim/SimProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class SequenceFiles : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("device.xml"));
+
+    // A class I device with a BF module of 5 leads and a CF module of 1 lead, with the patient
+    // leakage group (its module options) and the mains voltage.
+    void SetUp() override
+    {
+        const HostRun r = host({"new", file, "--module", "ECG:BF:5", "--module", "Cath:CF:1", "900", "200"});
+        ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    }
+    QStringList filesInDir() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
+};
+
+}  // namespace
+
+TEST_F(SequenceFiles, AFullDiskLeavesEveryFileAsItWasAndSaysWhy)
+{
+    const QByteArray before = bytesOf(file);
+    const QString other = dir.filePath(QStringLiteral("other.xml"));
+    HostSetup full;
+    full.fileSizeLimit = 256;  // less than any of the files
+    for (const QStringList& args : {QStringList{"run", file, "--results", file}, QStringList{"new", other, "200"}}) {
+        const HostRun r = host(args, full);
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(args.join(' '));
+        EXPECT_TRUE(r.err.contains(QStringLiteral("cannot be written: %1").arg(QString::fromLocal8Bit(std::strerror(EFBIG))))) << qPrintable(r.err);
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Unknown error"))) << qPrintable(r.err);
+        EXPECT_EQ(bytesOf(file), before) << qPrintable(args.join(' '));
+        EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("device.xml")}) << qPrintable(args.join(' '));
+    }
+    // With room, the same run writes its results into the file itself.
+    EXPECT_EQ(host({"run", file, "--results", file}).exitCode, 3);
+    EXPECT_TRUE(bytesOf(file).contains("<Measurement"));
+}
+
+TEST_F(SequenceFiles, AnOutputThatCannotBeWrittenIsRefusedBeforeTheAnalyzerIsOpened)
+{
+    struct Case {
+        QString output;
+        QString says;
+    };
+    for (const Case& c : {Case{dir.filePath(QStringLiteral("missing/results.xml")), QStringLiteral("cannot be written: No such file or directory")},
+                          Case{dir.path(), QStringLiteral("cannot be written: Is a directory")},
+                          Case{QString(), QStringLiteral("--results needs a file name")}}) {
+        SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript()});
+        ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+        const HostRun r = host({"run", file, "--device", sim.devicePath(), "--results", c.output});
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(c.output);
+        EXPECT_TRUE(r.err.contains(c.says)) << qPrintable(r.err);
+        EXPECT_EQ(r.out, QString());
+        EXPECT_EQ(sim.stopAndReadTranscript().filter(QRegularExpression(QStringLiteral("\\S"))), QStringList()) << qPrintable(c.output);
+    }
+    // The analyzer inside the program is not opened either: it would say first that its readings
+    // are invented.
+    const HostRun r = host({"measure", "--transcript", dir.filePath(QStringLiteral("missing/t.txt")), "1:1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, QString());
+    EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004F012 (zur880-host): The file %1 cannot be written: No such file or directory\n")
+                         .arg(dir.filePath(QStringLiteral("missing/t.txt"))));
+}
+
+TEST_F(SequenceFiles, ASequenceThatCannotRunIsRefusedAtOnceNamingTheElementAndWhy)
+{
+    ASSERT_EQ(host({"run", file}).exitCode, 3);  // as made, it runs
+    const QByteArray made = bytesOf(file);
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"(Class="3")", R"(Class="9")",
+         R"(module 2 ("Cath") of the device: Class "9" is not a module class (1 B, 2 BF, 3 CF, 4 non-isolated, 5 isolated))"},
+        {R"(Class="3")", R"(Class="0")",
+         R"(module 2 ("Cath") of the device: Class "0" is not a module class (1 B, 2 BF, 3 CF, 4 non-isolated, 5 isolated))"},
+        {R"(Leads="5")", R"(Leads="15")", R"(module 1 ("ECG") of the device: Leads "15" is not a number of leads from 1 to 10)"},
+        {R"(Leads="5")", R"(Leads="0")", R"(module 1 ("ECG") of the device: Leads "0" is not a number of leads from 1 to 10)"},
+        {R"(Leads="5")", R"(Leads="-3")", R"(module 1 ("ECG") of the device: Leads "-3" is not a number of leads from 1 to 10)"},
+        {R"(FirstLead="1")", R"(FirstLead="0")", R"(module 1 ("ECG") of the device: FirstLead "0" is not a lead post from 1 to 10)"},
+        {R"(Leads="1" FirstLead="6")", R"(Leads="3" FirstLead="9")",
+         R"(module 2 ("Cath") of the device: its 3 leads from post 9 on would need posts up to 11, the analyzer has 10)"},
+        {R"(Leads="1" FirstLead="6")", R"(Leads="6" FirstLead="5")", "the module setup of the device: its modules need 11 lead posts, the analyzer has 10"},
+        {R"(Module ID="2")", R"(Module ID="1")", R"(module 1 ("Cath") of the device: module 1 ("ECG") of the device has the same ID)"},
+        {R"(TestID="920" TypeID="920" ID="3")", R"(TestID="920" TypeID="920" ID="2")",
+         "test element 2 (TestID 920): the test element with TestID 910 has that ID too"},
+        {R"(TestID="920" TypeID="920" ID="3")", R"(TestID="920" TypeID="920")", "the 3rd test element (TestID 920): it has no ID"},
+        {"<ModuleSetup />", "<ModuleSetup /></PlugInData><Status>2</Status><PlugInData PlugIn=\"ZUR880\"><ModuleSetup />",
+         "test element 1 (TestID 900): its ModuleOptions hold <Status>, which is no FilterItem"},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = made;
+        ASSERT_TRUE(bytes.contains(c.from)) << c.from;
+        write(file, bytes.replace(bytes.indexOf(c.from), qsizetype(std::strlen(c.from)), c.to));
+        const HostRun r = host({"run", file, "--results", file});
+        EXPECT_EQ(r.exitCode, 1) << c.to;
+        EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004A2E1 (zur880-host): %1: %2\n").arg(file, QString::fromUtf8(c.says)));
+        EXPECT_EQ(r.out, QString());
+        EXPECT_EQ(bytesOf(file), bytes) << c.to;
+    }
+}
+
+TEST_F(SequenceFiles, ErrorsOfAStoredFileNameTheFileTheElementAndWhy)
+{
+    struct Case {
+        const char* xml;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"(<TestElement PlugIn="ZUR880" ClassName="olvexZUR880.CTestGroup" TestID="4242" ID="1"/>)",
+         "error 0x8004A2C0 (HostElementFactory): %1: test element 1 (TestID 4242, olvexZUR880.CTestGroup): The test element cannot be "
+         "loaded: the plug-in ZUR880 makes no element of this class and test ID."},
+        {R"(<TestElement PlugIn="ZUR880" ClassName="olvexZUR880.CTestMulti" TestID="910" TypeID="q" ID="1"/>)",
+         R"(error 0x8004A2C0 (HostTestBase): %1: test element 1 (TestID 910, olvexZUR880.CTestMulti): The test element cannot be loaded: TypeID "q" is not a whole number.)"},
+        {R"(<TestElement PlugIn="ZUR880" ClassName="olvexZUR880.CTestGroup" TestID="900" ID="1">
+              <TestElement PlugIn="ZUR880" ClassName="olvexZUR880.CTestMulti" TestID="910" ID="2"><ExpectedResult><Foo/></ExpectedResult></TestElement>
+            </TestElement>)",
+         R"(error 0x8004A4F0 (CTestGroup): %1: test element 2 (TestID 910, olvexZUR880.CTestMulti): The standards cannot be read: standard 1: "Foo" is not "Standard".)"},
+    };
+    for (const Case& c : cases) {
+        write(file, QByteArray("<Sequence>") + c.xml + "</Sequence>");
+        for (const char* command : {"run", "report"}) {
+            const HostRun r = host({QString::fromLatin1(command), file});
+            EXPECT_EQ(r.exitCode, 1) << command;
+            EXPECT_EQ(r.err, QStringLiteral("zur880-host: %1\n").arg(QString::fromUtf8(c.says).arg(file))) << command;
+        }
+    }
+
+    // The template file that is not there is named.
+    const QString registry = dir.filePath(QStringLiteral("registry.json"));
+    write(registry, R"({"HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880": {"Configuration": "/nowhere/olvexZUR880.mpc"}})");
+    HostSetup elsewhere;
+    elsewhere.environment.insert(QStringLiteral("ZUR880_REGISTRY"), registry);
+    const HostRun r = host({QStringLiteral("templates")}, elsewhere);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004A22A (PelkorWX50.CPlugInZUR880): The template file was not found: /nowhere/olvexZUR880.mpc.\n"));
+}
+
+TEST_F(SequenceFiles, AHandWrittenElementIsJudgedByTheLimitsOfItsTemplate)
+{
+    // Only what names the test: its texts, type and limits are its template's, as for a test
+    // made by new.
+    write(file, R"(<Sequence>
+  <PlugInData PlugIn="ZUR880">
+    <ModuleSetup>
+      <Module ID="1" Class="3" Leads="1" FirstLead="1"><Item Name="Code" Caption="Code" Key="True">Cath</Item></Module>
+    </ModuleSetup>
+  </PlugInData>
+  <TestElement PlugIn="ZUR880" ClassName="olvexZUR880.CTestMulti" TestID="910" ID="1"/>
+</Sequence>
+)");
+    const QString out = dir.filePath(QStringLiteral("results.xml"));
+    for (const QStringList& options : {QStringList{}, QStringList{"--standard", "3rd edition, class I"}}) {
+        const HostRun r = host(QStringList{"run", file, "--results", out} + options);
+        EXPECT_EQ(r.exitCode, 3) << qPrintable(r.err);
+        EXPECT_EQ(r.out, QStringLiteral("test=910 key=::1::CF value=12.5 unit=uA status=failed\n"));
+    }
+    const QByteArray results = bytesOf(out);
+    EXPECT_TRUE(results.contains(R"(TestID="910" TypeID="910" ID="1")")) << results.constData();
+    EXPECT_TRUE(results.contains("<Name>Patient leakage NC</Name>"));
+    EXPECT_TRUE(results.contains(R"(<Limit Key="::CF" Unit="uA" Upper="10")"));
+}
+
+TEST_F(SequenceFiles, ARunPrintsTheErrorThatEndedItOnce)
+{
+    const QString mains = dir.filePath(QStringLiteral("mains.xml"));
+    ASSERT_EQ(host({"new", mains, "200"}).exitCode, 0);
+    SimProcess sim({QStringLiteral("--refuse"), QStringLiteral("funct=mains")});
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+    const HostRun r = host({"run", mains, "--device", sim.devicePath()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.count(QStringLiteral("The reply from the ZUR880 is not valid")), 1) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("zur880-host: error 0x8004A46A (CZurVti): The reply from the ZUR880 is not valid"))) << qPrintable(r.err);
+}
