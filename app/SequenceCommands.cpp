@@ -601,13 +601,16 @@ const char* statusWord(int32_t status)
     }
 }
 
+// What the stored readings say of the whole.
 struct Outcome {
-    bool failed = false;       // a result failed
+    bool failed = false;       // a result or a reading failed
     bool notMeasured = false;  // a reading that should have been taken was not
+    bool notJudged = false;    // a reading that no limit judged
 };
 
 // One line per reading stored with a test, and per reading that was not taken; group summaries
-// and heading rows are no readings.
+// and heading rows are no readings. A reading that failed for a reason its value does not tell
+// has the reason last on its line.
 Outcome printMeasurements(const std::vector<host::TestElementPtr>& elements)
 {
     Outcome outcome;
@@ -616,7 +619,8 @@ Outcome printMeasurements(const std::vector<host::TestElementPtr>& elements)
         if (!result)
             return;
         outcome.failed = outcome.failed || result->Status() == 2;
-        // Readings without a verdict for the test: some it should have taken are missing.
+        // Readings without a verdict for the test: some it should have taken are missing, or
+        // no limit judged one of them.
         bool readings = false;
         for (int32_t i = 1; i <= result->Count(); ++i) {
             const std::shared_ptr<plugin::CMeasurement> m = result->Item(i);
@@ -624,15 +628,17 @@ Outcome printMeasurements(const std::vector<host::TestElementPtr>& elements)
                 continue;
             outcome.failed = outcome.failed || m->Status() == 2;
             outcome.notMeasured = outcome.notMeasured || m->NotMeasured();
+            outcome.notJudged = outcome.notJudged || (m->Status() == 0 && m->HasNumber() && !m->NotMeasured());
             readings = true;
             const QString value = m->Flags().contains(QLatin1Char('O')) ? QStringLiteral("overflow")
                                   : m->HasNumber()                      ? host::HostUtils::ToText(m->Value())
                                                                         : QStringLiteral("none");
             const QString status = m->NotMeasured() && m->Status() != 2 ? QStringLiteral("not measured") : QString::fromLatin1(statusWord(m->Status()));
-            std::printf("test=%d key=%s value=%s unit=%s status=%s\n", e->TestID(), qPrintable(m->Key()), qPrintable(value),
-                        qPrintable(m->Unit()), qPrintable(status));
+            const QString reason = m->Reason().isEmpty() ? QString() : QStringLiteral(" reason=") + m->Reason();
+            std::printf("test=%d key=%s value=%s unit=%s status=%s%s\n", e->TestID(), qPrintable(m->Key()), qPrintable(value),
+                        qPrintable(m->Unit()), qPrintable(status), qPrintable(reason));
         }
-        outcome.notMeasured = outcome.notMeasured || (readings && result->Status() == 0);
+        outcome.notMeasured = outcome.notMeasured || (readings && result->Status() == 0 && !result->HasUnjudgedReading());
     });
     std::fflush(stdout);
     return outcome;
@@ -760,8 +766,11 @@ int runSequence(const RunOptions& o)
     }
     if (outcome.failed)
         return 3;
-    if (outcome.notMeasured) {
-        std::fprintf(stderr, "zur880-host: the run completed, but not every reading that should have been taken was taken\n");
+    if (outcome.notMeasured || outcome.notJudged) {
+        if (outcome.notMeasured)
+            std::fprintf(stderr, "zur880-host: the run completed, but not every reading that should have been taken was taken\n");
+        if (outcome.notJudged)
+            std::fprintf(stderr, "zur880-host: no limit of the selected standards judged a reading (status=none): the run is not passed\n");
         return 4;
     }
     return 0;

@@ -49,6 +49,10 @@ const CommandHelp kCommands[] = {
      "         standards named by --standard (default: every standard that its tests carry), and\n"
      "         prints one line per stored reading and per reading it should have taken and did not:\n"
      "           test=ID key=KEY value=V unit=U status=passed|failed|none|marked|not measured\n"
+     "                  [reason=TEXT]\n"
+     "         passed and failed: a limit of a selected standard judged the reading (reason: why\n"
+     "         it failed when its value does not tell); none: no limit judged it (the mains\n"
+     "         voltage, recorded, is passed); marked: not applicable. value=overflow is over range.\n"
      "         A file that cannot run (a module's class, leads or lead posts out of range, test\n"
      "         elements without an ID of their own) is refused before the analyzer is opened, and\n"
      "         so is an OUT that cannot be written. --results OUT writes the sequence with its\n"
@@ -62,11 +66,13 @@ const CommandHelp kCommands[] = {
      "         standard error says so. --gui needs a display. SIGINT, SIGTERM and SIGHUP act as the\n"
      "         operator's Stop: the analyzer is switched off and returned to local mode, what was\n"
      "         measured is kept, and the exit status is 2; a third signal ends the program at once.\n"
-     "         Exit status: 0 every reading taken and every result passed, 3 completed with a\n"
-     "         failed result, 4 completed without a failed result but with a reading not taken (not\n"
-     "         measured), 2 stopped or aborted, 1 could not run (the numbered error on standard\n"
-     "         error).\n"},
-    {"report", "  zur880-host report FILE\n", "report   Prints the stored results of the sequence FILE as a plain-text report.\n"},
+     "         Exit status: 0 every reading taken and passed, 3 completed with a failed reading or\n"
+     "         result, 4 completed without a failure but with a reading not taken (not measured) or\n"
+     "         one that no limit judged (none), 2 stopped or aborted, 1 could not run (the numbered\n"
+     "         error on standard error).\n"},
+    {"report", "  zur880-host report FILE\n",
+     "report   Prints the stored results of the sequence FILE as a plain-text report: each reading\n"
+     "         with its value, unit and verdict (passed, failed, not judged, not measured, NA).\n"},
     {"edit",
      "  zur880-host edit FILE modules\n"
      "  zur880-host edit FILE [--test ID] configuration|limits|result\n",

@@ -68,7 +68,8 @@ float toSingle(double d)
     return float(d);
 }
 
-bool failsLimit(IStandardLimit& limit, double value, bool overflow)
+// scale: what a bound of the limit is multiplied by to be in the reading's unit.
+bool failsLimit(IStandardLimit& limit, double value, bool overflow, double scale = 1.0)
 {
     const bool upper = limit.LimitEnabled(LimitUpper);
     const bool lower = limit.LimitEnabled(LimitLower);
@@ -77,7 +78,43 @@ bool failsLimit(IStandardLimit& limit, double value, bool overflow)
     if (std::isnan(value))
         return upper || lower;
     const float v = toSingle(value);
-    return (upper && v > toSingle(limit.LimitValue(LimitUpper))) || (lower && v < toSingle(limit.LimitValue(LimitLower)));
+    return (upper && v > toSingle(limit.LimitValue(LimitUpper) * scale)) || (lower && v < toSingle(limit.LimitValue(LimitLower) * scale));
+}
+
+// The ways a unit can be read: as it stands, and, when it begins with an SI prefix, as that
+// prefix's multiple of the rest ("mOhm" is also 0.001 "Ohm"; "mol" stays "mol" as well).
+std::vector<std::pair<QString, double>> readingsOfUnit(const QString& unit)
+{
+    static const std::pair<QChar, double> prefixes[] = {{QLatin1Char('m'), 1e-3}, {QLatin1Char('u'), 1e-6}, {QChar(0x00B5), 1e-6},
+                                                        {QChar(0x03BC), 1e-6},   {QLatin1Char('k'), 1e3},  {QLatin1Char('M'), 1e6}};
+    std::vector<std::pair<QString, double>> out{{unit, 1.0}};
+    if (unit.size() >= 2)
+        for (const auto& [prefix, factor] : prefixes)
+            if (unit.front() == prefix)
+                out.emplace_back(unit.mid(1), factor);
+    return out;
+}
+
+}  // namespace
+
+std::optional<double> UnitScale(const QString& limitUnit, const QString& readingUnit)
+{
+    const QString from = limitUnit.trimmed();
+    const QString to = readingUnit.trimmed();
+    if (from.isEmpty() || to.isEmpty() || from == to)
+        return 1.0;
+    for (const auto& [fromBase, fromFactor] : readingsOfUnit(from))
+        for (const auto& [toBase, toFactor] : readingsOfUnit(to))
+            if (fromBase == toBase)
+                return fromFactor / toFactor;
+    return std::nullopt;
+}
+
+namespace {
+
+bool hasEnabledBound(IStandardLimit& limit)
+{
+    return limit.LimitEnabled(LimitUpper) || limit.LimitEnabled(LimitLower);
 }
 
 [[noreturn]] void invalid(const QString& where, const QString& what)
@@ -243,6 +280,45 @@ int32_t HostStandard::Evaluate(const QString& key, double value, bool overflow)
             return StandardFailed;
     }
     return StandardPassed;
+}
+
+StandardVerdict HostStandard::Judge(const QString& key, double value, const QString& unit, bool overflow)
+{
+    StandardVerdict verdict;
+    for (int32_t i = 1; i <= m_limits->Count(); ++i) {
+        const StandardLimitPtr limit = m_limits->Item(i);
+        if (limit->Key() != key || !hasEnabledBound(*limit))
+            continue;
+        if (verdict.status == StandardNotJudged)
+            verdict.status = StandardPassed;
+        const std::optional<double> scale = UnitScale(limit->Unit(), unit);
+        if (!scale) {
+            // Comparing the numbers of two quantities would judge nothing: 5 Ohm against 200 uA.
+            if (verdict.reason.isEmpty())
+                verdict.reason = QStringLiteral("The limit of %1 is in %2, the reading in %3: they cannot be compared.").arg(key, limit->Unit(), unit);
+            verdict.status = StandardFailed;
+            continue;
+        }
+        if (!failsLimit(*limit, value, overflow, *scale))
+            continue;
+        verdict.status = StandardFailed;
+        if (overflow || std::isnan(value))
+            continue;
+        // The crossed bound nearest the reading: what a display of the reading must stay beyond.
+        const float v = toSingle(value);
+        for (int32_t side : {LimitUpper, LimitLower}) {
+            if (!limit->LimitEnabled(side))
+                continue;
+            const double bound = limit->LimitValue(side) * *scale;
+            const bool crossed = side == LimitUpper ? v > toSingle(bound) : v < toSingle(bound);
+            const bool nearer = verdict.crossedSide == side && (side == LimitUpper ? bound > verdict.crossed : bound < verdict.crossed);
+            if (crossed && (verdict.crossedSide == -1 || nearer)) {
+                verdict.crossed = bound;
+                verdict.crossedSide = side;
+            }
+        }
+    }
+    return verdict;
 }
 
 // --- HostStandardSet ---

@@ -15,9 +15,15 @@
 #include "host/Standards.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace host {
+
+// What a bound in limitUnit is multiplied by to be in readingUnit: 1 for the same unit (or an
+// empty one on either side), the ratio of the SI prefixes m, u, k, M for the same quantity
+// ("mOhm" to "Ohm" 0.001); nothing for units of different quantities.
+std::optional<double> UnitScale(const QString& limitUnit, const QString& readingUnit);
 
 class HostStandardLimit final : public IStandardLimit {
 public:
@@ -59,6 +65,7 @@ public:
     StandardLimitsPtr Limits() override { return m_limits; }
     void AddLimit(const StandardLimitPtr& limit) override { m_limits->Add(limit); }
     int32_t Evaluate(const QString& key, double value, bool overflow) override;
+    StandardVerdict Judge(const QString& key, double value, const QString& unit, bool overflow) override;
 
 private:
     QString m_identifier;

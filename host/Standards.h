@@ -27,9 +27,21 @@ using StandardSetPtr = std::shared_ptr<IStandardSet>;
 // of three texts: the key, its caption, and a class mark ("" for the key of a whole test).
 using StandardKeyTable = QList<QStringList>;
 
-// Statuses that IStandard::Evaluate gives.
+// Statuses that IStandard::Evaluate and IStandard::Judge give.
+constexpr int32_t StandardNotJudged = 0;
 constexpr int32_t StandardPassed = 1;
 constexpr int32_t StandardFailed = 2;
+
+// What a standard's limits say of one reading: its status and, for a failure that is not the
+// value's own (a limit in another quantity than the reading), the reason in words.
+struct StandardVerdict {
+    int32_t status = StandardNotJudged;
+    QString reason;
+    // Of a failed reading: the bound it crossed nearest to it, in the reading's unit, and which
+    // (LimitUpper or LimitLower; -1 when it crossed none, as over range or in another quantity).
+    double crossed = 0;
+    int32_t crossedSide = -1;
+};
 
 // Indexes of the two bounds of a limit.
 constexpr int32_t LimitUpper = 0;
@@ -90,6 +102,14 @@ public:
     // - Reading and bound are compared in single precision, the precision of the analyzer's
     //   readings, so a reading equal to a bound as written (0.1 and 0.1) passes.
     virtual int32_t Evaluate(const QString& key, double value, bool overflow) = 0;
+    // The verdict of a reading of value in unit under the limits of key, as Evaluate judges it,
+    // except:
+    // - Only a limit with an enabled bound judges; without one the verdict is StandardNotJudged.
+    // - A limit in another unit of the same quantity (the reading's unit and the limit's differ
+    //   by an SI prefix m, u, k or M) is compared in the reading's unit: 200 mOhm is 0.2 Ohm.
+    //   A limit in a unit of another quantity fails the reading, with the reason. An empty unit
+    //   on either side is the other's.
+    virtual StandardVerdict Judge(const QString& key, double value, const QString& unit, bool overflow) = 0;
 };
 
 class IStandardSet : public virtual IUnknown {

@@ -26,7 +26,8 @@ bool CZurTestResult::IsNoReadingYet(const QString& text)
 
 bool CZurTestResult::SetValueText(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    // The analyzer never sends an exponent: "1e-999" is garbage that would read as a completed 0.
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
     m_state = etsNotPerformed;
     const QString t = withoutBlanks(text);
     if (text.isEmpty() || t == QLatin1String("...."))

@@ -1,5 +1,6 @@
 #include "plugin/core/CLimitData.h"
 
+#include "host/HostApp.h"
 #include "host/HostErrors.h"
 #include "host/HostStandards.h"
 #include "host/HostXml.h"
@@ -12,6 +13,7 @@
 
 #include <QWidget>
 #include <cmath>
+#include <functional>
 
 namespace plugin {
 
@@ -28,15 +30,20 @@ AutoTestPtr autoTestOf(const host::TestElementPtr& owner)
     return element;
 }
 
-// A reading as the limits compare it. A text that is not a number must not pass as 0: it is
-// handed on as NaN, which fails every enabled bound.
+// A reading as the limits compare it. No value, or a text that is not a number, must not pass as
+// 0: it is handed on as NaN, which fails every enabled bound.
 double readingOf(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
-        return 0;
+        return std::nan("");
     bool ok = false;
     const double d = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
     return ok ? d : std::nan("");
+}
+
+QString translated(const QString& text, const QVariantList& args = {})
+{
+    return host::HostApp::Translate(QStringLiteral("ZUR880"), text, args);
 }
 
 // A copy of standard without limits.
@@ -219,37 +226,94 @@ void CLimitData::PrintReport(const host::ReportPtr& report, const host::TestSetu
     }
 }
 
+std::vector<std::pair<host::StandardPtr, host::StandardVerdict>> CLimitData::Verdicts(const std::shared_ptr<host::IMeasurement>& measurement,
+                                                                                      const host::StandardSetPtr& candidates,
+                                                                                      QString& valueReason)
+{
+    std::vector<std::pair<host::StandardPtr, host::StandardVerdict>> verdicts;
+    if (!m_standards || !measurement || !candidates)
+        return verdicts;
+    // A measurement whose key, unit or flags cannot be read fails every standard: the limits
+    // never judge a reading made up in its place.
+    QString key, unit, unreadable;
+    double value = std::nan("");
+    bool overflow = false;
+    const auto reading = [&](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const platform::Error& e) {
+            if (unreadable.isEmpty())
+                unreadable = e.description();
+        }
+    };
+    reading([&] { key = measurement->LimitKey(); });
+    reading([&] { unit = measurement->Unit(); });
+    reading([&] { overflow = measurement->Flags().contains(QLatin1Char('O')); });
+    // A value that cannot be read stays NaN, which fails every limit that judges it.
+    try {
+        const QVariant v = measurement->Value();
+        value = readingOf(v);
+        if (!overflow && (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())))
+            valueReason = translated(QStringLiteral("20858::The reading has no value."));
+    } catch (const platform::Error& e) {
+        valueReason = translated(QStringLiteral("20859::The limits could not judge the reading: %%1"), {e.description()});
+    }
+
+    int32_t candidateCount = 0;
+    platform::ignoreErrors([&] { candidateCount = candidates->Count(); });
+    for (int32_t i = 1; i <= candidateCount; ++i) {
+        host::StandardPtr own;
+        host::StandardVerdict verdict;
+        try {
+            const host::StandardPtr candidate = candidates->Item(i);
+            own = candidate ? m_standards->Item(0, candidate->Identifier(), candidate->Name()) : nullptr;
+            if (!own)
+                continue;
+            if (!unreadable.isEmpty())
+                platform::raise(platform::errors::InvalidProcedureCall, kSource, unreadable);
+            verdict = own->Judge(key, value, unit, overflow);
+        } catch (const platform::Error& e) {
+            if (!own)
+                continue;
+            verdict.status = host::StandardFailed;
+            verdict.reason = translated(QStringLiteral("20859::The limits could not judge the reading: %%1"), {e.description()});
+        }
+        verdicts.emplace_back(own, verdict);
+    }
+    return verdicts;
+}
+
+LimitVerdict CLimitData::Judge(const std::shared_ptr<host::IMeasurement>& measurement, const host::StandardSetPtr& candidates)
+{
+    LimitVerdict out;
+    QString valueReason;
+    for (const auto& [standard, verdict] : Verdicts(measurement, candidates, valueReason)) {
+        if (verdict.status == host::StandardFailed) {
+            if (out.status != 2) {
+                out.status = 2;
+                platform::ignoreErrors([&, s = standard] { out.failedStandard = s->Name(); });
+            }
+            if (out.reason.isEmpty())
+                out.reason = verdict.reason.isEmpty() ? valueReason : verdict.reason;
+            if (out.crossedSide == -1 && verdict.crossedSide != -1) {
+                out.crossed = verdict.crossed;
+                out.crossedSide = verdict.crossedSide;
+            }
+        } else if (verdict.status == host::StandardPassed && out.status == 0) {
+            out.status = 1;
+        }
+    }
+    return out;
+}
+
 host::StandardSetPtr CLimitData::FindFailedStandards(const std::shared_ptr<host::IMeasurement>& measurement,
                                                      const host::StandardSetPtr& candidates)
 {
-    using platform::ignoreErrors;
-    if (!m_standards || !measurement)
-        return nullptr;
-    int32_t count = 0;
-    ignoreErrors([&] { count = m_standards->Count(); });
-    if (count == 0 || !candidates)
-        return nullptr;
-
-    QString key;
-    double value = 0;
-    bool overflow = false;
-    ignoreErrors([&] { key = measurement->LimitKey(); });
-    ignoreErrors([&] { value = readingOf(measurement->Value()); });
-    ignoreErrors([&] { overflow = measurement->Flags().contains(QLatin1Char('O')); });
-
     auto failed = std::make_shared<host::HostStandardSet>();
-    int32_t candidateCount = 0;
-    ignoreErrors([&] { candidateCount = candidates->Count(); });
-    for (int32_t i = 1; i <= candidateCount; ++i) {
-        ignoreErrors([&] {
-            const host::StandardPtr candidate = candidates->Item(i);
-            if (!candidate)
-                return;
-            const host::StandardPtr own = m_standards->Item(0, candidate->Identifier(), candidate->Name());
-            if (own && own->Evaluate(key, value, overflow) == host::StandardFailed)
-                failed->Add(own);
-        });
-    }
+    QString valueReason;
+    for (const auto& [standard, verdict] : Verdicts(measurement, candidates, valueReason))
+        if (verdict.status == host::StandardFailed)
+            failed->Add(standard);
     return failed->Count() > 0 ? failed : nullptr;
 }
 

@@ -6,6 +6,21 @@
 
 namespace plugin {
 
+// What the limits say of one measurement under the standards chosen for the run.
+struct LimitVerdict {
+    // 0 no limit judged it, 1 passed, 2 failed.
+    int32_t status = 0;
+    // The name of the first standard it failed.
+    QString failedStandard;
+    // Why it failed when its value does not tell: no value, a limit in another quantity, an
+    // error while judging.
+    QString reason;
+    // The bound it crossed nearest to it, in its unit, and which (host::LimitUpper or
+    // host::LimitLower; -1 none).
+    double crossed = 0;
+    int32_t crossedSide = -1;
+};
+
 class CLimitData : public virtual host::ILimitData, public std::enable_shared_from_this<CLimitData> {
 public:
     ~CLimitData() override;
@@ -38,12 +53,20 @@ public:
     host::XmlElementPtr Save(const host::XmlDocumentPtr& document) override;
     void PrintReport(const host::ReportPtr& report, const host::TestSetupPtr& testSetup) override;
     void UpdateLimits(const QVariant&) override {}
-    // This element's standards, among the candidates, whose limits the measurement fails; null
-    // when none fails. Never raises.
+    // This element's standards, among the candidates, whose limits the measurement fails (or
+    // that fail while judging it); null when none fails. Never raises.
     host::StandardSetPtr FindFailedStandards(const std::shared_ptr<host::IMeasurement>& measurement,
                                              const host::StandardSetPtr& candidates) override;
+    // The measurement under this element's standards among the candidates. A limit judges it
+    // in the measurement's unit; a measurement without a value, a limit in another quantity and
+    // an error while judging fail it with the reason. Never raises.
+    LimitVerdict Judge(const std::shared_ptr<host::IMeasurement>& measurement, const host::StandardSetPtr& candidates);
 
 private:
+    // Every candidate's own standard with its verdict, in the candidates' order.
+    std::vector<std::pair<host::StandardPtr, host::StandardVerdict>> Verdicts(const std::shared_ptr<host::IMeasurement>& measurement,
+                                                                              const host::StandardSetPtr& candidates,
+                                                                              QString& valueReason);
     void copyFrom(host::ILimitData& source);
     host::StandardPtr MergeStandard(const host::StandardPtr& current, const host::StandardPtr& reference);
 

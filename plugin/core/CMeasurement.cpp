@@ -7,8 +7,11 @@
 #include "instrument/GDeclares.h"
 #include "platform/Error.h"
 #include "platform/VbRuntime.h"
+#include "plugin/core/CLimitData.h"
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MXmlUtils.h"
+
+#include <cmath>
 
 namespace plugin {
 
@@ -79,6 +82,8 @@ void CMeasurement::Init(const QString& key, const QString& description, int32_t 
     m_value = QVariant::fromValue<short>(0);
     m_unit.clear();
     m_failedStandard.clear();
+    m_reason.clear();
+    m_crossedSide = -1;
     m_flags.clear();
     if (testCode == 0 && source) {
         m_valueType = source->ValueType();
@@ -112,23 +117,40 @@ void CMeasurement::Init(const QString& key, const QString& description, int32_t 
 
 void CMeasurement::EvaluateLimits(const std::shared_ptr<host::ILimitData>& limits, const std::shared_ptr<host::IStandardSet>& candidates)
 {
-    m_status = 1;
+    // Passed only when a limit judged the reading: without limits it is not judged, and a
+    // failure while judging fails it.
+    m_status = 0;
     m_failedStandard.clear();
-    // A missing limits object, or one that fails, leaves the measurement passed.
-    platform::ignoreErrors([&] {
-        if (!limits)
-            return;
+    m_reason.clear();
+    m_crossedSide = -1;
+    if (!limits)
+        return;
+    try {
         // Measurements live in shared ownership; one made on the stack is lent for this call only.
         std::shared_ptr<host::IMeasurement> self = weak_from_this().lock();
         if (!self)
             self = std::shared_ptr<host::IMeasurement>(std::shared_ptr<host::IMeasurement>{}, this);
+        if (const auto own = std::dynamic_pointer_cast<CLimitData>(limits)) {
+            const LimitVerdict verdict = own->Judge(self, candidates);
+            m_status = verdict.status;
+            m_failedStandard = verdict.failedStandard;
+            m_reason = verdict.reason;
+            m_crossed = verdict.crossed;
+            m_crossedSide = verdict.crossedSide;
+            return;
+        }
+        // Limits of another kind tell only which standards the reading fails.
         const std::shared_ptr<host::IStandardSet> failed = limits->FindFailedStandards(self, candidates);
+        m_status = 1;
         if (failed && failed->Count() > 0) {
             m_status = 2;
             if (const host::StandardPtr first = failed->Item(1))
                 m_failedStandard = first->Name();
         }
-    });
+    } catch (const platform::Error& e) {
+        m_status = 2;
+        m_reason = host::HostApp::Translate(kModule, QStringLiteral("20859::The limits could not judge the reading: %%1"), {e.description()});
+    }
 }
 
 QString CMeasurement::FormattedValue() const
@@ -140,18 +162,79 @@ QString CMeasurement::FormattedValue() const
     return platform::FormatNumber(m_value.toDouble(), m_valueFormat);
 }
 
-QString CMeasurement::ReportLine(const host::ReportPtr& report)
+QString CMeasurement::DisplayValue() const
+{
+    if (m_flags.contains(QLatin1Char('O')))
+        return host::HostApp::Translate(kModule, QStringLiteral("20856::over range"));
+    if (!HasNumber())
+        return m_value.toString();
+    if (m_valueFormat.isEmpty())
+        return host::HostUtils::ToText(m_value);
+    return DisplayNumber(m_valueFormat);
+}
+
+QString CMeasurement::DisplayNumber(const QString& pattern) const
+{
+    const double value = m_value.toDouble();
+    QString text = platform::FormatNumber(value, pattern);
+    if (m_status != 2 || m_crossedSide < 0 || !HasNumber())
+        return text;
+    // Shown as judged, in single precision: beyond the bound, not on it.
+    const auto beyond = [&](const QString& shown) {
+        bool ok = false;
+        const float v = QString(shown).replace(QLatin1Char(','), QLatin1Char('.')).toFloat(&ok);
+        return ok && (m_crossedSide == host::LimitUpper ? v > float(m_crossed) : v < float(m_crossed));
+    };
+    const QString whole = pattern.section(QLatin1Char('.'), 0, 0);
+    const int32_t decimals = int32_t(pattern.section(QLatin1Char('.'), 1).size());
+    for (int32_t more = decimals + 1; !beyond(text) && more <= 7; ++more)
+        text = platform::FormatNumber(value, (whole.isEmpty() ? QStringLiteral("0") : whole) + QLatin1Char('.') + QString(more, QLatin1Char('0')));
+    return beyond(text) ? text : host::HostUtils::ToText(m_value);
+}
+
+QString CMeasurement::BoundText(double bound) const
+{
+    if (m_valueFormat.isEmpty())
+        return host::HostUtils::ToText(bound);
+    const QString text = platform::FormatNumber(bound, m_valueFormat);
+    bool ok = false;
+    const float shown = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toFloat(&ok);
+    return ok && shown == float(bound) ? text : host::HostUtils::ToText(bound);
+}
+
+QString CMeasurement::VerdictText(int32_t status)
+{
+    switch (status) {
+    case 1: return host::HostApp::Translate(kModule, QStringLiteral("20853::passed"));
+    case 2: return host::HostApp::Translate(kModule, QStringLiteral("20854::failed"));
+    case 3: return host::HostApp::Translate(kModule, QStringLiteral("20343::NA"));
+    default: return host::HostApp::Translate(kModule, QStringLiteral("20855::not judged"));
+    }
+}
+
+QString CMeasurement::Verdict() const
+{
+    if (NotMeasured() && m_status != 2)
+        return host::HostApp::Translate(kModule, QStringLiteral("20345::not measured"));
+    return VerdictText(m_status);
+}
+
+QString CMeasurement::ReportLine(const host::ReportPtr& report, int32_t shownStatus)
 {
     QString line;
     platform::ignoreErrors([&] {
-        if (report && (report->Flags() & 0x10) && m_status != 2)
+        const int32_t status = shownStatus >= 0 ? shownStatus : m_status;
+        if (report && (report->Flags() & 0x10) && status != 2)
             return;
-        QString value = FormattedValue();
-        if (NotMeasured()) {
-            const QString word = host::HostApp::Translate(kModule, QStringLiteral("20345::not measured"));
-            value = HasNumber() ? QStringLiteral("%1 (%2)").arg(value, word) : word;
-        }
-        line = QStringLiteral("|      ") + m_description + QLatin1Char('|') + value + QLatin1Char('|') + m_unit + QLatin1Char(';');
+        // Texts of our own must not break the table's cells and rows.
+        const auto cell = [&](const QString& text) {
+            return report ? report->ReplaceChars(text, QStringLiteral("|;{}"), QStringLiteral(" ,()")) : text;
+        };
+        // A row not measured shows what reading it has, if any; its verdict says the rest.
+        const QString value = NotMeasured() && !HasNumber() ? QString() : DisplayValue();
+        const QString verdict = shownStatus >= 0 ? VerdictText(shownStatus) : Verdict();
+        line = QStringLiteral("|      ") + m_description + QLatin1Char('|') + value + QLatin1Char('|') + m_unit + QLatin1Char('|') + verdict +
+               QLatin1Char('|') + cell(m_reason) + QLatin1Char(';');
     });
     return line;
 }
@@ -167,6 +250,35 @@ QString CMeasurement::ToolTipText()
                 text += host::HostApp::Translate(kModule, QStringLiteral("20852::A reading was not taken.")) + QLatin1Char(' ');
     });
     return text.trimmed();
+}
+
+// A stored reading that is no finite number ("nan", "inf", or a text where a number belongs)
+// would report as a reading or pass as 0: the file is refused rather than read so.
+void CMeasurement::RequireFiniteValue(const QString& stored) const
+{
+    bool number = false;
+    double d = 0;
+    switch (m_value.typeId()) {
+    case QMetaType::Float:
+    case QMetaType::Double:
+        number = true;
+        d = m_value.toDouble();
+        break;
+    case QMetaType::QString:
+        // Only a value typed as a number must read as one; texts and blanks (heading rows) stay.
+        if (m_valueType != 1 || m_value.toString().trimmed().isEmpty())
+            return;
+        d = m_value.toString().trimmed().toDouble(&number);
+        if (!number)
+            d = std::nan("");
+        break;
+    default:
+        return;
+    }
+    if (number && std::isfinite(d))
+        return;
+    platform::raise(platform::errors::TypeMismatch, kSource,
+                    QStringLiteral("Type mismatch: the value \"%1\" of the measurement \"%2\" is not a finite number.").arg(stored, m_key));
 }
 
 void CMeasurement::Load(const host::XmlElementPtr& element, const host::LoadContextPtr&)
@@ -185,10 +297,14 @@ void CMeasurement::Load(const host::XmlElementPtr& element, const host::LoadCont
             const QString name = c->Name();
             if (name == QLatin1String("Description"))
                 m_description = c->Text();
-            else if (name == QLatin1String("Value"))
+            else if (name == QLatin1String("Value")) {
                 host::HostXml::ReadValue(c, m_value, m_valueType);
+                RequireFiniteValue(c->Text());
+            }
             else if (name == QLatin1String("Unit"))
                 m_unit = c->Text();
+            else if (name == QLatin1String("Reason"))
+                m_reason = c->Text();
             else if (name == QLatin1String("Status")) {
                 QString unused;
                 host::HostXml::ReadStatus(c, m_status, unused);
@@ -221,6 +337,8 @@ host::XmlElementPtr CMeasurement::Save(const host::XmlDocumentPtr& document)
         if (!m_unit.isEmpty())
             made(e->AddTextElement(QStringLiteral("Unit"), m_unit));
         e->AppendChild(made(host::HostXml::WriteStatus(document, m_status, QString())));
+        if (!m_reason.isEmpty())
+            made(e->AddTextElement(QStringLiteral("Reason"), m_reason));
         return e;
     } catch (const platform::Error& err) {
         if (err.number() == host::HostErrors::MeasurementNotCreated || err.number() == host::HostErrors::ResultSaveFailed)

@@ -49,23 +49,52 @@ public:
     // Flags the row not measured; unless it failed, it has no status any more.
     void MarkNotMeasured();
     QString FailedStandard() const { return m_failedStandard; }
-    void setFailedStandardFrom(const CMeasurement& other) { m_failedStandard = other.m_failedStandard; }
+    void setFailedStandardFrom(const CMeasurement& other)
+    {
+        m_failedStandard = other.m_failedStandard;
+        m_reason = other.m_reason;
+    }
+    // Why the reading failed when its value does not tell (no value, a limit in another
+    // quantity, an error while judging); empty otherwise. Stored as "Reason".
+    QString Reason() const { return m_reason; }
     // The module number of the key: all digits after the leading "::" (0 when there are none).
     int32_t LeadNumber() const;
     // Sets key, description and the value format for the analyzer test code; code 0 with a
     // source copies the source's value type, format, flags, value and unit.
     void Init(const QString& key, const QString& description, int32_t testCode, const std::shared_ptr<host::IMeasurement>& source,
               bool textMark);
-    // Status 1 passed, or 2 failed with the first failed standard's name.
+    // Status 1 passed, 2 failed with the first failed standard's name (and the reason when the
+    // value does not tell it), or 0 when no limit judged the reading.
     void EvaluateLimits(const std::shared_ptr<host::ILimitData>& limits, const std::shared_ptr<host::IStandardSet>& candidates);
-    // One row of the result report table, or "" (flag 0x10 prints failed measurements only).
-    QString ReportLine(const host::ReportPtr& report);
+    // One row of the result report table, or "" (flag 0x10 prints failed measurements only):
+    // description, value (DisplayValue), unit, verdict (shownStatus, or the status when -1) and
+    // the reason of a failure that the value does not tell.
+    QString ReportLine(const host::ReportPtr& report, int32_t shownStatus = -1);
     // The value as the report prints it.
     QString FormattedValue() const;
+    // The value as the report and the result list show it: "over range" for an overflow, the
+    // number in its format otherwise (DisplayNumber), a text as it stands.
+    QString DisplayValue() const;
+    // The number in pattern; for a failed reading with as many more decimals as it takes to show
+    // it beyond the bound it crossed: 10.4 against 10 never shows as "10".
+    QString DisplayNumber(const QString& pattern) const;
+    // A bound in this measurement's format, unless the format would round it: then exactly.
+    QString BoundText(double bound) const;
+    // The bound a failed reading crossed, in its unit, as judged: host::LimitUpper or
+    // host::LimitLower, or -1 when it crossed none (over range, another quantity, not judged here).
+    int32_t CrossedSide() const { return m_crossedSide; }
+    double Crossed() const { return m_crossed; }
+    // The verdict of a status in words: passed, failed, not judged (0), not applicable (3).
+    static QString VerdictText(int32_t status);
+    // This reading's verdict: as its status says, or not measured for a row that lacks a reading
+    // and did not fail.
+    QString Verdict() const;
     // Whether the value is a number (the heading rows of a multi test hold a text).
     bool HasNumber() const;
 
 private:
+    void RequireFiniteValue(const QString& stored) const;
+
     QString m_key;
     QString m_description;
     QVariant m_value;
@@ -74,6 +103,10 @@ private:
     QString m_unit;
     QString m_flags;
     QString m_failedStandard;
+    QString m_reason;
+    // The bound a failed reading crossed (LimitUpper or LimitLower; -1 none), as judged.
+    double m_crossed = 0;
+    int32_t m_crossedSide = -1;
     QString m_valueFormat;
 };
 

@@ -92,9 +92,9 @@ void PrintResultTable(const host::ReportPtr& report, const std::shared_ptr<CModu
         format = QStringLiteral("<+560|<2240|>+%1|>+%1|^+%1|<+!%1|<+560;").arg(n);
     });
     platform::ignoreErrors([&] {
-        header = QStringLiteral("|{\\i\\b %1}|{\\i\\b %2}|{\\i\\b %3};")
+        header = QStringLiteral("|{\\i\\b %1}|{\\i\\b %2}|{\\i\\b %3}|{\\i\\b %4};")
                      .arg(report->Translate(kModule, QStringLiteral("312::Result:")), report->Translate(kModule, QStringLiteral("231::Value")),
-                          report->Translate(kModule, QStringLiteral("234::Unit")));
+                          report->Translate(kModule, QStringLiteral("234::Unit")), report->Translate(kModule, QStringLiteral("20857::Verdict")));
     });
     platform::ignoreErrors([&] {
         if (moduleSetup)
@@ -126,6 +126,17 @@ void CResultData::FoldStatus(int32_t status)
         m_status = status;
     else if (m_status == 3 && status == 1)
         m_status = 1;
+    // A reading that no limit judged keeps the result from passing, whatever came after it.
+    if (m_status == 1 && HasUnjudgedReading())
+        m_status = 0;
+}
+
+bool CResultData::HasUnjudgedReading() const
+{
+    for (const auto& m : m_measurements.Items())
+        if (m && m->Status() == 0 && m->HasNumber() && !m->NotMeasured())
+            return true;
+    return false;
 }
 
 void CResultData::AddMeasurement(const std::shared_ptr<CMeasurement>& m, const QString& afterKey)

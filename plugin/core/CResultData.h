@@ -55,6 +55,9 @@ public:
     bool NotMeasured() const;
     // Empties the measurements; status and analyzer number go back to 0.
     void Reset();
+    // Whether a stored reading (a measurement with a number) was judged by no limit: such a
+    // result is never passed.
+    bool HasUnjudgedReading() const;
 
 private:
     void RecomputeMaxMin();

@@ -186,7 +186,8 @@ host::XmlElementPtr CResultTestGroup::Save(const host::XmlDocumentPtr& document)
 
 void CResultTestGroup::PrintReport(const host::ReportPtr& report, const host::TestSetupPtr&)
 {
-    PrintResultTable(report, m_moduleSetup, [&] { return m_summary ? m_summary->ReportLine(report) : QString(); });
+    // The summary row carries the group's verdict: its value is the group's, not a reading.
+    PrintResultTable(report, m_moduleSetup, [&] { return m_summary ? m_summary->ReportLine(report, m_status) : QString(); });
 }
 
 host::DialogPtr CResultTestGroup::CreateDialog()

@@ -82,6 +82,11 @@ QString ModuleClassToStandard(int32_t classID)
     }
 }
 
+QString ModuleLimitClass(int32_t classID)
+{
+    return classID == 4 ? QStringLiteral("BF") : ModuleClassToStandard(classID);
+}
+
 int32_t ModuleClassFromText(const QString& text)
 {
     static const QString texts[] = {QStringLiteral("B"), QStringLiteral("BF"), QStringLiteral("CF"), QStringLiteral("NI"),
@@ -133,7 +138,8 @@ std::shared_ptr<CModule> ModuleByIndex(const std::shared_ptr<CModuleSetup>& setu
 bool HasModulesOfClass(const host::TestElementPtr& element, const std::shared_ptr<CModuleSetup>& setup)
 {
     require(bool(element), "the element");
-    if (!within(element->TestID(), 1000, 1099))
+    const int32_t id = element->TestID();
+    if (!within(id, 1000, 1099) && id != 1220)
         return true;
     if (!setup)
         return false;
@@ -148,9 +154,9 @@ int32_t BuildLeadList(const host::TestElementPtr& element)
     require(bool(element), "the element");
     const int32_t id = element->TestID();
     bool floating;
-    if (within(id, 401, 499) || within(id, 1001, 1099))
+    if (within(id, 401, 499) || within(id, 1001, 1099) || id == 1220)
         floating = true;
-    else if (within(id, 901, 999) || id == 520 || within(id, 1100, 1199) || id == 1220)
+    else if (within(id, 901, 999) || id == 520 || within(id, 1100, 1199))
         floating = false;
     else
         return 0;

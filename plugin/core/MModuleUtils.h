@@ -39,6 +39,10 @@ private:
 QString ModuleClassToStandard(int32_t classID);
 // The class number of a text: "B" 1, "BF" 2, "CF" 3, "NI" 4, "I" 5 (case-sensitive), else 0.
 int32_t ModuleClassFromText(const QString& text);
+// The class text in the key of a module's reading, which names the limit that judges it: "B",
+// "BF", "CF" for the IEC classes; under AAMI terms the limits stand under "BF", shown as
+// non-isolated, and "CF", shown as isolated, so class 4 gives "BF" and class 5 "CF".
+QString ModuleLimitClass(int32_t classID);
 
 // The displayed name of patient lead 1 to 10 ("R", "N", "L", "F", "C1" to "C6"); "" otherwise.
 QString LeadName(int32_t lead);
@@ -53,8 +57,8 @@ bool TestAppliesToModules(const host::TestElementPtr& element, const std::shared
 // Member index (from 1) of the group at position groupIndex of setup; null when that entry is
 // no group or has no such member.
 std::shared_ptr<CModule> ModuleByIndex(const std::shared_ptr<CModuleSetup>& setup, int32_t groupIndex, int32_t index);
-// For test IDs 1000 to 1099 (isolated-class tests): whether setup holds a module whose class is
-// not B or NI. True for every other test ID.
+// For the tests that leave the body parts out (test IDs 1000 to 1099 and 1220): whether setup
+// holds a module whose class is not B or NI. True for every other test ID.
 bool HasModulesOfClass(const host::TestElementPtr& element, const std::shared_ptr<CModuleSetup>& setup);
 // The number of measurements that a complete run of the multi test element gives with the
 // module setup of the open test guide: one per module (per member of a group) that the filters

@@ -87,7 +87,7 @@ void CRunnerBase::RunClassPerPost(const AutoTestPtr& element, int32_t classID) c
 
 void CRunnerBase::RunAamiClasses(const AutoTestPtr& element, int32_t testCode) const
 {
-    if (testCode != vti::etcMAP)
+    if (!LeavesOutBodyParts(testCode))
         RunClassTogether(element, emcNonIsolated);
     RunClassPerPost(element, emcIsolated);
 }
@@ -170,6 +170,11 @@ bool CRunnerBase::HasNoAppliedPart(int32_t testCode)
     case vti::etcDifCur: return true;
     default: return false;
     }
+}
+
+bool CRunnerBase::LeavesOutBodyParts(int32_t testCode)
+{
+    return testCode == vti::etcMAP || testCode == vti::etcVdePat;
 }
 
 bool CRunnerBase::IsAppliedPartTest(int32_t testCode)

@@ -74,6 +74,11 @@ protected:
     void ForEachChild(const AutoTestPtr& element, const std::function<void(const AutoTestPtr&)>& run) const;
     static bool HasNoAppliedPart(int32_t testCode);  // codes 1, 2, 3, 5, 10, 12
     static bool IsAppliedPartTest(int32_t testCode);  // codes 4, 7, 8, 9, 11
+    // The tests that take F-type parts only and leave the body parts (B, non-isolated) out: the
+    // mains on the applied part (9) and the applied-part leakage by the alternative method (11),
+    // whose body parts the equipment leakage covers.
+    static bool LeavesOutBodyParts(int32_t testCode);
+    static bool IsBodyClass(int32_t classID) { return classID == emcB || classID == emcNonIsolated; }
 
     std::shared_ptr<CAutoRunSetup> m_setup;
     const QString m_source;

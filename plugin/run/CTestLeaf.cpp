@@ -241,6 +241,10 @@ std::shared_ptr<CMeasurement> CTestLeaf::Evaluated(const std::shared_ptr<CMeasur
     measurement->setFlags(reading.State() == vti::etsOverflow ? QStringLiteral("O") : QString());
     const host::TestSetupPtr testSetup = setup.TestSetup();
     measurement->EvaluateLimits(base().Limits(), testSetup ? testSetup->SelectedStandards() : nullptr);
+    // The mains voltage is recorded, not judged: without a limit of its own it stands as
+    // passed, as it always has. Every other reading that no limit judged stays not judged.
+    if (measurement->Status() == 0 && m_safetyTest->TestCode() == vti::etcMains)
+        measurement->setStatus(1);
     return measurement;
 }
 

@@ -82,7 +82,8 @@ void CTestMulti::PrintReport(const host::ReportPtr& report, const host::TestSetu
     platform::ignoreErrors([&] {
         const auto filter = base().Filter();
         const auto result = std::dynamic_pointer_cast<CResultData>(base().Result());
-        if (report && filter && filter->Print() && result && (result->Status() != 0 || result->NotMeasured()))
+        // A result without a verdict still prints the readings it holds, and its rows not measured.
+        if (report && filter && filter->Print() && result && (result->Status() != 0 || result->Count() > 0))
             base().PrintReport(report, testSetup);
     });
 }
@@ -368,7 +369,7 @@ std::shared_ptr<CMeasurement> CTestMulti::MakeMeasurement(const std::shared_ptr<
 {
     if (!MModuleUtils::ModuleAllowedInGroups(self(), module))
         return nullptr;
-    const QString cls = classOverride.isEmpty() ? module->Class() : classOverride;
+    const QString cls = classOverride.isEmpty() ? MModuleUtils::ModuleLimitClass(module->ClassID()) : classOverride;
     const QString key = keyOf(MMiscTools::TrimStr(module->ID()), cls, extra, prefix, lead);
     const QString description = lead == 0 ? module->Code() : QStringLiteral("     ") + leadName;
     if (!noValue && reading.State() == vti::etsNotPerformed)
@@ -425,7 +426,8 @@ void CTestMulti::EvaluateCompleteness()
             return;
         }
     }
-    if (result->NotMeasured()) {
+    // A row not measured, or a reading that no limit judged, leaves the result without a verdict.
+    if (result->NotMeasured() || result->HasUnjudgedReading()) {
         result->setStatus(0);
         return;
     }

@@ -8,8 +8,9 @@ namespace plugin {
 
 namespace {
 
-// The applied-part tests of each IEC class, in the order they are looked for.
-const std::vector<int32_t> kBodyCodes = {vti::etcPatLeak, vti::etcVdePat, vti::etcIRAppl, vti::etcPatAux};
+// The applied-part tests of each IEC class, in the order they are looked for; the body class has
+// no mains on the applied part and no applied-part leakage by the alternative method.
+const std::vector<int32_t> kBodyCodes = {vti::etcPatLeak, vti::etcIRAppl, vti::etcPatAux};
 const std::vector<int32_t> kFloatCodes = {vti::etcPatLeak, vti::etcMAP, vti::etcVdePat, vti::etcIRAppl, vti::etcPatAux};
 
 bool contains(const std::vector<int32_t>& codes, int32_t code)

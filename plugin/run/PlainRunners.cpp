@@ -75,7 +75,7 @@ void CRunIec::SelectForChild(const std::shared_ptr<CModuleSetup>&)
 
 void CRunIec::RunAppliedPartTest(const AutoTestPtr& element, int32_t testCode)
 {
-    if (testCode != vti::etcMAP)
+    if (!LeavesOutBodyParts(testCode))
         RunClassTogether(element, emcB);
     RunClassPerModule(element, emcBF);
     RunClassPerPost(element, emcCF);

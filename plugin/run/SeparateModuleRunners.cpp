@@ -130,12 +130,15 @@ std::vector<int32_t> CRunModSep::LeadRange(const AutoTestPtr& element, int32_t f
         default: return once;
         }
     };
-    switch (TestCode(element)) {
+    const int32_t code = TestCode(element);
+    if (LeavesOutBodyParts(code) && IsBodyClass(classID))
+        return {};
+    switch (code) {
     case vti::etcIRAppl:
     case vti::etcVdePat: return m_optimized ? once : byClass();
     case vti::etcPatLeak:
-    case vti::etcPatAux: return byClass();
-    case vti::etcMAP: return classID == emcB ? std::vector<int32_t>{} : byClass();
+    case vti::etcPatAux:
+    case vti::etcMAP: return byClass();
     default: return {};
     }
 }

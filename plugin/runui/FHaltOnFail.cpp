@@ -117,6 +117,11 @@ QString FHaltOnFail::ShowLimitAndDifference(const std::shared_ptr<host::ILimitDa
         }
     }
     QString text;
+    // The bound the reading crossed as it was judged (in the reading's unit) says it best.
+    if (measurement.CrossedSide() >= 0) {
+        lblDiff->setText(measurement.CrossedSide() == host::LimitUpper ? QStringLiteral(">") : QStringLiteral("<"));
+        return measurement.BoundText(measurement.Crossed()).replace(QLatin1Char(','), QLatin1Char('.'));
+    }
     if (violated) {
         const double value = measurement.Value().toDouble();
         if (violated->LimitEnabled(host::LimitUpper) && value > violated->LimitValue(host::LimitUpper)) {

@@ -40,6 +40,21 @@ int32_t statusOf(const host::TestElementPtr& element)
     return status;
 }
 
+// Whether the element, or one below it, holds a reading: a run took it, though the result may
+// have no verdict (a reading that no limit judged).
+bool holdsReadings(const host::TestElementPtr& element)
+{
+    bool holds = false;
+    platform::ignoreErrors([&] {
+        if (const auto result = element ? std::dynamic_pointer_cast<CResultData>(element->Result()) : nullptr)
+            holds = result->Count() > 0;
+        if (const auto container = host::query<host::ITestContainer>(element))
+            for (const host::TestElementPtr& child : container->NewEnum())
+                holds = holds || holdsReadings(child);
+    });
+    return holds;
+}
+
 int32_t testIDOf(const host::TestElementPtr& element)
 {
     int32_t id = 0;
@@ -319,8 +334,9 @@ void FTestGuide::UpdateToolbarButtons(bool enable)
             b->setEnabled(on);
     };
     set(etbBack, enable);
-    // A run that left a reading not measured has an outcome too: it may be left by Next and keep it.
-    set(etbNext, enable && (statusOf(m_currentElement) != 0 || HoldsNotMeasured(m_currentElement)));
+    // A run that left a reading not measured, or one that no limit judged, has an outcome too: it
+    // may be left by Next and keep it (Skip would drop it).
+    set(etbNext, enable && (statusOf(m_currentElement) != 0 || holdsReadings(m_currentElement)));
     set(etbSkip, enable && skip);
     set(etbNotApplicable, enable && na);
     set(etbStep, enable && children > 0 && step);

@@ -42,7 +42,7 @@ QString ReadingDialog::readingText(CMeasurement& measurement, const QString& pat
         return QStringLiteral("OL");
     if (!measurement.HasNumber())
         return measurement.Value().toString();
-    return platform::FormatNumber(measurement.Value().toDouble(), pattern);
+    return measurement.DisplayNumber(pattern);
 }
 
 }  // namespace plugin

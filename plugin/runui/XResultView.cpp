@@ -1,6 +1,7 @@
 #include "plugin/runui/XResultView.h"
 
 #include "host/HostApp.h"
+#include "host/HostStandards.h"
 #include "host/HostUtils.h"
 #include "host/Standards.h"
 #include "host/TestInfo.h"
@@ -32,6 +33,7 @@ const QString MOD = QStringLiteral("MOD");
 const QString VAL = QStringLiteral("VAL");
 const QString HIL = QStringLiteral("HIL");
 const QString LOL = QStringLiteral("LOL");
+const QString RES = QStringLiteral("RES");
 const QString kBlank = QStringLiteral(" ");
 constexpr int32_t kRed = 255;
 
@@ -61,9 +63,11 @@ bool isLeadTest(int32_t testID)
     return testID == 520 || testID == 1220 || (testID >= 900 && testID <= 1199);
 }
 
+// The tests that leave the body parts out: the mains on the applied part, and the applied-part
+// leakage by the alternative method.
 bool isIsolatedTest(int32_t testID)
 {
-    return testID >= 1000 && testID <= 1099;
+    return (testID >= 1000 && testID <= 1099) || testID == 1220;
 }
 
 bool isIsolated(const ModulePtr& entry)
@@ -93,8 +97,9 @@ XResultView::XResultView(QWidget* parent) : QWidget(parent)
     lvwResult->setFont(formFont(11));
     lvwResult->viewport()->installEventFilter(this);
     CreateColumns();
-    // A value or limit is never cut: its column widens, and the test's column gives the room.
-    for (const QString& column : {VAL, HIL, LOL})
+    // A value, limit or verdict is never cut: its column widens, and the test's column gives the
+    // room.
+    for (const QString& column : {VAL, HIL, LOL, RES})
         lvwResult->setWholeTexts(column);
     lvwResult->setGivingColumn(NAM, 1440);
     m_notAvailable = translated(QStringLiteral("20343::NA"));
@@ -108,6 +113,9 @@ void XResultView::CreateColumns()
     lvwResult->AddColumn(VAL, translated(QStringLiteral("231::Value")), 1000, Qt::AlignRight);
     lvwResult->AddColumn(HIL, translated(QStringLiteral("232::High limit")), 1000, Qt::AlignRight);
     lvwResult->AddColumn(LOL, translated(QStringLiteral("233::Low limit")), 1000, Qt::AlignRight);
+    // The verdict of the row's reading, as the report prints it: red alone does not tell a
+    // reading that no limit judged from one that passed.
+    lvwResult->AddColumn(RES, translated(QStringLiteral("20857::Verdict")), 1000, Qt::AlignLeft);
     lvwResult->setVisible(true);
 }
 
@@ -210,7 +218,7 @@ QTreeWidgetItem* XResultView::AddTestElement(const host::TestElementPtr& element
         });
         platform::ListView::setBold(row, host::query<host::ITestContainer>(element) != nullptr);
         platform::ListView::setTag(row, host::objectVariant(element));
-        for (const QString& column : {MOD, VAL, HIL, LOL})
+        for (const QString& column : {MOD, VAL, HIL, LOL, RES})
             SetCellText(row, column, kBlank, QString());
     });
     return row;
@@ -274,19 +282,18 @@ bool XResultView::SetLeadRowValues(const std::shared_ptr<host::IResultData>& res
     if (!row)
         return true;
     int32_t status = 0, count = 0;
-    bool notMeasured = false;
     if (result)
         platform::ignoreErrors([&] {
             status = result->Status();
             count = result->MeasurementCount();
-            if (const auto data = std::dynamic_pointer_cast<CResultData>(result))
-                notMeasured = data->NotMeasured();
         });
-    // A result without status whose rows were not measured shows them as such.
-    if (result && ((status != 0 && status != 3) || notMeasured) && count >= 1)
+    // Readings stand in their rows also while the result has no verdict (rows not measured, not
+    // judged, or not yet taken): only a result without readings, or marked, clears them.
+    if (result && status != 3 && count >= 1)
         return false;
     SetCellText(row, MOD, kBlank, QString());
     SetCellText(row, VAL, result && status == 3 ? m_notAvailable : kBlank, QString());
+    SetCellText(row, RES, kBlank, QString());
     SetRowColor(row, 0);
     return true;
 }
@@ -467,13 +474,13 @@ void XResultView::SetValueCell(QTreeWidgetItem* row, const std::shared_ptr<host:
             text = translated(QStringLiteral("20345::not measured"));
             tip = m->ToolTipText();
         } else if (m->Flags().contains(QLatin1Char('O'))) {
-            text = QStringLiteral("XX");
+            text = m->DisplayValue();
             tip = translated(QStringLiteral("20344::Overflow"));
         } else if (m->ValueType() == 3 || m->ValueType() == 5) {
             text = host::HostUtils::ToText(m->Value());
             tip = text;
         } else {
-            text = platform::FormatNumber(m->Value().toDouble(), m->ValueFormat()) + QStringLiteral("  ") + m->Unit();
+            text = m->DisplayNumber(m->ValueFormat()) + QStringLiteral("  ") + m->Unit();
             tip = text;
         }
         // A reading taken for a row that lacks another keeps its value, marked.
@@ -483,6 +490,9 @@ void XResultView::SetValueCell(QTreeWidgetItem* row, const std::shared_ptr<host:
         }
         SetCellText(row, VAL, text, tip);
         ShowLimitsInRow(row);
+        // A group's row shows the group's verdict; a test's row its reading's.
+        const QString verdict = std::dynamic_pointer_cast<CResultData>(result) ? m->Verdict() : CMeasurement::VerdictText(result->Status());
+        SetCellText(row, RES, verdict, m->Reason().isEmpty() ? m->ToolTipText() : m->Reason());
         colour = m->Status() == 2 ? kRed : 0;
     });
     SetRowColor(row, colour);
@@ -504,20 +514,24 @@ void XResultView::GetLimitTexts(const host::StandardPtr& standard, const std::sh
         const host::StandardLimitPtr limit = limits->Item(i);
         if (!limit || limit->Key() != key)
             continue;
+        // Shown in the reading's unit, as it was judged; a limit of another quantity has no
+        // bound to show beside the reading.
+        const std::optional<double> scale = host::UnitScale(limit->Unit(), unit);
+        if (!scale)
+            continue;
         if (limit->LimitEnabled(host::LimitUpper)) {
-            const double v = limit->LimitValue(host::LimitUpper);
+            const double v = limit->LimitValue(host::LimitUpper) * *scale;
             if (!upper || v < *upper)
                 upper = v;
         }
         if (limit->LimitEnabled(host::LimitLower)) {
-            const double v = limit->LimitValue(host::LimitLower);
+            const double v = limit->LimitValue(host::LimitLower) * *scale;
             if (!lower || v > *lower)
                 lower = v;
         }
     }
-    const QString format = measurement->ValueFormat();
-    high = upper ? platform::FormatNumber(*upper, format) + kBlank + unit : kBlank;
-    low = lower ? platform::FormatNumber(*lower, format) + kBlank + unit : kBlank;
+    high = upper ? measurement->BoundText(*upper) + kBlank + unit : kBlank;
+    low = lower ? measurement->BoundText(*lower) + kBlank + unit : kBlank;
 }
 
 void XResultView::ShowLimitsInRow(QTreeWidgetItem* row)

@@ -114,7 +114,7 @@ TEST_P(RunOutcomes, ExitZeroOnlyWhenEveryReadingWasTaken)
     EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.says))) << qPrintable(r.err);
     const HostRun report = inProcess([&] { return app::report({results}); });
     EXPECT_EQ(report.exitCode, 0) << qPrintable(report.err);
-    // A narrow value column wraps "not measured" over two lines.
+    // A narrow verdict column wraps "not measured" over two lines.
     EXPECT_EQ(report.out.count(QStringLiteral("measured")), c.notMeasured) << qPrintable(report.out);
     EXPECT_TRUE(report.out.simplified().contains(QRegularExpression(QString::fromLatin1(c.report)))) << qPrintable(report.out);
 }
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "::2::CF",
                     "",
                     0,
-                    "Patient leakage NC .* ECG 12\\.5 uA Patient leakage ON "}),
+                    "Patient leakage NC .* ECG 12\\.5 uA passed Patient leakage ON "}),
     [](const testing::TestParamInfo<OutcomeCase>& i) { return std::string(i.param.name); });
 
 // The analyzer refuses its serial number or the test load: nothing is measured, the numbered

@@ -186,7 +186,7 @@ TEST_F(SequenceCommands, ARunAgainstTheSimulatorOnAPseudoTerminalEndsWithTheAnal
     EXPECT_EQ(report.exitCode, 0) << qPrintable(report.err);
     const QStringList printed = report.out.split(QLatin1Char('\n'));
     EXPECT_EQ(printed.value(0), QStringLiteral("Mains voltage")) << qPrintable(report.out);
-    EXPECT_TRUE(printed.contains(QStringLiteral("     Mains voltage at         230.4           V"))) << qPrintable(report.out);
+    EXPECT_TRUE(printed.contains(QStringLiteral("     Mains voltage at         230.4           V   passed"))) << qPrintable(report.out);
 }
 
 TEST_F(SequenceCommands, AnAnalyzerThatGoesAwayEndsTheRunWithItsErrorAndKeepsWhatWasMeasured)

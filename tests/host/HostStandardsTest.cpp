@@ -126,6 +126,64 @@ TEST(HostStandard, EvaluateAppliesEveryLimitOfTheKeyAndOnlyThose)
     EXPECT_EQ(std::make_shared<HostStandard>()->Evaluate(QStringLiteral("::ST"), 5.0, true), StandardPassed);
 }
 
+// A verdict needs a limit with a bound; a limit in another unit of the reading's quantity is
+// compared in the reading's unit, one of another quantity fails with the reason.
+struct JudgeCase {
+    const char* name;
+    const char* upper;
+    const char* lower;
+    const char* limitUnit;
+    double value;
+    const char* readingUnit;
+    bool overflow;
+    int32_t expected;
+    const char* reason;  // a part of it, or "" for none
+};
+
+class StandardJudgement : public testing::TestWithParam<JudgeCase> {};
+
+TEST_P(StandardJudgement, ComparesInTheReadingsUnitAndNeedsABound)
+{
+    const JudgeCase& c = GetParam();
+    StandardPtr standard = makeStandard(QStringLiteral("S"), QStringLiteral("N"),
+                                        {makeLimit(QStringLiteral("::ST"), QString::fromLatin1(c.upper), QString::fromLatin1(c.lower),
+                                                   QString::fromUtf8(c.limitUnit))});
+    const StandardVerdict v = standard->Judge(QStringLiteral("::ST"), c.value, QString::fromUtf8(c.readingUnit), c.overflow);
+    EXPECT_EQ(v.status, c.expected);
+    if (*c.reason)
+        EXPECT_TRUE(v.reason.contains(QString::fromLatin1(c.reason))) << qPrintable(v.reason);
+    else
+        EXPECT_EQ(v.reason, QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, StandardJudgement,
+    testing::Values(JudgeCase{"SameUnit", "0.2", "", "Ohm", 0.1, "Ohm", false, StandardPassed, ""},
+                    JudgeCase{"MilliLimitReadingAbove", "200", "", "mOhm", 5.0, "Ohm", false, StandardFailed, ""},
+                    JudgeCase{"MilliLimitReadingOnIt", "200", "", "mOhm", 0.2, "Ohm", false, StandardPassed, ""},
+                    JudgeCase{"MilliLimitReadingBelow", "200", "", "mOhm", 0.19, "Ohm", false, StandardPassed, ""},
+                    JudgeCase{"MegaLowerBound", "", "2", "MOhm", 1500000.0, "Ohm", false, StandardFailed, ""},
+                    JudgeCase{"KiloReadingUnit", "", "2", "MOhm", 2500.0, "kOhm", false, StandardPassed, ""},
+                    JudgeCase{"MicroSign", "10", "", "\u00b5A", 10.4, "uA", false, StandardFailed, ""},
+                    JudgeCase{"MilliToMicro", "0.5", "", "mA", 499.0, "uA", false, StandardPassed, ""},
+                    JudgeCase{"AnotherQuantity", "200", "", "mOhm", 5.0, "uA", false, StandardFailed, "in mOhm, the reading in uA"},
+                    JudgeCase{"AnotherQuantityEvenWhenWithin", "", "2", "MOhm", 5.0, "V", false, StandardFailed, "cannot be compared"},
+                    JudgeCase{"LimitWithoutUnit", "0.2", "", "", 0.3, "Ohm", false, StandardFailed, ""},
+                    JudgeCase{"ReadingWithoutUnit", "0.2", "", "Ohm", 0.1, "", false, StandardPassed, ""},
+                    JudgeCase{"OverflowAgainstAConvertedUpper", "200", "", "mOhm", 99999.0, "Ohm", true, StandardFailed, ""},
+                    JudgeCase{"NoBoundJudgesNothing", "", "", "Ohm", 1.0e30, "Ohm", false, StandardNotJudged, ""},
+                    JudgeCase{"NoBoundNotEvenInAnotherQuantity", "", "", "uA", 5.0, "Ohm", false, StandardNotJudged, ""}),
+    [](const testing::TestParamInfo<JudgeCase>& info) { return std::string(info.param.name); });
+
+TEST(HostStandard, JudgeGivesNoVerdictForAKeyWithoutLimit)
+{
+    StandardPtr standard = makeStandard(QStringLiteral("S"), QStringLiteral("N"), {makeLimit(QStringLiteral("::BF"), QStringLiteral("0.1"))});
+    EXPECT_EQ(standard->Judge(QStringLiteral("::B"), 9.0, QStringLiteral("mA"), false).status, StandardNotJudged);
+    EXPECT_EQ(standard->Judge(QStringLiteral("::BF"), 9.0, QStringLiteral("mA"), false).status, StandardFailed);
+    // Evaluate keeps its answer for a key without limit.
+    EXPECT_EQ(standard->Evaluate(QStringLiteral("::B"), 9.0, false), StandardPassed);
+}
+
 // --- Limits ---
 
 TEST(HostStandardLimit, InitReadsBoundsFromTexts)

@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, ReadingText,
     testing::Values(ReadingCase{"  12.5", true, etsCompleted, 12.5f}, ReadingCase{"12.5  ", true, etsCompleted, 12.5f},
                     ReadingCase{"-0.25", true, etsCompleted, -0.25f}, ReadingCase{".5", true, etsCompleted, 0.5f},
-                    ReadingCase{"230.", true, etsCompleted, 230.0f}, ReadingCase{"1.5E3", true, etsCompleted, 1500.0f},
+                    ReadingCase{"230.", true, etsCompleted, 230.0f}, ReadingCase{"+3", true, etsCompleted, 3.0f},
                     ReadingCase{" OL ", true, etsOverflow, 7.0f}, ReadingCase{"  ....", true, etsNotPerformed, 7.0f},
                     ReadingCase{"", true, etsNotPerformed, 7.0f},
                     // Garbage is no reading: the value is kept, nothing is completed.
@@ -199,4 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadingCase{"OK", false, etsNotPerformed, 7.0f}, ReadingCase{"12,5", false, etsNotPerformed, 7.0f},
                     ReadingCase{"   ", false, etsNotPerformed, 7.0f}, ReadingCase{"...", false, etsNotPerformed, 7.0f},
                     ReadingCase{"-", false, etsNotPerformed, 7.0f}, ReadingCase{"1e999", false, etsNotPerformed, 7.0f},
+                    // The analyzer sends plain decimals: an exponent, a second point or sign is garbage.
+                    ReadingCase{"1e-999", false, etsNotPerformed, 7.0f}, ReadingCase{"1.5E3", false, etsNotPerformed, 7.0f},
+                    ReadingCase{"1.2.3", false, etsNotPerformed, 7.0f}, ReadingCase{"+-1", false, etsNotPerformed, 7.0f},
+                    ReadingCase{"0x1A", false, etsNotPerformed, 7.0f}, ReadingCase{"nan", false, etsNotPerformed, 7.0f},
                     ReadingCase{"\x1b[2J", false, etsNotPerformed, 7.0f}, ReadingCase{"O L", false, etsNotPerformed, 7.0f}));

@@ -573,7 +573,10 @@ INSTANTIATE_TEST_SUITE_P(
                     GarbleCase{"number with trailing text", "12.5abc"},
                     GarbleCase{"OK before the reading", "OK\r\n  12.5"},
                     GarbleCase{"blanks only", "   "},
-                    GarbleCase{"a number too large", "1e999"}),
+                    GarbleCase{"a number too large", "1e999"},
+                    GarbleCase{"a tiny number as an exponent", "1e-999"},
+                    GarbleCase{"an exponent", "  1.25E1"},
+                    GarbleCase{"not a number", "nan"}),
     caseName<GarbleCase>);
 
 TEST_F(VtiOnSim, DotsWithBlanksAroundMeanNoReadingYetAndTheNextPollIsTheReading)

@@ -72,16 +72,22 @@ host::StandardPtr standard(const QString& identifier, const QString& name)
 
 class Measured : public host::IMeasurement {
 public:
-    Measured(QString limitKey, QVariant value, QString flags = {})
-        : m_limitKey(std::move(limitKey)), m_value(std::move(value)), m_flags(std::move(flags))
+    Measured(QString limitKey, QVariant value, QString flags = {}, QString unit = {})
+        : m_limitKey(std::move(limitKey)), m_value(std::move(value)), m_flags(std::move(flags)), m_unit(std::move(unit))
     {
     }
     QString Description() override { return {}; }
     QString Key() override { return m_limitKey; }
     QString LimitKey() override { return m_limitKey; }
     int32_t Status() override { return 0; }
-    QString Unit() override { return {}; }
-    QVariant Value() override { return m_value; }
+    QString Unit() override { return m_unit; }
+    // A value "fails" cannot be read: the measurement raises, as a host's may.
+    QVariant Value() override
+    {
+        if (m_value == QVariant(QStringLiteral("fails")))
+            platform::raise(platform::errors::Overflow, QStringLiteral("Measured"), QStringLiteral("Overflow"));
+        return m_value;
+    }
     QVariant PresetValue() override { return {}; }
     int32_t ValueType() override { return 1; }
     QString ValueFormat() override { return {}; }
@@ -94,6 +100,7 @@ private:
     QString m_limitKey;
     QVariant m_value;
     QString m_flags;
+    QString m_unit;
 };
 
 class RunContext : public RunContextStub {
@@ -368,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailCase{"::CF", 600.0, "", {}},                                  // a key without limit passes
                     FailCase{"::BF", QStringLiteral(" 150 "), "", {"S/Tight"}},       // a text that is a number
                     FailCase{"::BF", QStringLiteral("n/a"), "", {"S/Wide", "S/Band", "S/Tight"}},  // one that is not
-                    FailCase{"::BF", QVariant(), "", {"S/Band"}}));                   // Empty reads 0
+                    FailCase{"::BF", QVariant(), "", {"S/Wide", "S/Band", "S/Tight"}}));  // no value fails every limit
 
 TEST_F(FindFailedStandards, WithoutStandardsMeasurementOrCandidatesNoneFails)
 {
@@ -401,4 +408,95 @@ TEST_F(LoadedLimits, PrintsItsStandardsWithTheRunsCaptions)
     auto quiet = std::make_shared<RecordingReport>();
     none.PrintReport(quiet, run);
     EXPECT_TRUE(quiet->calls.isEmpty());
+}
+
+// --- Judge ---
+
+namespace {
+
+struct JudgeCase {
+    const char* name;
+    const char* key;
+    QVariant value;
+    const char* unit;  // the reading's
+    int32_t status;
+    const char* failedStandard;
+    const char* reason;  // a part of it; "" when there is none
+};
+void PrintTo(const JudgeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// "PE" limits ::ST at most 200 mOhm, "Leak" ::BF at most 100 uA, "Bare" ::CF with no bound.
+class Judge : public testing::TestWithParam<JudgeCase> {
+protected:
+    Judge()
+    {
+        limits.Init(owner, true);
+        const auto add = [&](const char* name, const char* key, const char* unit, const QString& upper) {
+            const auto s = limits.CreateStandard(QStringLiteral("S"), QString::fromLatin1(name));
+            s->Limits()->Clear();
+            auto l = std::make_shared<host::HostStandardLimit>();
+            l->Init(QString::fromLatin1(key), QString::fromLatin1(unit), upper, QString());
+            s->AddLimit(l);
+            candidates->Add(standard(QStringLiteral("S"), QString::fromLatin1(name)));
+        };
+        add("PE", "::ST", "mOhm", QStringLiteral("200"));
+        add("Leak", "::BF", "uA", QStringLiteral("100"));
+        add("Bare", "::CF", "uA", QString());
+    }
+    ScopedPlugIn plugIn{0};
+    std::shared_ptr<FakeAutoTest> owner = std::make_shared<FakeAutoTest>(910, true, QStringLiteral("uA"));
+    CLimitData limits;
+    std::shared_ptr<host::HostStandardSet> candidates = std::make_shared<host::HostStandardSet>();
+};
+
+}  // namespace
+
+// A reading passes only when a limit judged it; what cannot be judged as it stands fails with
+// the reason, and a limit in another unit of the same quantity is compared in the reading's.
+TEST_P(Judge, GivesTheVerdictWithTheReason)
+{
+    const JudgeCase& c = GetParam();
+    const LimitVerdict v = limits.Judge(std::make_shared<Measured>(QString::fromLatin1(c.key), c.value, QString(), QString::fromUtf8(c.unit)),
+                                        candidates);
+    EXPECT_EQ(v.status, c.status);
+    EXPECT_EQ(v.failedStandard, QString::fromLatin1(c.failedStandard));
+    if (*c.reason)
+        EXPECT_TRUE(v.reason.contains(QString::fromLatin1(c.reason))) << qPrintable(v.reason);
+    else
+        EXPECT_EQ(v.reason, QString());
+    // The host's interface tells the same failures.
+    const auto failed = limits.FindFailedStandards(std::make_shared<Measured>(QString::fromLatin1(c.key), c.value, QString(), QString::fromUtf8(c.unit)),
+                                                   candidates);
+    EXPECT_EQ(failed != nullptr, c.status == 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, Judge,
+    testing::Values(JudgeCase{"WithinInTheLimitsUnit", "::ST", 150.0f, "mOhm", 1, "", ""},
+                    JudgeCase{"ConvertedWithin", "::ST", 0.15f, "Ohm", 1, "", ""},
+                    JudgeCase{"ConvertedOnTheBound", "::ST", 0.2f, "Ohm", 1, "", ""},
+                    JudgeCase{"ConvertedAbove", "::ST", 5.0f, "Ohm", 2, "PE", ""},
+                    JudgeCase{"ConvertedFromKilo", "::ST", 0.0001f, "kOhm", 1, "", ""},
+                    JudgeCase{"ConvertedFromMega", "::BF", 0.00011f, "A", 2, "Leak", ""},
+                    JudgeCase{"ConvertedMicroSign", "::BF", 90.0f, "\u00b5A", 1, "", ""},
+                    JudgeCase{"AnotherQuantity", "::BF", 5.0f, "Ohm", 2, "Leak", "is in uA, the reading in Ohm"},
+                    JudgeCase{"ReadingWithoutUnit", "::BF", 90.0f, "", 1, "", ""},
+                    JudgeCase{"NoValue", "::BF", QVariant(), "uA", 2, "Leak", "The reading has no value."},
+                    JudgeCase{"BlankValue", "::BF", QStringLiteral(" "), "uA", 2, "Leak", "The reading has no value."},
+                    JudgeCase{"ValueThatCannotBeRead", "::BF", QStringLiteral("fails"), "uA", 2, "Leak", "could not judge the reading: Overflow"},
+                    JudgeCase{"NoLimitOfTheKey", "::B", 9000.0f, "uA", 0, "", ""},
+                    JudgeCase{"ALimitWithoutBound", "::CF", 9000.0f, "uA", 0, "", ""},
+                    JudgeCase{"NoValueWithoutALimit", "::B", QVariant(), "uA", 0, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Judge, NothingJudgesWithoutCandidatesOrStandards)
+{
+    const auto reading = std::make_shared<Measured>(QStringLiteral("::BF"), 9000.0f, QString(), QStringLiteral("uA"));
+    EXPECT_EQ(limits.Judge(reading, std::make_shared<host::HostStandardSet>()).status, 0);
+    EXPECT_EQ(limits.Judge(reading, nullptr).status, 0);
+    CLimitData none;
+    EXPECT_EQ(none.Judge(reading, candidates).status, 0);
 }

@@ -30,6 +30,15 @@ INSTANTIATE_TEST_SUITE_P(Classes, ModuleClassToStandard,
                          testing::Values(ClassCase{1, "B"}, ClassCase{2, "BF"}, ClassCase{3, "CF"}, ClassCase{4, "B"},
                                          ClassCase{5, "CF"}, ClassCase{0, ""}, ClassCase{6, ""}, ClassCase{-1, ""}));
 
+// The class in a reading's key names the limit that judges it: the AAMI classes' limits stand
+// under "BF" (non-isolated) and "CF" (isolated).
+TEST(ModuleLimitClass, NamesTheLimitShownForEachClass)
+{
+    const std::vector<std::pair<int32_t, const char*>> cases = {{1, "B"}, {2, "BF"}, {3, "CF"}, {4, "BF"}, {5, "CF"}, {0, ""}, {6, ""}};
+    for (const auto& [classID, key] : cases)
+        EXPECT_EQ(MModuleUtils::ModuleLimitClass(classID), QString::fromLatin1(key)) << classID;
+}
+
 TEST_P(ModuleClassFromText, MatchesExactly)
 {
     EXPECT_EQ(MModuleUtils::ModuleClassFromText(QString::fromLatin1(GetParam().text)), GetParam().classID);
@@ -88,6 +97,8 @@ TEST(HasModulesOfClass, IsolatedClassTestsNeedAModuleThatIsNotBodyOrNonIsolated)
     setup->Add(module(4), 0);
     EXPECT_FALSE(MModuleUtils::HasModulesOfClass(test(1050), setup));
     EXPECT_FALSE(MModuleUtils::HasModulesOfClass(test(1000), setup));
+    EXPECT_FALSE(MModuleUtils::HasModulesOfClass(test(1220), setup));
+    EXPECT_TRUE(MModuleUtils::HasModulesOfClass(test(1210), setup));
     EXPECT_TRUE(MModuleUtils::HasModulesOfClass(test(1100), setup));
     EXPECT_TRUE(MModuleUtils::HasModulesOfClass(test(999), setup));
     EXPECT_TRUE(MModuleUtils::HasModulesOfClass(test(1100), nullptr));

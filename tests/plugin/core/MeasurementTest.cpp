@@ -1,6 +1,7 @@
 #include "host/HostStandards.h"
 #include "host/HostXml.h"
 #include "platform/Error.h"
+#include "plugin/core/CLimitData.h"
 #include "plugin/core/CMeasurement.h"
 #include "support/Caught.h"
 #include "support/RecordingReport.h"
@@ -19,11 +20,12 @@ struct KeyCase {
     friend std::ostream& operator<<(std::ostream& o, const KeyCase& c) { return o << c.key; }
 };
 
-// Limits that report the failed standards they were given.
+// Limits that report the failed standards they were given, or fail themselves when told to.
 class FixedLimits final : public host::ILimitData {
 public:
     std::shared_ptr<host::IStandardSet> failed;
     std::shared_ptr<host::IMeasurement> asked;
+    bool raises = false;
     QString Description() override { return {}; }
     void setDescription(const QString&) override {}
     bool HasDialog() override { return false; }
@@ -40,6 +42,8 @@ public:
                                                             const std::shared_ptr<host::IStandardSet>&) override
     {
         asked = m;
+        if (raises)
+            platform::raise(platform::errors::Overflow, QStringLiteral("Limits"), QStringLiteral("Overflow"));
         return failed;
     }
 };
@@ -152,8 +156,26 @@ TEST(Measurement, EvaluatesAgainstLimits)
     m->EvaluateLimits(limits, nullptr);
     EXPECT_EQ(m->Status(), 1);
     EXPECT_EQ(m->FailedStandard(), QString());
+    // Without limits no limit judged the reading.
     m->EvaluateLimits(nullptr, nullptr);
-    EXPECT_EQ(m->Status(), 1);
+    EXPECT_EQ(m->Status(), 0);
+}
+
+// Limits that cannot say which standards a reading fails fail it, with their error as reason.
+TEST(Measurement, AnErrorWhileJudgingFailsTheReadingWithTheReason)
+{
+    auto m = measurement(QStringLiteral("::ST"), 5, QVariant::fromValue(9000.0f), 1);
+    auto limits = std::make_shared<FixedLimits>();
+    limits->raises = true;
+    m->EvaluateLimits(limits, nullptr);
+    EXPECT_EQ(m->Status(), 2);
+    EXPECT_EQ(m->Reason(), QStringLiteral("The limits could not judge the reading: Overflow"));
+    // The reason is stored with the reading and read back.
+    auto doc = host::HostXml::CreateDocument();
+    CMeasurement again;
+    again.Load(parseXml(xmlText(m->Save(doc))), nullptr);
+    EXPECT_EQ(again.Reason(), m->Reason());
+    EXPECT_EQ(again.Status(), 2);
 }
 
 TEST(Measurement, ReportLineFormatsTheValueAndHonoursFailedOnly)
@@ -163,10 +185,12 @@ TEST(Measurement, ReportLineFormatsTheValueAndHonoursFailedOnly)
     auto m = measurement(QStringLiteral("::ST"), 2, QVariant::fromValue(0.1124f));
     m->setUnit(QStringLiteral("Ohm"));
     m->setDescription(QStringLiteral("Protective earth"));
-    EXPECT_EQ(m->ReportLine(all), QStringLiteral("|      Protective earth|0.112|Ohm;"));
+    EXPECT_EQ(m->ReportLine(all), QStringLiteral("|      Protective earth|0.112|Ohm|passed|;"));
     EXPECT_EQ(m->ReportLine(failedOnly), QString());
     m->setStatus(2);
-    EXPECT_EQ(m->ReportLine(failedOnly), QStringLiteral("|      Protective earth|0.112|Ohm;"));
+    EXPECT_EQ(m->ReportLine(failedOnly), QStringLiteral("|      Protective earth|0.112|Ohm|failed|;"));
+    // A group's summary row shows the verdict it is given.
+    EXPECT_EQ(m->ReportLine(all, 1), QStringLiteral("|      Protective earth|0.112|Ohm|passed|;"));
     auto heading = measurement(QStringLiteral("::3::_"), 7, QStringLiteral(" "));
     EXPECT_EQ(heading->FormattedValue(), QStringLiteral(" "));
 }
@@ -245,3 +269,101 @@ TEST(Measurement, LoadAndSaveFailures)
     ASSERT_TRUE(e);
     EXPECT_EQ(uint32_t(e->number()), 0x8004A3ECu);
 }
+
+namespace {
+struct StoredValueCase {
+    const char* name;
+    const char* value;  // the "Value" element
+    bool loads;
+};
+void PrintTo(const StoredValueCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+class StoredValue : public testing::TestWithParam<StoredValueCase> {};
+}  // namespace
+
+// A stored reading that is no finite number would be reported, or judged as 0: such a file is
+// refused with an error that names the measurement; what the system writes loads as before.
+TEST_P(StoredValue, LoadsOnlyWhenItIsAFiniteNumberOrAText)
+{
+    CMeasurement m;
+    const QString xml = QStringLiteral("<Measurement Key=\"::1::CF\"><Description>Cath</Description>%1</Measurement>")
+                            .arg(QString::fromLatin1(GetParam().value));
+    const auto e = caught([&] { m.Load(parseXml(xml), nullptr); });
+    if (GetParam().loads) {
+        EXPECT_FALSE(e) << qPrintable(e ? e->description() : QString());
+        return;
+    }
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->number(), platform::errors::TypeMismatch);
+    EXPECT_TRUE(e->description().contains(QStringLiteral("\"::1::CF\""))) << qPrintable(e->description());
+    EXPECT_TRUE(e->description().contains(QStringLiteral("not a finite number"))) << qPrintable(e->description());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredValue,
+    testing::Values(StoredValueCase{"Single", "<Value Type=\"1\" VarType=\"4\">10.4</Value>", true},
+                    StoredValueCase{"Overflow", "<Value Type=\"1\" VarType=\"3\">99999</Value>", true},
+                    StoredValueCase{"Heading", "<Value Type=\"5\" VarType=\"8\"> </Value>", true},
+                    StoredValueCase{"HeadingTypedAsANumber", "<Value Type=\"1\" VarType=\"8\"> </Value>", true},
+                    StoredValueCase{"NumberAsText", "<Value Type=\"1\">12.5</Value>", true},
+                    StoredValueCase{"TextOfAnUntypedValue", "<Value>abc</Value>", true},
+                    StoredValueCase{"Empty", "<Value Type=\"1\" VarType=\"0\"/>", true},
+                    StoredValueCase{"NoValue", "", true},
+                    StoredValueCase{"SingleNaN", "<Value Type=\"1\" VarType=\"4\">nan</Value>", false},
+                    StoredValueCase{"DoubleInfinity", "<Value Type=\"1\" VarType=\"5\">inf</Value>", false},
+                    StoredValueCase{"SingleMinusInfinity", "<Value Type=\"1\" VarType=\"4\">-inf</Value>", false},
+                    StoredValueCase{"NaNAsANumberText", "<Value Type=\"1\">nan</Value>", false},
+                    StoredValueCase{"WordAsANumberText", "<Value Type=\"1\">high</Value>", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+struct VerdictCase {
+    const char* name;
+    const char* key;
+    float value;
+    const char* flags;
+    const char* unit;
+    const char* line;  // the report row
+};
+void PrintTo(const VerdictCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+class ReportedVerdict : public testing::TestWithParam<VerdictCase> {};
+}  // namespace
+
+// Each reading shows its verdict; a failed one never shows a value on or inside the limit it
+// crossed (10.4 against 10 is not "10"), and an overflow shows as over range.
+TEST_P(ReportedVerdict, ShowsTheVerdictAndTheDecidingDigit)
+{
+    const VerdictCase& c = GetParam();
+    auto limits = std::make_shared<CLimitData>();
+    limits->Load(parseXml(QStringLiteral("<ExpectedResult><Standard Identifier=\"S\" Name=\"N\">"
+                                         "<Limit Key=\"::CF\" Unit=\"uA\" Upper=\"10\"/><Limit Key=\"::ST\" Unit=\"MOhm\" Lower=\"2\"/>"
+                                         "</Standard></ExpectedResult>")),
+                 nullptr);
+    auto candidates = standardsNamed({"N"});
+    candidates->Item(1)->Init(QStringLiteral("S"), QStringLiteral("N"), 1);
+    auto m = std::make_shared<CMeasurement>();
+    m->Init(QString::fromLatin1(c.key), QStringLiteral("Cath"), QString::fromLatin1(c.key) == QLatin1String("::ST") ? 3 : 7, nullptr, false);
+    m->setUnit(QString::fromLatin1(c.unit));
+    m->setValue(QVariant::fromValue(c.value));
+    m->setFlags(QString::fromLatin1(c.flags));
+    m->EvaluateLimits(limits, candidates);
+    EXPECT_EQ(m->ReportLine(std::make_shared<RecordingReport>()), QString::fromLatin1(c.line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, ReportedVerdict,
+    testing::Values(VerdictCase{"passed", "::1::CF", 9.0f, "", "uA", "|      Cath|9|uA|passed|;"},
+                    VerdictCase{"FailedJustAbove", "::1::CF", 10.4f, "", "uA", "|      Cath|10.4|uA|failed|;"},
+                    VerdictCase{"FailedBarelyAbove", "::1::CF", 10.002f, "", "uA", "|      Cath|10.002|uA|failed|;"},
+                    VerdictCase{"FailedWellAbove", "::1::CF", 14.2f, "", "uA", "|      Cath|14|uA|failed|;"},
+                    VerdictCase{"FailedJustBelowALowerBound", "::ST", 1.96f, "", "MOhm", "|      Cath|1.96|MOhm|failed|;"},
+                    VerdictCase{"OverRangeAboveAnUpperBound", "::1::CF", 0.0f, "O", "uA", "|      Cath|over range|uA|failed|;"},
+                    VerdictCase{"OverRangeAboveALowerBound", "::ST", 0.0f, "O", "MOhm", "|      Cath|over range|MOhm|passed|;"},
+                    VerdictCase{"NotJudged", "::1::B", 9000.0f, "", "uA", "|      Cath|9000|uA|not judged|;"},
+                    VerdictCase{"AnotherQuantity", "::1::CF", 5.0f, "", "Ohm", "|      Cath|5|Ohm|failed|The limit of ::CF is in uA, the reading in Ohm: they cannot be compared.;"}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -90,6 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"marked_then_untested", {{"::1::B", 1, 3}, {"::2::B", 1, 0}}, {"::1::B", "::2::B"}, 1, 3, 3},
         AddCase{"untested_then_marked", {{"::1::B", 1, 0}, {"::2::B", 1, 3}}, {"::1::B", "::2::B"}, 1, 0, 3},
         AddCase{"failed_stays_failed", {{"::1::B", 1, 2}, {"::2::B", 1, 1}, {"::3::B", 1, 3}}, {"::1::B", "::2::B", "::3::B"}, 1, 2, 2},
+        // A reading that no limit judged (status 0) keeps the result from passing, before or
+        // after passed ones; a failure still fails it.
+        AddCase{"passed_then_not_judged", {{"::1::BF", 1, 1}, {"::2::B", 9000, 0}}, {"::1::BF", "::2::B"}, 1, 1, 0},
+        AddCase{"not_judged_then_passed", {{"::2::B", 9000, 0}, {"::1::BF", 1, 1}}, {"::2::B", "::1::BF"}, 9000, 0, 0},
+        AddCase{"not_judged_then_failed", {{"::2::B", 9000, 0}, {"::1::CF", 60, 2}}, {"::2::B", "::1::CF"}, 9000, 0, 2},
         AddCase{"after_a_key", {{"::1::B", 1, 1}, {"::2::B", 1, 1}, {"::1::B#1", 1, 1, "::1::B"}}, {"::1::B", "::1::B#1", "::2::B"}, 1, 1, 1},
         // An after-key that is not stored: the measurement goes to the end instead of being lost.
         AddCase{"unknown_after_key", {{"::1::B", 1, 1}, {"::9::B#1", 2, 2, "::9::B"}}, {"::1::B", "::9::B#1"}, 1, 1, 2}),
@@ -179,13 +184,13 @@ TEST(ResultData, ARowNotMeasuredIsStoredReadBackAndReportedSo)
     auto full = std::make_shared<RecordingReport>(9000, 3, 0);
     loaded.PrintReport(full, nullptr);
     ASSERT_FALSE(full->tables.empty());
-    EXPECT_EQ(full->tables.back().rows, QStringLiteral("|      ::ST|not measured|Ohm;"));
+    EXPECT_EQ(full->tables.back().rows, QStringLiteral("|      ::ST||Ohm|not measured|;"));
     // A reading taken for a row that lacks another is printed with it.
     loaded.AddMeasurement(reading(QStringLiteral("::ST"), QVariant::fromValue(35.0f), 1), QString());
     auto again = std::make_shared<RecordingReport>(9000, 3, 0);
     loaded.PrintReport(again, nullptr);
     ASSERT_FALSE(again->tables.empty());
-    EXPECT_EQ(again->tables.back().rows, QStringLiteral("|      ::ST|35 (not measured)|Ohm;"));
+    EXPECT_EQ(again->tables.back().rows, QStringLiteral("|      ::ST|35|Ohm|not measured|;"));
 }
 
 TEST(ResultData, HighestAndLowestPositions)
@@ -307,7 +312,7 @@ TEST(ResultData, ReportAtFullDetailOnly)
     r.PrintReport(full, nullptr);
     ASSERT_GE(full->tables.size(), 2u);  // the module setup's tables first, the result's last
     EXPECT_EQ(full->tables.back().format, QStringLiteral("<+560|<2240|>+1410|>+1410|^+1410|<+!1410|<+560;"));
-    EXPECT_EQ(full->tables.back().header, QStringLiteral("|{\\i\\b Result:}|{\\i\\b Value}|{\\i\\b Unit};"));
-    EXPECT_EQ(full->tables.back().rows, QStringLiteral("|      ::ST|52.3|MOhm;"));
+    EXPECT_EQ(full->tables.back().header, QStringLiteral("|{\\i\\b Result:}|{\\i\\b Value}|{\\i\\b Unit}|{\\i\\b Verdict};"));
+    EXPECT_EQ(full->tables.back().rows, QStringLiteral("|      ::ST|52.3|MOhm|passed|;"));
     EXPECT_TRUE(full->Text().contains(QStringLiteral("52.3"))) << qPrintable(full->Text());
 }

@@ -90,6 +90,7 @@ TEST_F(LeadList, FloatingClassTestsLeaveOutBodyModules)
     modules->Add(module(4, 2, QStringLiteral("NonIsolated")), 0);
     EXPECT_EQ(MModuleUtils::BuildLeadList(inGroup(400, 450, false)), 3);
     EXPECT_EQ(MModuleUtils::BuildLeadList(inGroup(1000, 1050, false)), 3);
+    EXPECT_EQ(MModuleUtils::BuildLeadList(inGroup(1200, 1220, false)), 3);  // the alternative method measures no body part
     EXPECT_EQ(MModuleUtils::BuildLeadList(inGroup(900, 950, false)), 5);
 }
 

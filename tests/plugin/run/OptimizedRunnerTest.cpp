@@ -70,6 +70,31 @@ TEST_F(Optimized, IecRunsTheClassesOneAfterAnotherEachPhaseByPhase)
     EXPECT_EQ(walked(), everyLead);
 }
 
+// The applied-part leakage by the alternative method (code 11) leaves the body class out as the
+// mains on the applied part does: B and non-isolated parts have no limit there.
+TEST_F(Optimized, TheAlternativeAppliedPartLeakageNeverRunsForTheBodyClass)
+{
+    struct Case {
+        int32_t nomenclature;
+        QStringList steps;
+    };
+    for (const Case& c : {Case{0, {"1220 0 2", "1220 0 3", "1220 6 4", "1220 7 4"}}, Case{1, {"1220 4 3", "1220 5 3"}}}) {
+        SCOPED_TRACE(c.nomenclature);
+        modules->setNomenclature(c.nomenclature);
+        for (const ModulePtr& m : modules->NewEnum())
+            modules->Remove(m);
+        if (c.nomenclature == 0)
+            iecDevice();
+        else
+            addModules(modules, {runModule(1, emcNonIsolated, 1, 2, QStringLiteral("NI1")), runModule(3, emcIsolated, 4, 2, QStringLiteral("I1"))});
+        auto group = plainGroup(1200);
+        options(group, true, false);
+        rec(group, 1220, vti::etcVdePat, vti::epcOff);
+        EXPECT_FALSE(start(group));
+        EXPECT_EQ(walked(), c.steps);
+    }
+}
+
 // Each phase pass over the whole tree runs its tests with the plain AAMI class rules.
 TEST_F(Optimized, AamiRunsTheWholeTreeOncePerPhase)
 {

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"IEC patient auxiliary, worst case", 0, vti::etcPatAux, false, {"0 1", "0 2", "0 3", "6 4", "7 4"}},
         WalkCase{"IEC insulation of the applied parts, all leads: once for B and each BF, CF per post", 0, vti::etcIRAppl, true,
                  {"0 1", "0 2", "0 3", "6 4", "7 4"}},
-        WalkCase{"IEC alternative patient leakage, all leads", 0, vti::etcVdePat, true, {"0 1", "0 2", "0 3", "6 4", "7 4"}},
+        WalkCase{"IEC alternative patient leakage, all leads: never for B", 0, vti::etcVdePat, true, {"0 2", "0 3", "6 4", "7 4"}},
         WalkCase{"IEC mains on applied part, all leads: never for B", 0, vti::etcMAP, true, {"3 2", "4 3", "5 3", "6 4", "7 4"}},
         WalkCase{"IEC mains on applied part, worst case", 0, vti::etcMAP, false, {"0 2", "0 3", "6 4", "7 4"}},
         WalkCase{"IEC enclosure leakage: lead 1, then all", 0, vti::etcEnclLeak, false, {"1 1,2,3,4", "0 1,2,3,4"}},
@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"AAMI patient leakage, worst case", 1, vti::etcPatLeak, false, {"0 1,2", "4 3", "5 3"}},
         WalkCase{"AAMI insulation of the applied parts, all leads", 1, vti::etcIRAppl, true, {"0 1,2", "4 3", "5 3"}},
         WalkCase{"AAMI mains on applied part: isolated only", 1, vti::etcMAP, false, {"4 3", "5 3"}},
+        WalkCase{"AAMI alternative patient leakage: isolated only", 1, vti::etcVdePat, false, {"4 3", "5 3"}},
         WalkCase{"AAMI enclosure leakage", 1, vti::etcEnclLeak, true, {"1 1,2,3", "0 1,2,3"}}));
 
 TEST_F(RunnerTest, WithoutModulesAnAppliedPartTestDoesNotRunAndTheEnclosureStillRunsTwice)

@@ -6,6 +6,7 @@
 #include "host/ElementFactory.h"
 #include "host/HostXml.h"
 #include "plugin/core/CModuleGroup.h"
+#include "plugin/run/CRunnerBase.h"
 #include "support/FakeElement.h"
 #include "support/StartedPlugIn.h"
 #include "support/XmlText.h"
@@ -46,6 +47,13 @@ char classOf(const host::TestElementPtr& element)
     if (std::dynamic_pointer_cast<CTestMulti>(element))
         return 'M';
     return std::dynamic_pointer_cast<CTestSingle>(element) ? 'S' : '?';
+}
+
+// The standard each template's figures come from: IEC 62353 for the recurrent tests and for the
+// insulation resistance, which IEC 60601-1 has no figure for; IEC 60601-1 for the rest.
+const std::pair<QString, QString>& carriedStandard(int32_t id)
+{
+    return id >= 1200 || id == 510 || id == 520 ? kIec62353 : kIec60601;
 }
 
 QStringList keysOf(const host::StandardPtr& standard)
@@ -175,7 +183,7 @@ TEST_F(ShippedTemplates, NameEveryTestAndJudgeItByTheStandardOfItsGroupWithTheKe
         EXPECT_FALSE(test->Unit().isEmpty());
         ASSERT_TRUE(standards);
         ASSERT_EQ(standards->Count(), 1);
-        const auto& expected = p.element->TestID() >= 1200 ? kIec62353 : kIec60601;
+        const auto& expected = carriedStandard(p.element->TestID());
         const host::StandardPtr standard = standards->Item(1);
         EXPECT_EQ(standard->Identifier(), expected.first);
         EXPECT_EQ(standard->Name(), expected.second);
@@ -234,7 +242,7 @@ TEST_F(ShippedTemplates, EveryTemplateIsCopiedSavedAndLoadedAgainAsTheSameElemen
         ASSERT_TRUE(copy);
         EXPECT_NE(copy, p.element);
         if (p.element->Limits()->Standards())
-            StartedPlugIn::standardOf(copy, id >= 1200 ? kIec62353 : kIec60601);
+            StartedPlugIn::standardOf(copy, carriedStandard(id));
         auto document = host::HostXml::CreateDocument();
         document->SetRootElement(document->CreateElement(QStringLiteral("Sequence")));
         ASSERT_TRUE(copy->Save(document->RootElement(), 0));
@@ -582,14 +590,16 @@ TEST_P(EarthLeakageReadings, AreJudgedByTheTemplatesLimit)
 INSTANTIATE_TEST_SUITE_P(Readings, EarthLeakageReadings,
                          testing::Values(SingleReading{"4999", 1}, SingleReading{"5000", 1}, SingleReading{"5001", 2}, SingleReading{"OL", 2}));
 
-TEST_F(ShippedOnAnalyzer, AFailingReadingPassesUnderAStandardTheTemplateDoesNotHave)
+// Under a standard the template does not have no limit judges the reading: it is not passed.
+TEST_F(ShippedOnAnalyzer, AReadingIsNotJudgedUnderAStandardTheTemplateDoesNotHave)
 {
     select({kIec60601.first, QStringLiteral("2nd edition, class I")});
     const auto test = copyWithLimits<CTestSingle>(610);
     startRun(test);
     analyzer().readings[QStringLiteral("earth_leak")] = QStringLiteral("9000");
     test->RunTest(run);
-    EXPECT_EQ(resultOf(test)->Item(1)->Status(), 1);
+    EXPECT_EQ(resultOf(test)->Item(1)->Status(), 0);
+    EXPECT_EQ(resultOf(test)->Status(), 0);
 }
 
 TEST_F(ShippedOnAnalyzer, APatientLeakageReadingIsJudgedByEachModulesClass)
@@ -613,3 +623,60 @@ TEST_F(ShippedOnAnalyzer, APatientLeakageReadingIsJudgedByEachModulesClass)
     EXPECT_EQ(result->Status(), 2);
     EXPECT_TRUE(releasedSafe());
 }
+
+namespace {
+
+// A patient leakage reading of a non-isolated (ECG, ID 1) and an isolated module (Cath, ID 2)
+// under AAMI terms, with the standard made as the host makes it then, or as a sequence stored
+// under IEC terms still carries it.
+struct AamiCase {
+    const char* name;
+    bool storedUnderIec;  // the standard keeps its "::B" limit
+    const char* reading;
+    QStringList rows;  // key and status of each row
+};
+void PrintTo(const AamiCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+class AamiReadings : public ShippedOnAnalyzer, public testing::WithParamInterface<AamiCase> {};
+
+}  // namespace
+
+// A non-isolated part is judged by the limit shown as "Non-Isolated" (its key names it), an
+// isolated one by the limit shown as "Isolated": never left without a verdict.
+TEST_P(AamiReadings, AreJudgedByTheLimitsShownForTheirClass)
+{
+    const AamiCase& c = GetParam();
+    if (!c.storedUnderIec) {
+        started.plugIn->PlugInSetup()->setNomenclature(1);
+        modules->setNomenclature(1);
+    }
+    const auto test = copyWithLimits<CTestMulti>(910);
+    started.plugIn->PlugInSetup()->setNomenclature(1);
+    modules->setNomenclature(1);
+    QStringList keys;
+    for (int32_t i = 1; i <= test->Limits()->Standards()->Item(1)->Limits()->Count(); ++i)
+        keys << test->Limits()->Standards()->Item(1)->Limits()->Item(i)->Key();
+    EXPECT_EQ(keys.contains(QStringLiteral("::B")), c.storedUnderIec);
+    addModules(modules, {runModule(1, emcNonIsolated, 1, 1, QStringLiteral("ECG")), runModule(2, emcIsolated, 2, 1, QStringLiteral("Cath"))});
+    startRun(test);
+    analyzer().readings[QStringLiteral("pat_leak")] = QString::fromLatin1(c.reading);
+    run->setLeadNumber(0);
+    EXPECT_EQ(test->RunTest(run), vti::etsCompleted);
+    const auto result = resultOf(test);
+    ASSERT_TRUE(result);
+    QStringList rows;
+    for (int32_t i = 1; i <= result->Count(); ++i)
+        rows << QStringLiteral("%1 %2").arg(result->Item(i)->Key()).arg(result->Item(i)->Status());
+    EXPECT_EQ(rows, c.rows);
+}
+
+// The limits: 100 uA non-isolated, 10 uA isolated.
+INSTANTIATE_TEST_SUITE_P(Readings, AamiReadings,
+                         testing::Values(AamiCase{"BothWithin", false, "5", {"::1::BF 1", "::2::CF 1"}},
+                                         AamiCase{"IsolatedAbove", false, "50", {"::1::BF 1", "::2::CF 2"}},
+                                         AamiCase{"BothAbove", false, "2000", {"::1::BF 2", "::2::CF 2"}},
+                                         AamiCase{"StoredUnderIecBothAbove", true, "2000", {"::1::BF 2", "::2::CF 2"}},
+                                         AamiCase{"StoredUnderIecIsolatedAbove", true, "50", {"::1::BF 1", "::2::CF 2"}}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -76,7 +76,7 @@ TEST_P(PassOver, BodyModules)
     auto group = plainGroup(c.groupID);
     options(group, false, true);
     for (const auto& [id, code] : c.tests)
-        rec(group, id, code, code == vti::etcIRAppl ? vti::epcOff : vti::epcNC);
+        rec(group, id, code, code == vti::etcIRAppl || code == vti::etcVdePat ? vti::epcOff : vti::epcNC);
     EXPECT_FALSE(start(group));
     EXPECT_EQ(walked(), c.steps);
 }
@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PassOverCase{"a group 400 holding a lead test skips nothing", 400, {{410, vti::etcIRAppl}, {520, vti::etcIRAppl}},
                                  {"410 0 1", "520 0 1", "410 0 2", "520 0 2"}},
                     PassOverCase{"other groups skip nothing, but code 9 never runs for B", 100, {{1010, vti::etcMAP}, {410, vti::etcIRAppl}},
-                                 {"410 0 1", "1010 0 2", "410 0 2"}}));
+                                 {"410 0 1", "1010 0 2", "410 0 2"}},
+                    PassOverCase{"code 11 never runs for B either", 1200, {{1220, vti::etcVdePat}}, {"1220 0 2"}}));
 
 // The group G of CF members 4 and 6 on posts 2-3: one unit connected and measured over its
 // posts, or with Exp each member by itself.

@@ -34,17 +34,19 @@ QStringList holdingIDs(const host::TestElementPtr& group, int32_t testID)
 
 const char* const kConfigurations[] = {"", "Off", "ON", "NC", "OE", "ONRM", "NCRM", "OERM"};
 
-// A shipped template group run on its own: its standard, its groups in the order their results
-// are posted (inner first, the started group last), and a reading that fails one of its tests.
+// A shipped template group run on its own: the standards its tests carry, its groups in the
+// order their results are posted (inner first, the started group last), and a reading that fails
+// one of its tests by the standard that test carries.
 struct GroupCase {
     int32_t id;
     bool optimized;  // the group's run option as the template has it, or turned off
-    std::pair<QString, QString> standard;
+    std::vector<std::pair<QString, QString>> standards;
     QStringList postedGroups;
     const char* function;
     const char* failingReading;
     int32_t failingTest;
     const char* failingKey;
+    std::pair<QString, QString> failingStandard;
 };
 
 void PrintTo(const GroupCase& c, std::ostream* os)
@@ -56,15 +58,16 @@ class TemplateRun : public OnAnalyzer, public testing::WithParamInterface<GroupC
 protected:
     CAutoRunScheduler scheduler;
 
-    // A copy of the template group id with the device's modules, and the template's standard
-    // made on every element whose template has one, as the host makes them for the selected
-    // standard; the run selects that standard.
-    std::shared_ptr<CTestGroup> copyOf(int32_t id, const std::pair<QString, QString>& standard)
+    // A copy of the template group id with the device's modules, and on every element the
+    // standards its template carries, as the host makes them; the run selects the standards given.
+    std::shared_ptr<CTestGroup> copyOf(int32_t id, const std::vector<std::pair<QString, QString>>& selection)
     {
         auto standards = std::make_shared<host::HostStandardSet>();
-        auto selected = std::make_shared<host::HostStandard>();
-        selected->Init(standard.first, standard.second, 1);
-        standards->Add(selected);
+        for (const auto& standard : selection) {
+            auto selected = std::make_shared<host::HostStandard>();
+            selected->Init(standard.first, standard.second, 1);
+            standards->Add(selected);
+        }
         hostSetup->selectedStandards = standards;
 
         const auto group = started.create<CTestGroup>(id);
@@ -72,8 +75,8 @@ protected:
             return nullptr;
         for (const host::TestElementPtr& element : elementsBelow(group)) {
             const host::StandardSetPtr own = started.plugIn->Tests()->FindElement(element->TestID())->Limits()->Standards();
-            if (own && own->Count() > 0)
-                StartedPlugIn::standardOf(element, standard);
+            for (int32_t i = 1; own && i <= own->Count(); ++i)
+                StartedPlugIn::standardOf(element, {own->Item(i)->Identifier(), own->Item(i)->Name()});
         }
         modules = configOf(group)->Modules()->ModuleSeup();
         addModules(modules, {runModule(1, emcBF, 1, 5, QStringLiteral("SpO2")), runModule(2, emcCF, 6, 1, QStringLiteral("ECG"))});
@@ -85,7 +88,7 @@ protected:
     // the 10 uA of the CF module.
     std::shared_ptr<CTestGroup> prepared(const GroupCase& c)
     {
-        const auto group = copyOf(c.id, c.standard);
+        const auto group = copyOf(c.id, c.standards);
         if (!group)
             return nullptr;
         EXPECT_EQ(configOf(group)->Test()->Opt, c.id == 100);  // as the template has it
@@ -109,12 +112,12 @@ protected:
 const std::vector<GroupCase>& groupCases()
 {
     static const std::vector<GroupCase> cases = {
-        // 510, insulation of the mains part, below 2 MOhm.
-        {100, true, kIec60601, {"500", "600", "700", "900", "1000", "1100", "100"}, "mains_ins", "1.5", 510, "::ST"},
+        // 510, insulation of the mains part, below the 2 MOhm of IEC 62353.
+        {100, true, {kIec60601, kIec62353}, {"500", "600", "700", "900", "1000", "1100", "100"}, "mains_ins", "1.5", 510, "::ST", kIec62353},
         // 400, the protective earth above 0.2 Ohm: it stands in the top group itself.
-        {100, false, kIec60601, {"500", "600", "700", "900", "1000", "1100", "100"}, "earth_res", "0.25", 400, "::ST"},
+        {100, false, {kIec60601, kIec62353}, {"500", "600", "700", "900", "1000", "1100", "100"}, "earth_res", "0.25", 400, "::ST", kIec60601},
         // 1220, applied-part leakage of the CF module above 50 uA; the BF module's 60 uA passes.
-        {1200, false, kIec62353, {"1200"}, "vde_pat_leak", "60", 1220, "::2::CF"},
+        {1200, false, {kIec62353}, {"1200"}, "vde_pat_leak", "60", 1220, "::2::CF", kIec62353},
     };
     return cases;
 }
@@ -217,7 +220,7 @@ TEST_P(TemplateRun, AFailingReadingFailsItsTestAndTheGroupsHoldingIt)
     for (int32_t i = 1; i <= result->Count(); ++i) {
         const bool failing = result->Item(i)->Key() == QLatin1String(c.failingKey);
         EXPECT_EQ(result->Item(i)->Status(), failing ? 2 : 1) << result->Item(i)->Key().toStdString();
-        EXPECT_EQ(result->Item(i)->FailedStandard(), failing ? c.standard.second : QString());
+        EXPECT_EQ(result->Item(i)->FailedStandard(), failing ? c.failingStandard.second : QString());
     }
     EXPECT_TRUE(guide.calls.contains(QStringLiteral("AddResult %1").arg(c.id)));
     EXPECT_TRUE(releasedSafe());

@@ -37,6 +37,12 @@ protected:
         leakage->setID(3);
         single->SafetyTest()->Initialize(vti::etcMains, vti::epcOff);
         leakage->SafetyTest()->Initialize(vti::etcEarthLeak, vti::epcNC);
+        // The leakage is judged by a limit of the standard the run selects: passed takes one.
+        addStandard(leakage, QStringLiteral("Limit"), 5000);
+        auto selected = std::make_shared<host::HostStandard>();
+        selected->Init(QStringLiteral("IEC 60601-1"), QStringLiteral("Limit"), 1);
+        setup->selectedStandards = std::make_shared<host::HostStandardSet>();
+        setup->selectedStandards->Add(selected);
     }
     void TearDown() override
     {
@@ -119,6 +125,26 @@ TEST_F(GuideRun, ARunMeasuresThenReleasesTheAnalyzerAndHandsTheResultsAFreshSetu
     EXPECT_EQ(code, etgNext);
     EXPECT_EQ(sim.analyzer().lines().last(), QStringLiteral("local"));
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A reading that no limit judged leaves its test without a verdict; Next still moves on keeping
+// it (Skip would drop it).
+TEST_F(GuideRun, AReadingThatNoLimitJudgedIsKeptAndNextMovesOn)
+{
+    setup->selectedStandards = std::make_shared<host::HostStandardSet>();
+    const int32_t code = perform(group, [&] {
+        click(etbPlay);
+        expectIdle();
+        ASSERT_EQ(resultOf(leakage)->Count(), 1);
+        EXPECT_EQ(resultOf(leakage)->Item(1)->Status(), 0);
+        EXPECT_EQ(resultOf(leakage)->Status(), 0);
+        // The group has no verdict either: its empty result is dropped, its test keeps the reading.
+        EXPECT_FALSE(group->Result() && group->Result()->Status() != 0);
+        EXPECT_TRUE(enabled(etbNext));
+        click(etbPlay, true);
+    });
+    EXPECT_EQ(code, etgNext);
+    EXPECT_EQ(resultOf(leakage)->Count(), 1);
 }
 
 // The earth leakage gets no reading: the group has no verdict, the list says not measured, and

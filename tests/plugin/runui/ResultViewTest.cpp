@@ -14,6 +14,7 @@
 
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <optional>
 
 using namespace plugin;
@@ -148,22 +149,74 @@ TEST_F(ResultRows, NotApplicableShowsTheNotAvailableTextInBlack)
     }
 }
 
-TEST_F(ResultRows, OverflowShowsXXAndAFailureTurnsTheRowRed)
+TEST_F(ResultRows, OverflowShowsOverRangeAndAFailureTurnsTheRowRed)
 {
     modules->Add(runModule(5, 2, 1, 1, QStringLiteral("ECG")), 5);
     storeIn(multi, QStringLiteral("::5::BF"), OVERFLOW_VALUE, 2, QStringLiteral("O"));
     view.AddResult(multi);
 
-    EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("XX"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("over range"));
     EXPECT_EQ(tip(QStringLiteral("::2"), "VAL"), QStringLiteral("Overflow"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("failed"));
     EXPECT_EQ(colour(QStringLiteral("::2")), 255);
 
     resultOf(multi)->Reset();
     storeIn(multi, QStringLiteral("::5::BF"), 40, 1);
     view.AddResult(multi);
     EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("40  uA"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("passed"));
     EXPECT_EQ(colour(QStringLiteral("::2")), 0);
 }
+
+namespace {
+struct ListedCase {
+    const char* name;
+    const char* key;
+    float value;
+    const char* flags;
+    const char* shown;    // the value cell
+    const char* verdict;  // the verdict cell
+};
+void PrintTo(const ListedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+class ListedVerdict : public ResultRows, public testing::WithParamInterface<ListedCase> {};
+}  // namespace
+
+// Every reading shows its verdict beside its value; a failed one is never shown on or inside the
+// limit it crossed, an overflow shows as over range.
+TEST_P(ListedVerdict, ShowsTheVerdictAndTheDecidingDigit)
+{
+    const ListedCase& c = GetParam();
+    modules->Add(runModule(5, 3, 1, 1, QStringLiteral("Cath")), 5);
+    addLimits(multi, QStringLiteral("Patient leakage"), QStringLiteral("::CF"), {"10"});
+    auto selected = std::make_shared<host::HostStandardSet>();
+    selected->Add(multi->Limits()->Standards()->Item(1)->Clone());
+    multi->ResetResult(0);
+    auto m = std::make_shared<CMeasurement>();
+    m->Init(QString::fromLatin1(c.key), QStringLiteral("Cath"), 7, nullptr, false);
+    m->setUnit(QStringLiteral("uA"));
+    m->setValue(QVariant::fromValue(c.value));
+    m->setFlags(QString::fromLatin1(c.flags));
+    m->EvaluateLimits(multi->Limits(), selected);
+    resultOf(multi)->AddMeasurement(m, QString());
+    view.AddResult(multi);
+    view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Patient leakage"));
+
+    EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QString::fromLatin1(c.shown));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QString::fromLatin1(c.verdict));
+    EXPECT_EQ(colour(QStringLiteral("::2")), m->Status() == 2 ? 255 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, ListedVerdict,
+                         testing::Values(ListedCase{"passed", "::5::CF", 9.0f, "", "9  uA", "passed"},
+                                         ListedCase{"FailedJustAbove", "::5::CF", 10.4f, "", "10.4  uA", "failed"},
+                                         ListedCase{"FailedBarelyAbove", "::5::CF", 10.02f, "", "10.02  uA", "failed"},
+                                         ListedCase{"FailedWellAbove", "::5::CF", 14.2f, "", "14  uA", "failed"},
+                                         ListedCase{"OverRange", "::5::CF", 0.0f, "O", "over range", "failed"},
+                                         ListedCase{"NotJudged", "::5::B", 9000.0f, "", "9000  uA", "not judged"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A reading that should have been taken and was not: the value cell says so, with the reading
 // taken for the row when there is one; the result has no status.
@@ -221,12 +274,16 @@ TEST_F(ResultRows, ValuesAndLimitsAreShownWholeAndTheColumnsKeepTheirWidthsWhere
         const int c = list().ColumnOf(QString::fromLatin1(column));
         return list().sizeHintForIndex(list().model()->index(0, c)).width() <= list().columnWidth(c);
     };
-    const std::vector<int> given = {3690, 1440, 1005, 1005, 1005};
+    // The columns' own widths; at this width the test's column gives the verdict's its room.
+    const std::vector<int> own = {3690, 1440, 1005, 1005, 1005, 1005};
 
     storeIn(multi, QStringLiteral("::5::BF"), 12.5, 1);
     view.AddResult(multi);
     EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("13  uA"));
-    EXPECT_EQ(widths(), given);
+    const std::vector<int> given = widths();
+    EXPECT_EQ(std::vector<int>(given.begin() + 1, given.end()), std::vector<int>(own.begin() + 1, own.end()));
+    EXPECT_LE(given[0], own[0]);
+    EXPECT_GE(given[0], 1440);
 
     resultOf(multi)->Reset();
     storeIn(multi, QStringLiteral("::5::BF"), 123456789, 2);
@@ -249,6 +306,25 @@ TEST_F(ResultRows, ValuesAndLimitsAreShownWholeAndTheColumnsKeepTheirWidthsWhere
 }
 
 // --- limits ----------------------------------------------------------------------------------
+
+// A limit shows in the reading's unit, as it judges, and unrounded: a limit in mA beside a reading
+// in uA, a bound the reading's format would round.
+TEST_F(ResultRows, LimitsShowInTheReadingsUnitUnrounded)
+{
+    modules->Add(runModule(5, 2, 1, 1, QStringLiteral("ECG")), 5);
+    const host::StandardPtr standard = multi->Limits()->CreateStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Mixed"));
+    standard->Limits()->Clear();
+    for (const auto& [unit, upper, lower] : {std::tuple{"mA", "0.5", ""}, std::tuple{"uA", "", "10.5"}, std::tuple{"Ohm", "1", "0"}}) {
+        auto limit = std::make_shared<host::HostStandardLimit>();
+        limit->Init(QStringLiteral("::BF"), QString::fromLatin1(unit), QString::fromLatin1(upper), QString::fromLatin1(lower));
+        standard->AddLimit(limit);
+    }
+    storeIn(multi, QStringLiteral("::5::BF"), 40, 1);  // format "0"
+    view.AddResult(multi);
+    view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Mixed"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral("500 uA"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "LOL"), QStringLiteral("10.5 uA"));
+}
 
 TEST_F(ResultRows, SeveralLimitsOfAKeyGiveTheNarrowestBand)
 {
