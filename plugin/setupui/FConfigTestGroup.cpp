@@ -40,7 +40,7 @@ struct RowDesign {
     int option;
 };
 
-// The rows as designed, by their flat index.
+// The rows as laid out, by their flat index.
 constexpr std::array<RowDesign, FConfigTestGroup::RowCount> kRows = {{
     {Kind::Title, "20710::Test Options", "fld:opt", 0},
     {Kind::Check, "20711::Test optimization", "chk:off", 0},
