@@ -178,7 +178,7 @@ void CAutoRunScheduler::MarkFilteredOut(const AutoTestPtr& test, bool started)
         for (host::TestElementPtr up = element->Parent(); up && !filters; up = up->Parent())
             filters = std::dynamic_pointer_cast<CTestGroup>(up) && hasFilterItems(up);
     if (filters && noModulePasses(element, m_setup->Modules())) {
-        forEachTest(element, testSetup, [&](CTestLeaf& leaf) { platform::ignoreErrors([&] { leaf.StoreNotMeasured(*m_setup); }); });
+        forEachTest(element, testSetup, [&](CTestLeaf& leaf) { leaf.StoreNotMeasured(*m_setup); });
         QString name;
         platform::ignoreErrors([&] {
             if (const auto info = element->Info())

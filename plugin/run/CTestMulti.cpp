@@ -211,7 +211,8 @@ CTestMulti::Measurements CTestMulti::WalkAllLeads(const vti::CZurTestResult& rea
         bool current = false;
         if (i == m_progress.nextModule) {
             // A module already started (the selection changed between steps) keeps its place.
-            platform::ignoreErrors([&] { addKeepingID(*m_progress.doneModules, entry); });
+            if (!m_progress.doneModules->IsUsed(entry->ID()))
+                addKeepingID(*m_progress.doneModules, entry);
             ++m_progress.nextModule;
             current = true;
         }
@@ -406,13 +407,8 @@ void CTestMulti::Store(const Measurements& collection, CAutoRunSetup& setup, boo
         result->AddMeasurement(m, afterKey);
     }
     PostStored(setup, [&](ITestGuide& guide) {
-        // The guide shows a result without status as not measured; a stored row is shown.
-        const int32_t status = result->Status();
-        if (status == 0)
-            result->setStatus(1);
-        guide.AddResult(self());
-        if (status == 0)
-            result->setStatus(0);
+        // A step that stored rows shows as done while the result has no status yet.
+        guide.AddResult(self(), result->Status() == 0 ? std::optional<int32_t>(1) : std::nullopt);
     });
 }
 

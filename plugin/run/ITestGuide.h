@@ -4,6 +4,8 @@
 #include "host/TestSetup.h"
 #include "plugin/core/IGuideState.h"
 
+#include <optional>
+
 class QWidget;
 
 namespace plugin {
@@ -31,8 +33,9 @@ public:
     // command (ETestGuideCode). An automatic run started with the guide's Start runs inside.
     virtual int32_t Perform(const host::TestElementPtr& element) = 0;
     // Posts the element's result (read now) to the result view; for the element the guide was
-    // opened for, also its status to the status indicator. Never fails.
-    virtual void AddResult(const host::TestElementPtr& element) = 0;
+    // opened for, also a status to the status indicator: shownStatus when given, else the
+    // result's own. Never fails.
+    virtual void AddResult(const host::TestElementPtr& element, std::optional<int32_t> shownStatus = std::nullopt) = 0;
     // Marks the element's row in the result view as the one being measured.
     virtual void HighlightTestElement(const host::TestElementPtr& element) = 0;
     // Shows the element's results, its children's too, and its status.

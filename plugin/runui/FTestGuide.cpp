@@ -265,11 +265,11 @@ void FTestGuide::ChooseModuleSetup(const host::TestElementPtr& element)
         });
 }
 
-void FTestGuide::AddResult(const host::TestElementPtr& element)
+void FTestGuide::AddResult(const host::TestElementPtr& element, std::optional<int32_t> shownStatus)
 {
     platform::ignoreErrors([&] { xrvResult->AddResult(element); });
     if (element && element == m_currentElement)
-        SetStatus(statusOf(element));
+        SetStatus(shownStatus ? *shownStatus : statusOf(element));
 }
 
 void FTestGuide::AddTestElement(const host::TestElementPtr& element)
@@ -362,10 +362,8 @@ void FTestGuide::SetRunState(int32_t state)
 
 void FTestGuide::SetModuleSetupReadOnly(bool readOnly)
 {
-    platform::ignoreErrors([&] {
-        if (m_shownSetup)
-            m_shownSetup->setReadOnly(readOnly);
-    });
+    if (m_shownSetup)
+        m_shownSetup->setReadOnly(readOnly);
     platform::ignoreErrors([&] { xmsModSetup->setLocked(readOnly); });
 }
 

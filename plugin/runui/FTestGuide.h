@@ -61,7 +61,7 @@ public:
     void Initialize(const host::TestElementPtr& element, const host::TestSetupPtr& testSetup) override;
     void Unload() override;
     int32_t Perform(const host::TestElementPtr& element) override;
-    void AddResult(const host::TestElementPtr& element) override;
+    void AddResult(const host::TestElementPtr& element, std::optional<int32_t> shownStatus = std::nullopt) override;
     void HighlightTestElement(const host::TestElementPtr& element) override;
     void ShowResults(const host::TestElementPtr& element) override;
     std::shared_ptr<CModuleSetup> ModuleSetupData() override { return m_shownSetup; }
