@@ -204,7 +204,7 @@ int32_t FTestGuide::Perform(const host::TestElementPtr& element)
     platform::ignoreErrors([&] { xrvResult->Initialize(m_shownSetup); });
     platform::ignoreErrors([&] { xplLeads->Initialize(m_shownSetup); });
     ShowResults(element);
-    platform::ignoreErrors([&] { xrvResult->HighlightTestElement(element); });
+    xrvResult->HighlightTestElement(element);
     m_resultCode = etgClosed;
     platform::showModal(this, nullptr);
     hide();
@@ -274,17 +274,17 @@ void FTestGuide::AddResult(const host::TestElementPtr& element, std::optional<in
 
 void FTestGuide::AddTestElement(const host::TestElementPtr& element)
 {
-    platform::ignoreErrors([&] { xrvResult->AddTestElement(element); });
+    xrvResult->AddTestElement(element);
 }
 
 void FTestGuide::HighlightTestElement(const host::TestElementPtr& element)
 {
-    platform::ignoreErrors([&] { xrvResult->HighlightTestElement(element); });
+    xrvResult->HighlightTestElement(element);
 }
 
 void FTestGuide::ShowResults(const host::TestElementPtr& element)
 {
-    platform::ignoreErrors([&] { xrvResult->ShowResults(element, m_testSetup); });
+    xrvResult->ShowResults(element, m_testSetup);
     SetStatus(statusOf(element));
 }
 
@@ -446,10 +446,10 @@ void FTestGuide::ModuleSetupChanged(const QString& name)
 {
     if (name != QLatin1String("Change"))
         return;
-    platform::ignoreErrors([&] { xrvResult->Clear(); });
+    xrvResult->Clear();
     platform::ignoreErrors([&] { xrvResult->Initialize(m_shownSetup); });
-    platform::ignoreErrors([&] { xrvResult->ShowResults(m_guideElement, m_testSetup); });
-    platform::ignoreErrors([&] { xrvResult->HighlightTestElement(m_currentElement); });
+    xrvResult->ShowResults(m_guideElement, m_testSetup);
+    xrvResult->HighlightTestElement(m_currentElement);
     platform::ignoreErrors([&] { xplLeads->Initialize(m_shownSetup); });
 }
 
