@@ -29,11 +29,9 @@ const QString kSource = QStringLiteral("CAutoRunScheduler");
 
 void CAutoRunScheduler::StopTest(int32_t reason)
 {
-    platform::ignoreErrors([&] {
-        if (!m_setup)
-            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the run context"));
+    // Without a run context no run is going on to stop.
+    if (m_setup)
         m_setup->setStopRequested(reason);
-    });
     platform::ignoreErrors([&] {
         if (const auto instrument = MGlobalVTI::GetVTI())
             instrument->Abort();

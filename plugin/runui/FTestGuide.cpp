@@ -233,13 +233,11 @@ void FTestGuide::ChooseModuleSetup(const host::TestElementPtr& element)
         }
     });
     if (config) {
-        platform::ignoreErrors([&] {
-            if (!chosen) {
-                chosen = config->Modules() ? config->Modules()->ModuleSeup() : nullptr;
-                if ((!chosen || chosen->Count() == 0) && m_defaultSetup)
-                    chosen = m_defaultSetup;
-            }
-        });
+        if (!chosen) {
+            chosen = config->Modules() ? config->Modules()->ModuleSeup() : nullptr;
+            if ((!chosen || chosen->Count() == 0) && m_defaultSetup)
+                chosen = m_defaultSetup;
+        }
         platform::ignoreErrors([&] {
             if (config->Modules() && !config->Modules()->OverridePatientLead()) {
                 xmsModSetup->setLocked(true);
@@ -251,11 +249,8 @@ void FTestGuide::ChooseModuleSetup(const host::TestElementPtr& element)
     }
     // A test of the applied parts that no group configuration governs (a copy of a single
     // template) would otherwise run with no modules at all: it gets the device's.
-    if (!config && !chosen && m_defaultSetup && m_currentTest)
-        platform::ignoreErrors([&] {
-            if (m_currentTest->RequireModules())
-                chosen = m_defaultSetup;
-        });
+    if (!config && !chosen && m_defaultSetup && m_currentTest && m_currentTest->RequireModules())
+        chosen = m_defaultSetup;
     if (chosen)
         platform::ignoreErrors([&] {
             if (const auto copy = std::dynamic_pointer_cast<CModuleSetup>(chosen->Clone())) {
