@@ -1,6 +1,7 @@
 #include "instrument/PowerScreens.h"
 
 #include "host/HostApp.h"
+#include "host/ui/TranslateControls.h"
 #include "instrument/MDeclares.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"
