@@ -27,7 +27,7 @@ const QString kSource = QStringLiteral("CAutoRunScheduler");
 
 }  // namespace
 
-void CAutoRunScheduler::StopTest(int32_t reason)
+void CAutoRunScheduler::StopTest(EStopReason reason)
 {
     // Without a run context no run is going on to stop.
     if (m_setup)
@@ -220,7 +220,7 @@ void CAutoRunScheduler::PostGroupResults(const host::TestElementPtr& element, bo
         const auto instrument = MGlobalVTI::GetVTI();
         const bool aborted = endedEarly || (instrument && instrument->FlagAbort());
         result->Evaluate(element, testSetup ? testSetup->SelectedStandards() : nullptr, aborted);
-        if (result->Status() != 0) {
+        if (StatusOf(result) != EResultStatus::NotJudged) {
             if (const TestGuidePtr guide = MGlobalTestGuide::TestGuide())
                 guide->AddResult(element);
             return;
