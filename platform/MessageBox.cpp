@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
+#include <utility>
 
 namespace platform {
 
@@ -43,9 +44,9 @@ int msgBox(const QString& text, MsgIcon icon, int buttons, const QString& title)
     return h->show(MessageBoxRequest{text, icon, buttons, title});
 }
 
-void setMessageBoxHandler(MessageBoxHandler* h)
+MessageBoxHandler* setMessageBoxHandler(MessageBoxHandler* h)
 {
-    g_handler = h;
+    return std::exchange(g_handler, h);
 }
 
 int ConsoleMessageBoxHandler::show(const MessageBoxRequest& r)
@@ -105,16 +106,6 @@ int RecordingMessageBoxHandler::show(const MessageBoxRequest& r)
         return a;
     }
     return defaultAnswer(r.buttons);
-}
-
-ScopedMessageBoxHandler::ScopedMessageBoxHandler(MessageBoxHandler& h) : m_previous(g_handler)
-{
-    g_handler = &h;
-}
-
-ScopedMessageBoxHandler::~ScopedMessageBoxHandler()
-{
-    g_handler = m_previous;
 }
 
 }  // namespace platform
