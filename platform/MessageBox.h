@@ -4,7 +4,6 @@
 #include "platform/Scoped.h"
 
 #include <QString>
-#include <QWidget>
 #include <vector>
 
 namespace platform {
@@ -40,12 +39,6 @@ MessageBoxHandler* setMessageBoxHandler(MessageBoxHandler* h);
 
 // Writes each box to standard error and answers with the first button.
 class ConsoleMessageBoxHandler final : public MessageBoxHandler {
-public:
-    int show(const MessageBoxRequest& request) override;
-};
-
-// Shows a real box, modal through the message loop.
-class GuiMessageBoxHandler final : public MessageBoxHandler {
 public:
     int show(const MessageBoxRequest& request) override;
 };
