@@ -277,7 +277,7 @@ void abortOption(const QString& name)
 void calibrate(const QString& name)
 {
     sim::InProcessAnalyzer sim{{1}};
-    host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 1);
+    platform::Scoped<host::HostMlcConfig::setRunPort> port(QStringLiteral("ZUR880"), 1);
     plugin::FCalibrate dialog;
     dialog.Initialize();
     platform::loop().singleShot(100, [&] { dialog.cmdCalibrate->click(); });
@@ -372,8 +372,8 @@ void testGuide(const QString& name)
     const auto plugIn = std::make_shared<ScreenPlugIn>();
     plugin::MModuleUtils::SetPlugIn(plugIn);
     sim::InProcessAnalyzer sim{{1}};
-    host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 1);
-    plugin::ScopedRunDialogs dialogs(std::make_shared<plugin::CRunDialogs>());
+    platform::Scoped<host::HostMlcConfig::setRunPort> port(QStringLiteral("ZUR880"), 1);
+    platform::Scoped<plugin::RunDialogs::Install> dialogs(std::make_shared<plugin::CRunDialogs>());
     const std::shared_ptr<plugin::CModuleSetup> device = deviceModules(3, 1);
 
     using plugin::ElementFactory::CreateElement;
@@ -415,7 +415,7 @@ void testGuide(const QString& name)
     setup->selectedStandards->Add(selected);
 
     auto guide = std::make_shared<plugin::FTestGuide>();
-    plugin::MGlobalTestGuide::ScopedGuideMaker maker([guide] { return guide; });
+    platform::Scoped<plugin::MGlobalTestGuide::SetGuideMaker> maker([guide] { return guide; });
     const auto press = [guide](int32_t id) { guide->xtbToolbar->Button(id)->click(); };
     platform::loop().singleShot(10, [&] {
         platform::loop().singleShot(38000, [&] { shoot(name, guide.get()); });
@@ -435,8 +435,8 @@ void testGuideProtectiveEarth(const QString& name)
     const auto plugIn = std::make_shared<ScreenPlugIn>();
     plugin::MModuleUtils::SetPlugIn(plugIn);
     sim::InProcessAnalyzer sim{{1}};
-    host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 1);
-    plugin::ScopedRunDialogs dialogs(std::make_shared<plugin::CRunDialogs>());
+    platform::Scoped<host::HostMlcConfig::setRunPort> port(QStringLiteral("ZUR880"), 1);
+    platform::Scoped<plugin::RunDialogs::Install> dialogs(std::make_shared<plugin::CRunDialogs>());
 
     using plugin::ElementFactory::CreateElement;
     const auto group = std::dynamic_pointer_cast<plugin::CTestGroup>(CreateElement(plugin::ElementClass::TestGroup, 100));
@@ -480,7 +480,7 @@ void testGuideProtectiveEarth(const QString& name)
     setup->selectedStandards->Add(selected);
 
     auto guide = std::make_shared<plugin::FTestGuide>();
-    plugin::MGlobalTestGuide::ScopedGuideMaker maker([guide] { return guide; });
+    platform::Scoped<plugin::MGlobalTestGuide::SetGuideMaker> maker([guide] { return guide; });
     const auto press = [guide](int32_t id) { guide->xtbToolbar->Button(id)->click(); };
     platform::loop().singleShot(10, [&] {
         press(plugin::etbPlay);

@@ -4,6 +4,7 @@
 // group members by position, the number of rows a complete multi test gives, the restart of the
 // multi tests' lead progress, and whether a sequence holds a lead test.
 #include "host/HostInterfaces.h"
+#include "platform/Scoped.h"
 
 #include <QString>
 #include <cstdint>
@@ -21,18 +22,6 @@ namespace MModuleUtils {
 std::shared_ptr<CPlugInZUR880> PlugIn();
 // Registers the object (null unregisters) and returns the one it replaces.
 std::shared_ptr<CPlugInZUR880> SetPlugIn(std::shared_ptr<CPlugInZUR880> plugIn);
-
-// Registers an object for its own lifetime and puts the previous one back.
-class ScopedPlugIn {
-public:
-    explicit ScopedPlugIn(std::shared_ptr<CPlugInZUR880> plugIn) : m_previous(SetPlugIn(std::move(plugIn))) {}
-    ~ScopedPlugIn() { SetPlugIn(std::move(m_previous)); }
-    ScopedPlugIn(const ScopedPlugIn&) = delete;
-    ScopedPlugIn& operator=(const ScopedPlugIn&) = delete;
-
-private:
-    std::shared_ptr<CPlugInZUR880> m_previous;
-};
 
 // The class text of a class number: 1 and 4 "B", 2 "BF", 3 and 5 "CF", any other "". The AAMI
 // classes are named by their IEC counterparts, so class texts are always IEC texts.

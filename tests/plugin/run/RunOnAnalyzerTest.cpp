@@ -174,7 +174,7 @@ private:
 TEST_P(EndsEarly, AnalyzerSafeAndReadingsKept)
 {
     OutletAtBox box(analyzer());
-    platform::ScopedMessageBoxHandler boxScope(box);
+    platform::Scoped<platform::setMessageBoxHandler> boxScope(&box);
     auto insulation = addTo(top, newGroup(300));
     auto first = single(insulation, 310, vti::etcIRMains, vti::epcOff);
     auto leakage = addTo(top, newGroup(600));

@@ -7,7 +7,7 @@
 #include "platform/Toolbar.h"
 #include "plugin/core/CModuleFilter.h"
 #include "plugin/setupui/FConfigTestGroup.h"
-#include "plugin/setupui/SetupEditors.h"
+#include "support/InstalledSetupEditors.h"
 #include "plugin/setupui/XModuleFilter.h"
 #include "plugin/setupui/XPLCModuleSetup.h"
 #include "support/FakeAutoTest.h"
@@ -516,7 +516,7 @@ TEST(ConfigDialogCreation, IsTheConfigurationsOwnDialog)
     TempRegistry registry;
     auto config = std::make_shared<CConfigTestGroup>();
     EXPECT_EQ(config->CreateDialog(), nullptr);  // no setup editors installed
-    ScopedSetupEditors editors;
+    InstalledSetupEditors editors;
     const host::DialogPtr dialog = config->CreateDialog();
     const auto form = std::dynamic_pointer_cast<FConfigTestGroup>(dialog);
     ASSERT_TRUE(form);
