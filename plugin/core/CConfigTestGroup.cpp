@@ -5,6 +5,7 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MSetupForms.h"
 #include "plugin/core/MXmlUtils.h"
+#include "plugin/core/TestIDs.h"
 
 namespace plugin {
 
@@ -16,7 +17,7 @@ const QString kValueFilterTexts[] = {QStringLiteral("None"), QStringLiteral("Max
 void CConfigTestGroup::setOwner(const host::TestElementPtr& owner)
 {
     m_owner = owner;
-    if (owner && owner->TestID() != 100)
+    if (owner && owner->TestID() != TestIDs::WholeDeviceCheck)
         m_test->Opt = false;
 }
 
@@ -81,7 +82,7 @@ host::XmlElementPtr CConfigTestGroup::Save(const host::XmlDocumentPtr& document)
         host::XmlElementPtr root = MXmlUtils::CreateElement(document, QStringLiteral("PlugInData"), host::HostErrors::ElementNotCreated, kSource, 3);
         root->SetAttribute(QStringLiteral("PlugIn"), QStringLiteral("ZUR880"));
         const host::TestElementPtr owner = m_owner.lock();
-        if (owner && owner->TestID() == ResistanceTestID) {
+        if (owner && owner->TestID() == TestIDs::ProtectiveEarth) {
             root->AppendChild(m_buttons->Save(document));
             root->AppendChild(m_resistOptions->Save(document));
         } else {

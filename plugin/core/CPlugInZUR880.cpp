@@ -12,8 +12,8 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/MTypeCast.h"
+#include "plugin/core/TestIDs.h"
 
-#include <QSet>
 #include <utility>
 
 // The pictures are a resource of a static library: registering them by name keeps the linker
@@ -118,8 +118,7 @@ void CPlugInZUR880::DropTemplates()
 
 QPixmap CPlugInZUR880::Icon(int32_t id, int32_t size)
 {
-    static const QSet<int32_t> groups{100, 500, 600, 700, 900, 1000, 1100, 1200};
-    const bool group = groups.contains(id);
+    const bool group = TestIDs::IsTemplateGroup(id);
     const char* name = nullptr;
     switch (size) {
     case 0: name = id == 0 ? "ZUR880(16X16)" : group ? "TE:GROUP:16X16" : "TE:ITEM:16X16"; break;
@@ -355,7 +354,7 @@ std::shared_ptr<host::IConfigData> CPlugInZUR880::CreateDUTData()
     try {
         m_dutData = std::make_shared<CModuleSetup>();
         for (const host::TestElementPtr& element : host::HostApp::CurrentElements()) {
-            if (!element || element->PlugInID() != kPlugInID || element->TestID() == 400)
+            if (!element || element->PlugInID() != kPlugInID || element->TestID() == TestIDs::ProtectiveEarth)
                 continue;
             const auto config = std::dynamic_pointer_cast<CConfigTestGroup>(element->Configuration());
             const std::shared_ptr<CModuleSetup> modules = config && config->Modules() ? config->Modules()->ModuleSeup() : nullptr;

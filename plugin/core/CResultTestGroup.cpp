@@ -11,6 +11,7 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/MSetupForms.h"
+#include "plugin/core/TestIDs.h"
 
 namespace plugin {
 
@@ -130,9 +131,9 @@ void CResultTestGroup::FoldStatus(const std::vector<host::TestElementPtr>& child
                     m_status = 2;
             }
             const int32_t id = child->TestID();
-            if ((id == 400 || id == 200) && !abort) {
+            if ((id == TestIDs::ProtectiveEarth || id == TestIDs::MainsVoltage) && !abort) {
                 const host::TestElementPtr parent = child->Parent();
-                if (parent && parent->TestID() == 100)
+                if (parent && parent->TestID() == TestIDs::WholeDeviceCheck)
                     untested = false;
             }
             if (abort)

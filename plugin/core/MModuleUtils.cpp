@@ -11,6 +11,7 @@
 #include "plugin/core/MError.h"
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MMiscTools.h"
+#include "plugin/core/TestIDs.h"
 
 #include <utility>
 
@@ -27,11 +28,6 @@ std::shared_ptr<CPlugInZUR880>& registered()
 constexpr int kFirstLeadName = 201;
 
 const QString kSource = QStringLiteral("MModuleUtils");
-
-bool within(int32_t id, int32_t low, int32_t high)
-{
-    return id >= low && id <= high;
-}
 
 void require(bool present, const char* what)
 {
@@ -139,7 +135,7 @@ bool HasModulesOfClass(const host::TestElementPtr& element, const std::shared_pt
 {
     require(bool(element), "the element");
     const int32_t id = element->TestID();
-    if (!within(id, 1000, 1099) && id != 1220)
+    if (!TestIDs::IsIsolatedClassTest(id))
         return true;
     if (!setup)
         return false;
@@ -154,9 +150,9 @@ int32_t BuildLeadList(const host::TestElementPtr& element)
     require(bool(element), "the element");
     const int32_t id = element->TestID();
     bool floating;
-    if (within(id, 401, 499) || within(id, 1001, 1099) || id == 1220)
+    if (TestIDs::IsFloatingClassTest(id))
         floating = true;
-    else if (within(id, 901, 999) || id == 520 || within(id, 1100, 1199))
+    else if (TestIDs::IsAllModuleTest(id))
         floating = false;
     else
         return 0;
@@ -165,7 +161,7 @@ int32_t BuildLeadList(const host::TestElementPtr& element)
     if (!owner)
         return 0;
     const auto ownerConfig = std::dynamic_pointer_cast<CConfigTestGroup>(owner->Configuration());
-    const bool allLeads = ownerConfig && ownerConfig->Test() && ownerConfig->Test()->PLConfiguration() == 1 && id != 520 && id != 1220;
+    const bool allLeads = ownerConfig && ownerConfig->Test() && ownerConfig->Test()->PLConfiguration() == 1 && !TestIDs::NeverAllLeads(id);
 
     const std::shared_ptr<IGuideState> guide = GuideState::OpenGuide();
     const std::shared_ptr<CModuleSetup> setup = guide ? guide->ModuleSetupData() : nullptr;
@@ -193,7 +189,7 @@ void ResetLeadValues(const host::TestElementPtr& element)
 {
     require(bool(element), "the element");
     const int32_t id = element->TestID();
-    if (!within(id, 901, 1199) && id != 520)
+    if (!TestIDs::HasLeadProgress(id))
         return;
     const auto multi = host::query<IMultiTest>(element);
     const std::shared_ptr<IGuideState> guide = GuideState::OpenGuide();
@@ -210,7 +206,7 @@ bool ContainsLeadTest(const std::shared_ptr<host::ITestContainer>& container)
         if (const auto inner = host::query<host::ITestContainer>(element)) {
             if (ContainsLeadTest(inner))
                 return true;
-        } else if (const int32_t id = element->TestID(); within(id, 900, 999) || id == 520 || id == 550) {
+        } else if (const int32_t id = element->TestID(); TestIDs::IsLeadTest(id)) {
             return true;
         }
     }

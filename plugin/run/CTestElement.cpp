@@ -7,6 +7,7 @@
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CLimitData.h"
 #include "plugin/core/MErrorTail.h"
+#include "plugin/core/TestIDs.h"
 #include "plugin/run/MGlobalTestGuide.h"
 
 namespace plugin {
@@ -184,7 +185,7 @@ void CTestElement::QuerySameBlockParent(const host::TestElementPtr& parent, bool
     accepted = true;
     platform::ignoreErrors([&] {
         if (parent && parent->PlugInID() == kPlugInID && parent->ID() != 100)
-            accepted = TestID() / 100 == parent->TestID() / 100;
+            accepted = TestIDs::InSameBlock(TestID(), parent->TestID());
     });
 }
 

@@ -10,6 +10,7 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MMiscTools.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/TestIDs.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/run/MGlobalVTI.h"
 
@@ -200,7 +201,7 @@ void CTestGroup::Perform(const host::TestSetupPtr& testSetup)
         const TestGuidePtr guide = session.Guide();
         // The governing group keeps the module setup that the run used.
         const host::TestElementPtr owner = MMiscTools::GetOwnerElement(self());
-        if (guide && owner && host::HostUtils::InList(owner->TestID(), {100, 500, 900, 1000, 1100}))
+        if (guide && owner && TestIDs::GroupKeepsRunModuleSetup(owner->TestID()))
             if (const auto result = std::dynamic_pointer_cast<CResultTestGroup>(owner->Result()))
                 result->setModuleSetup(guide->ResultModuleSetupData());
         if (guide && guide->ResetTheLeadValue())
