@@ -5,6 +5,7 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MSetupForms.h"
 #include "plugin/core/MXmlUtils.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
 
 namespace plugin {
@@ -80,7 +81,7 @@ host::XmlElementPtr CConfigTestGroup::Save(const host::XmlDocumentPtr& document)
 {
     try {
         host::XmlElementPtr root = MXmlUtils::CreateElement(document, QStringLiteral("PlugInData"), host::HostErrors::ElementNotCreated, kSource, 3);
-        root->SetAttribute(QStringLiteral("PlugIn"), QStringLiteral("ZUR880"));
+        root->SetAttribute(QStringLiteral("PlugIn"), kZUR880);
         const host::TestElementPtr owner = m_owner.lock();
         if (owner && owner->TestID() == TestIDs::ProtectiveEarth) {
             root->AppendChild(m_buttons->Save(document));

@@ -31,6 +31,7 @@
 #include "host/Standards.h"
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/CPlugInSetup.h"
+#include "plugin/core/PlugInNames.h"
 
 #include <QPixmap>
 #include <map>
@@ -52,7 +53,7 @@ public:
     CPlugInZUR880& operator=(const CPlugInZUR880&) = delete;
 
     // IPlugIn
-    QString ID() override { return QStringLiteral("ZUR880"); }
+    QString ID() override { return kZUR880; }
     // Size 0: 16 x 16 (test ID 0 the plug-in's own picture), 1: 32 x 16, 2: the plug-in's
     // 32 x 32 picture; the template groups (TestIDs::IsTemplateGroup) have a group picture.
     // Null for any other size.

@@ -11,12 +11,13 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/MSetupForms.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
 
 namespace plugin {
 
 namespace {
-const QString kModule = QStringLiteral("ZUR880");
+const QString& kModule = kZUR880;
 const QString kSource = QStringLiteral("CResultTestGroup");
 
 QString groupDescription()
@@ -196,7 +197,7 @@ host::DialogPtr CResultTestGroup::CreateDialog()
     const std::shared_ptr<CResultTestGroup> self = weak_from_this().lock();
     if (!self)
         return nullptr;
-    return MSetupForms::HostedDialog(QStringLiteral("olvexZUR880.XResultModuleSetup"), m_moduleSetup ? host::objectVariant(self) : QVariant());
+    return MSetupForms::HostedDialog(QString::fromLatin1(ProgIDs::XResultModuleSetup), m_moduleSetup ? host::objectVariant(self) : QVariant());
 }
 
 }  // namespace plugin

@@ -9,6 +9,7 @@
 #include "platform/Graphics.h"
 #include "platform/Registry.h"
 #include "platform/VbRuntime.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
 
 namespace plugin::MMiscTools {
@@ -54,7 +55,7 @@ host::TestElementPtr GetOwnerElement(const host::TestElementPtr& element)
             return current;
         }
         const QString parentPlugIn = parent->PlugInID();
-        if (!parentPlugIn.isEmpty() && parentPlugIn != QLatin1String("ZUR880"))
+        if (!parentPlugIn.isEmpty() && parentPlugIn != kZUR880)
             return previous ? previous : current;
         previous = current;
         current = parent;

@@ -11,6 +11,7 @@
 #include "plugin/core/MError.h"
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MMiscTools.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
 
 #include <utility>
@@ -97,7 +98,7 @@ QString LeadName(int32_t lead)
 {
     if (lead < 1 || lead > 10)
         return {};
-    return host::HostApp::Translate(QStringLiteral("ZUR880"), LoadResString(kFirstLeadName + lead - 1));
+    return host::HostApp::Translate(kZUR880, LoadResString(kFirstLeadName + lead - 1));
 }
 
 bool ModuleAllowedInGroups(const host::TestElementPtr& element, const std::shared_ptr<CModule>& module)

@@ -10,6 +10,7 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MMiscTools.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/run/MGlobalVTI.h"
@@ -77,7 +78,7 @@ std::shared_ptr<host::IConfigData> CTestGroup::Configuration()
 
 void CTestGroup::Initialize(const QString&, int32_t testID, int32_t typeID)
 {
-    platform::ignoreErrors([&] { CTestElement::Initialize(QStringLiteral("ZUR880"), testID, typeID); });
+    platform::ignoreErrors([&] { CTestElement::Initialize(kZUR880, testID, typeID); });
 }
 
 void CTestGroup::Initialize(int32_t testID, int32_t typeID, const std::shared_ptr<host::IConfigData>& config)

@@ -2,6 +2,7 @@
 
 #include "host/ElementFactory.h"
 #include "plugin/core/CConfigTestGroup.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
 #include "plugin/run/CTestGroup.h"
 #include "plugin/run/CTestMulti.h"
@@ -28,7 +29,7 @@ host::TestElementPtr CreateElement(const QString& className, int32_t testID)
 
 void Install()
 {
-    host::ElementFactory::Register(QStringLiteral("ZUR880"), CreateElement);
+    host::ElementFactory::Register(kZUR880, CreateElement);
 }
 
 }  // namespace plugin::ElementFactory

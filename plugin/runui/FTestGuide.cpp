@@ -12,6 +12,7 @@
 #include "plugin/core/CResultData.h"
 #include "plugin/core/CResultTestGroup.h"
 #include "plugin/core/MMiscTools.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
 #include "plugin/run/CAutoRunSetup.h"
 #include "plugin/run/MGlobalTestGuide.h"
@@ -26,7 +27,6 @@ namespace plugin {
 
 namespace {
 
-const QString kZUR880 = QStringLiteral("ZUR880");
 // The content pane numbers the first page added, the module setup's, 4.
 constexpr int16_t kModuleSetupPage = 4;
 

@@ -17,6 +17,7 @@
 #include "plugin/core/IAutoTest.h"
 #include "plugin/core/MMiscTools.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/setupui/Forms.h"
@@ -28,7 +29,6 @@ namespace plugin {
 
 namespace {
 
-const QString kZUR880 = QStringLiteral("ZUR880");
 const QString NAM = QStringLiteral("NAM");
 const QString MOD = QStringLiteral("MOD");
 const QString VAL = QStringLiteral("VAL");

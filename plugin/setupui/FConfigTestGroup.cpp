@@ -10,6 +10,7 @@
 #include "plugin/core/CModuleFilter.h"
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/IAutoTest.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
 #include "plugin/setupui/Forms.h"
 #include "plugin/setupui/XModuleFilter.h"
@@ -27,7 +28,6 @@ namespace plugin {
 
 namespace {
 
-const QString kZUR880 = QStringLiteral("ZUR880");
 constexpr int32_t kFrameColour = 0xB99D7F;
 constexpr int kDelayCell = 2;  // kind of the delay rows' value cells
 constexpr int kMaxDelayDigits = 4;

@@ -2,6 +2,7 @@
 
 #include "host/HostApp.h"
 #include "platform/Graphics.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/setupui/Forms.h"
 #include "plugin/setupui/XOptionButtonEx.h"
 
@@ -12,7 +13,6 @@ namespace plugin {
 
 namespace {
 
-const QString kZUR880 = QStringLiteral("ZUR880");
 
 struct Page {
     const char* tab;
