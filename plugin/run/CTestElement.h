@@ -76,9 +76,9 @@ protected:
     // a hundred test IDs; other parents hold anything. Errors ignored.
     void QuerySameBlockParent(const host::TestElementPtr& parent, bool& accepted);
 
-    // Shows the guide for this element again and again while it gives etgClosed, writing each
+    // Shows the guide for this element again and again while it gives Closed, writing each
     // command to the run state; gives the command read back from the run state.
-    int32_t ShowGuide(const host::TestSetupPtr& testSetup);
+    ETestGuideAction ShowGuide(const host::TestSetupPtr& testSetup);
 
     bool m_requireModules = false;
     QString m_unit;

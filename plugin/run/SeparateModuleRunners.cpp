@@ -57,7 +57,7 @@ void CRunModSep::RunElement(const AutoTestPtr& element)
                 RunWithLead(element, vti::ZUR_LEAD_NONE);
             } else if (code == vti::etcEnclLeak) {
                 RunWithLead(element, vti::ZUR_LEAD_FIRST);
-                if (m_setup->StopRequested() == esrNone && m_setup->ModuleCount() >= 1)
+                if (m_setup->StopRequested() == EStopReason::None && m_setup->ModuleCount() >= 1)
                     RunWithLead(element, vti::ZUR_LEAD_ALL);
             }
         }

@@ -26,16 +26,16 @@ std::shared_ptr<CResultData> storeIn(const host::TestElementPtr& element, const 
                                      const QString& flags = {})
 {
     if (!element->Result())
-        host::query<IAutoTest>(element)->ResetResult(0);
+        host::query<IAutoTest>(element)->ResetResult(EResetMode::Clear);
     auto m = std::make_shared<CMeasurement>();
     m->Init(key, QStringLiteral("Module ") + key, 7, nullptr, false);
     m->setValue(value);
     m->setUnit(QStringLiteral("uA"));
     m->setFlags(flags);
-    m->setStatus(status);
+    m->setStatus(StatusFromNumber(status));
     const auto result = resultOf(element);
     result->AddMeasurement(m, QString());
-    result->setStatus(status == 2 || result->Status() == 2 ? 2 : status);
+    result->setStatus(status == 2 || result->Status() == 2 ? EResultStatus::Failed : StatusFromNumber(status));
     return result;
 }
 
@@ -140,7 +140,7 @@ TEST_F(ResultRows, NotApplicableShowsTheNotAvailableTextInBlack)
     view.AddResult(multi);
     ASSERT_EQ(colour(QStringLiteral("::2@5")), 255);
 
-    multi->ResetResult(1);
+    multi->ResetResult(EResetMode::MarkNotApplicable);
     view.AddResult(multi);
     for (const QString& key : {QStringLiteral("::2"), QStringLiteral("::2@5"), QStringLiteral("::2@6")}) {
         EXPECT_EQ(cell(key, "VAL"), QStringLiteral("NA")) << qPrintable(key);
@@ -193,7 +193,7 @@ TEST_P(ListedVerdict, ShowsTheVerdictAndTheDecidingDigit)
     addLimits(multi, QStringLiteral("Patient leakage"), QStringLiteral("::CF"), {"10"});
     auto selected = std::make_shared<host::HostStandardSet>();
     selected->Add(multi->Limits()->Standards()->Item(1)->Clone());
-    multi->ResetResult(0);
+    multi->ResetResult(EResetMode::Clear);
     auto m = std::make_shared<CMeasurement>();
     m->Init(QString::fromLatin1(c.key), QStringLiteral("Cath"), 7, nullptr, false);
     m->setUnit(QStringLiteral("uA"));
@@ -224,7 +224,7 @@ TEST_F(ResultRows, AReadingNotTakenShowsNotMeasured)
 {
     const auto notMeasured = [&](const host::TestElementPtr& element, const QString& key, std::optional<double> value) {
         if (!element->Result())
-            host::query<IAutoTest>(element)->ResetResult(0);
+            host::query<IAutoTest>(element)->ResetResult(EResetMode::Clear);
         auto m = std::make_shared<CMeasurement>();
         m->Init(key, key, 7, nullptr, false);
         m->setUnit(QStringLiteral("uA"));
@@ -461,7 +461,7 @@ TEST_F(ResultRows, AnElementTheRunDoesNotPerformIsHiddenAndGetsNoRow)
     ScopedScriptedGuide scripted;
     scripted.guide->moduleSetup = modules;
     modules->Add(runModule(3, 2, 1, 1, QStringLiteral("ECG")), 3);
-    multi->ResetResult(0);
+    multi->ResetResult(EResetMode::Clear);
     auto setup = std::make_shared<host::HostTestSetup>();
     setup->shouldPerform = [this](const host::TestElementPtr& e) { return e != multi; };
     ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(group, setup));
@@ -504,7 +504,7 @@ TEST_F(ResultRows, AGroupGetsOneRowWhateverItsTestID)
     modules->Add(runModule(3, 2, 1, 1, QStringLiteral("ECG")), 3);
     modules->Add(runModule(4, 3, 2, 1, QStringLiteral("Cath")), 4);
     group->Info()->setName(QStringLiteral("Patient leakage"));
-    group->ResetResult(0);
+    group->ResetResult(EResetMode::Clear);
     view.AddResult(group);
     EXPECT_EQ(rows(), QStringList{QStringLiteral("::1|Patient leakage, all conditions| | ")});
 }
