@@ -22,6 +22,7 @@
 #include "plugin/core/CResultData.h"
 #include "plugin/core/MError.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/run/CTestGroup.h"
 #include "plugin/run/CTestMulti.h"
 #include "plugin/run/MGlobalTestGuide.h"
@@ -45,7 +46,7 @@ namespace app {
 
 namespace {
 
-const QString kZUR880 = QStringLiteral("ZUR880");
+using plugin::kZUR880;
 const QString kSource = QStringLiteral("zur880-host");
 constexpr int kPort = 1;
 

@@ -13,6 +13,7 @@
 #include "plugin/core/CCfgOptions.h"
 #include "plugin/core/CMeasurement.h"
 #include "plugin/core/CModuleSetup.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/run/MGlobalVTI.h"
 #include "plugin/runui/FAbortOption.h"
 #include "plugin/runui/FCalibrate.h"
@@ -224,7 +225,7 @@ public:
     }
 
     // host::ITestElement
-    QString PlugInID() override { return QStringLiteral("ZUR880"); }
+    QString PlugInID() override { return plugin::kZUR880; }
     int32_t TestID() override { return 0; }
     int32_t ID() override { return 1; }
     void setID(int32_t) override {}
@@ -277,7 +278,7 @@ void abortOption(const QString& name)
 void calibrate(const QString& name)
 {
     sim::InProcessAnalyzer sim{{1}};
-    platform::Scoped<host::HostMlcConfig::setRunPort> port(QStringLiteral("ZUR880"), 1);
+    platform::Scoped<host::HostMlcConfig::setRunPort> port(plugin::kZUR880, 1);
     plugin::FCalibrate dialog;
     dialog.Initialize();
     platform::loop().singleShot(100, [&] { dialog.cmdCalibrate->click(); });
@@ -372,7 +373,7 @@ void testGuide(const QString& name)
     const auto plugIn = std::make_shared<ScreenPlugIn>();
     plugin::MModuleUtils::SetPlugIn(plugIn);
     sim::InProcessAnalyzer sim{{1}};
-    platform::Scoped<host::HostMlcConfig::setRunPort> port(QStringLiteral("ZUR880"), 1);
+    platform::Scoped<host::HostMlcConfig::setRunPort> port(plugin::kZUR880, 1);
     platform::Scoped<plugin::RunDialogs::Install> dialogs(std::make_shared<plugin::CRunDialogs>());
     const std::shared_ptr<plugin::CModuleSetup> device = deviceModules(3, 1);
 
@@ -408,7 +409,7 @@ void testGuide(const QString& name)
     }
 
     auto setup = std::make_shared<host::HostTestSetup>();
-    setup->setPlugInData(QStringLiteral("ZUR880"), device);
+    setup->setPlugInData(plugin::kZUR880, device);
     setup->selectedStandards = std::make_shared<host::HostStandardSet>();
     auto selected = std::make_shared<host::HostStandard>();
     selected->Init(QStringLiteral("IEC 60601-1"), QStringLiteral("3rd edition, class I"), 1);
@@ -435,7 +436,7 @@ void testGuideProtectiveEarth(const QString& name)
     const auto plugIn = std::make_shared<ScreenPlugIn>();
     plugin::MModuleUtils::SetPlugIn(plugIn);
     sim::InProcessAnalyzer sim{{1}};
-    platform::Scoped<host::HostMlcConfig::setRunPort> port(QStringLiteral("ZUR880"), 1);
+    platform::Scoped<host::HostMlcConfig::setRunPort> port(plugin::kZUR880, 1);
     platform::Scoped<plugin::RunDialogs::Install> dialogs(std::make_shared<plugin::CRunDialogs>());
 
     using plugin::ElementFactory::CreateElement;
@@ -473,7 +474,7 @@ void testGuideProtectiveEarth(const QString& name)
     }
 
     auto setup = std::make_shared<host::HostTestSetup>();
-    setup->setPlugInData(QStringLiteral("ZUR880"), deviceModules(3, 1));
+    setup->setPlugInData(plugin::kZUR880, deviceModules(3, 1));
     setup->selectedStandards = std::make_shared<host::HostStandardSet>();
     auto selected = std::make_shared<host::HostStandard>();
     selected->Init(standardID, standardName, 1);
@@ -504,7 +505,7 @@ std::shared_ptr<plugin::CModuleFilter> sampleFilter()
 // A top-level group 100 with a power-off delay, a module filter and its own module setup.
 void configTestGroup(const QString& name)
 {
-    const host::TestElementPtr group = plugin::ElementFactory::CreateElement(QStringLiteral("olvexZUR880.CTestGroup"), 100);
+    const host::TestElementPtr group = plugin::ElementFactory::CreateElement(plugin::ElementClass::TestGroup, 100);
     const auto config = std::dynamic_pointer_cast<plugin::CConfigTestGroup>(group->Configuration());
     config->Test()->Off = 3;
     config->Modules()->setFilter(sampleFilter());
@@ -518,7 +519,7 @@ void configTestGroup(const QString& name)
 // The protective-earth element's configuration: button and calibration rows only.
 void configProtectiveEarth(const QString& name)
 {
-    const host::TestElementPtr test = plugin::ElementFactory::CreateElement(QStringLiteral("olvexZUR880.CTestSingle"), 400);
+    const host::TestElementPtr test = plugin::ElementFactory::CreateElement(plugin::ElementClass::TestSingle, 400);
     plugin::FConfigTestGroup dialog;
     dialog.Initialize(host::objectVariant(test->Configuration()));
     dialog.Move(0, 0, 9000, 4200);

@@ -46,8 +46,8 @@ bool TestAppliesToModules(const host::TestElementPtr& element, const std::shared
 // Member index (from 1) of the group at position groupIndex of setup; null when that entry is
 // no group or has no such member.
 std::shared_ptr<CModule> ModuleByIndex(const std::shared_ptr<CModuleSetup>& setup, int32_t groupIndex, int32_t index);
-// For the tests that leave the body parts out (test IDs 1000 to 1099 and 1220): whether setup
-// holds a module whose class is not B or NI. True for every other test ID.
+// For the isolated-class tests (TestIDs::IsIsolatedClassTest): whether setup holds a module whose
+// class is not B or NI. True for every other test ID.
 bool HasModulesOfClass(const host::TestElementPtr& element, const std::shared_ptr<CModuleSetup>& setup);
 // The number of measurements that a complete run of the multi test element gives with the
 // module setup of the open test guide: one per module (per member of a group) that the filters
@@ -55,10 +55,10 @@ bool HasModulesOfClass(const host::TestElementPtr& element, const std::shared_pt
 // leads.
 // 0 for test IDs outside the floating-class and all-module sets, without owner, guide or setup.
 int32_t BuildLeadList(const host::TestElementPtr& element);
-// When element is a multi test with lead progress (test IDs 901 to 1199 and 520) and the open
+// When element is a multi test with lead progress (TestIDs::HasLeadProgress) and the open
 // guide asks for a reset, the element restarts its progress at its next step.
 void ResetLeadValues(const host::TestElementPtr& element);
-// Whether container holds, at any depth, a lead test (test IDs 900 to 999, 520, 550).
+// Whether container holds, at any depth, a lead test (TestIDs::IsLeadTest).
 bool ContainsLeadTest(const std::shared_ptr<host::ITestContainer>& container);
 
 }  // namespace MModuleUtils

@@ -4,18 +4,12 @@
 // (RequireModules, Unit), the test-guide session of Perform and the host-facing error tails.
 #include "host/ElementBases.h"
 #include "plugin/core/IAutoTest.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/run/ITestGuide.h"
 
 #include <functional>
 
 namespace plugin {
-
-// The class names that templates and stored elements give.
-namespace ElementClass {
-inline const QString TestGroup = QStringLiteral("olvexZUR880.CTestGroup");
-inline const QString TestSingle = QStringLiteral("olvexZUR880.CTestSingle");
-inline const QString TestMulti = QStringLiteral("olvexZUR880.CTestMulti");
-}  // namespace ElementClass
 
 class CTestElement : public virtual host::ITestElement, public virtual IAutoTest, public std::enable_shared_from_this<CTestElement> {
 public:

@@ -8,6 +8,7 @@
 #include "plugin/core/CResultData.h"
 #include "plugin/core/MError.h"
 #include "plugin/core/MErrorTail.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/run/CAutoRunSetup.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/run/MGlobalVTI.h"
@@ -219,7 +220,7 @@ void CTestLeaf::TellNotMeasured()
             name = QString::number(TestID());
     });
     platform::ignoreErrors([&] {
-        platform::msgBox(host::HostApp::Translate(QStringLiteral("ZUR880"),
+        platform::msgBox(host::HostApp::Translate(kZUR880,
                                                   QStringLiteral("20346::The ZUR880 gave no reading for \"%%1\": it is not measured."), {name}),
                          platform::MsgIcon::Information, platform::vbOKOnly);
     });

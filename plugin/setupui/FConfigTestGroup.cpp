@@ -11,6 +11,8 @@
 #include "plugin/core/CModuleFilter.h"
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/IAutoTest.h"
+#include "plugin/core/PlugInNames.h"
+#include "plugin/core/TestIDs.h"
 #include "plugin/setupui/Forms.h"
 #include "plugin/setupui/XModuleFilter.h"
 #include "plugin/setupui/XPLCModuleSetup.h"
@@ -27,7 +29,6 @@ namespace plugin {
 
 namespace {
 
-const QString kZUR880 = QStringLiteral("ZUR880");
 constexpr int32_t kFrameColour = 0xB99D7F;
 constexpr int kDelayCell = 2;  // kind of the delay rows' value cells
 constexpr int kMaxDelayDigits = 4;
@@ -317,11 +318,11 @@ void FConfigTestGroup::UpdateRowStates(const host::TestElementPtr& Owner)
     if (!Owner)
         return;
     const int32_t T = Owner->TestID();
-    const bool G100 = T == 100;
+    const bool G100 = T == TestIDs::WholeDeviceCheck;
     bool requireModules = false;
     if (const AutoTestPtr test = host::query<IAutoTest>(Owner))
         requireModules = test->RequireModules();
-    const bool MOD = T == 500 || T == 1200 || requireModules;
+    const bool MOD = TestIDs::IsMixedModuleGroup(T) || requireModules;
     const bool SHOWMOD = G100 || MOD;
 
     bool nested = false, opt = false, btnOff = false, sep = false, plcAbove = false;
@@ -346,19 +347,19 @@ void FConfigTestGroup::UpdateRowStates(const host::TestElementPtr& Owner)
         for (int r = first; r <= last; ++r)
             tliSettings->setRowVisible(r, shown);
     };
-    show(0, 0, T != 400);
-    show(2, 2, T != 400);
-    show(27, 30, T != 400);
+    show(0, 0, T != TestIDs::ProtectiveEarth);
+    show(2, 2, T != TestIDs::ProtectiveEarth);
+    show(27, 30, T != TestIDs::ProtectiveEarth);
     show(1, 1, G100 && !opt);
     show(3, 8, G100 && !nested);
     show(10, 11, G100 && !nested);
     show(kPowerOffChoice, kPowerOffChoice, false);
     show(12, 14, SHOWMOD && !(opt || sep));
     show(15, 17, !btnOff);
-    show(18, 18, !btnOff && T != 400);
-    show(19, 22, T != 500 && T != 1200 && SHOWMOD && !plcAbove);
-    show(23, 26, T == 1000);
-    show(31, 32, T == 400);
+    show(18, 18, !btnOff && T != TestIDs::ProtectiveEarth);
+    show(19, 22, !TestIDs::IsMixedModuleGroup(T) && SHOWMOD && !plcAbove);
+    show(23, 26, T == TestIDs::MainsOnAppliedPart);
+    show(31, 32, T == TestIDs::ProtectiveEarth);
 
     lblTitle[1]->setVisible(SHOWMOD);
     xmfModFilter->setVisible(SHOWMOD);
