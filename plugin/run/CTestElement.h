@@ -69,6 +69,25 @@ protected:
     void InitializeParts(int32_t testID, int32_t typeID, const std::shared_ptr<host::IConfigData>& config, bool configOwner);
     // After a copy or a load: limits (and, when configOwner, the configuration) name this element.
     void BindParts(bool configOwner);
+    // The own result's part of ResetResult, for either kind of result: 2 drops it; any other mode
+    // empties it (makeResult makes it when missing) and 1 also marks it status 3. Errors ignored.
+    template <class Result>
+    void ResetOwnResult(int32_t mode, const std::function<void()>& makeResult)
+    {
+        platform::ignoreErrors([&] {
+            if (mode == 2) {
+                base().setResult(nullptr);
+                return;
+            }
+            if (!base().Result())
+                makeResult();
+            if (const auto result = std::dynamic_pointer_cast<Result>(base().Result())) {
+                result->Reset();
+                if (mode == 1)
+                    result->setStatus(3);
+            }
+        });
+    }
     // A "TestElement" through the base, a "ResultItem" into a result that makeResult makes fresh;
     // any other name raises 0x8004A2C8. The error tail passes on the load errors 0x8004A2C0 to
     // 0x8004A2C2 and 0x8004A2C8 and forwards others with source.

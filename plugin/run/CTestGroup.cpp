@@ -94,19 +94,7 @@ void CTestGroup::CreateResult()
 
 void CTestGroup::ResetResult(int32_t mode)
 {
-    platform::ignoreErrors([&] {
-        if (mode == 2) {
-            base().setResult(nullptr);
-            return;
-        }
-        if (!base().Result())
-            CreateResult();
-        if (const auto result = std::dynamic_pointer_cast<CResultTestGroup>(base().Result())) {
-            result->Reset();
-            if (mode == 1)
-                result->setStatus(3);
-        }
-    });
+    ResetOwnResult<CResultTestGroup>(mode, [this] { CreateResult(); });
     for (const host::TestElementPtr& child : NewEnum())
         platform::ignoreErrors([&] {
             if (const auto test = host::query<IAutoTest>(child))

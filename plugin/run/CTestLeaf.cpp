@@ -58,20 +58,7 @@ std::shared_ptr<CResultData> CTestLeaf::ResultData()
 
 void CTestLeaf::ResetResult(int32_t mode)
 {
-    platform::ignoreErrors([&] {
-        if (mode == 2) {
-            base().setResult(nullptr);
-            return;
-        }
-        if (!base().Result())
-            CreateResult();
-        const auto result = std::dynamic_pointer_cast<CResultData>(base().Result());
-        if (!result)
-            return;
-        result->Reset();
-        if (mode == 1)
-            result->setStatus(3);
-    });
+    ResetOwnResult<CResultData>(mode, [this] { CreateResult(); });
 }
 
 void CTestLeaf::ResetLimits()
