@@ -100,15 +100,14 @@ private:
 
 }  // namespace
 
-FConfigTestGroup::FConfigTestGroup()
+FConfigTestGroup::FConfigTestGroup() : DockedDialog(std::make_unique<QWidget>(), Kind::Container)
 {
-    m_form = std::make_unique<QWidget>();
-    m_form->setObjectName(QStringLiteral("FConfigTestGroup"));
+    form()->setObjectName(QStringLiteral("FConfigTestGroup"));
     m_images = std::make_unique<platform::ImageList>();
     for (const char* key : {"chk:off", "chk:on", "opt:off", "opt:on", "fld:opt", "fld:pwr", "fld:tg", "fld:blue"})
         m_images->Add(QString::fromLatin1(key), LoadResPicture(QString::fromLatin1(key).toUpper()));
 
-    pboDocker = new QWidget(m_form.get());
+    pboDocker = new QWidget(form());
     pboDocker->setObjectName(QStringLiteral("pboDocker"));
     setBackColour(pboDocker, platform::vbButtonFace);
     pboDocker->installEventFilter(this);
@@ -566,55 +565,6 @@ void FConfigTestGroup::setLocked(bool locked)
     quietly([&] { xpmsSetup->setLocked(locked); });
     // Unlocked, the delay editor takes values again.
     txtEdit->setReadOnly(locked);
-}
-
-void FConfigTestGroup::Hide()
-{
-    if (pboDocker)
-        pboDocker->hide();
-}
-
-void FConfigTestGroup::Show()
-{
-    if (m_docked && pboDocker)
-        pboDocker->show();
-}
-
-void FConfigTestGroup::Dock(QWidget* container)
-{
-    if (!container || !pboDocker)
-        return;
-    const bool shown = !pboDocker->isHidden();
-    pboDocker->setParent(container);
-    pboDocker->setVisible(shown);
-    m_docked = true;
-}
-
-void FConfigTestGroup::UnDock()
-{
-    if (!m_docked || !pboDocker || !m_form)
-        return;
-    const bool shown = !pboDocker->isHidden();
-    pboDocker->setParent(m_form.get());
-    pboDocker->setVisible(shown);
-    m_docked = false;
-}
-
-void FConfigTestGroup::Unload()
-{
-    if (!m_form)
-        return;
-    if (m_docked)
-        UnDock();
-    // A container that still stands in the host's window goes as well.
-    delete pboDocker.data();
-    m_form.reset();
-}
-
-void FConfigTestGroup::Move(int32_t left, int32_t top, int32_t width, int32_t height)
-{
-    if (pboDocker)
-        platform::moveTwips(pboDocker, left, top, width, height);
 }
 
 void FConfigTestGroup::Refresh()
