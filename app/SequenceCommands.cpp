@@ -14,7 +14,7 @@
 #include "host/ui/XTgToolbar.h"
 #include "platform/Error.h"
 #include "platform/FileWrite.h"
-#include "platform/MessageBox.h"
+#include "platform/GuiMessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/Operator.h"
 #include "platform/SerialLine.h"
@@ -233,7 +233,7 @@ public:
     void setAction(int32_t action) override
     {
         m_action = action;
-        if (action == plugin::etgEndDiscard && onEndDiscard) {
+        if (plugin::ActionOf(*this) == plugin::ETestGuideAction::EndDiscard && onEndDiscard) {
             auto once = std::move(onEndDiscard);
             onEndDiscard = nullptr;
             once();
@@ -591,12 +591,12 @@ RunOptions parseRun(const QStringList& args)
     return o;
 }
 
-const char* statusWord(int32_t status)
+const char* statusWord(plugin::EResultStatus status)
 {
     switch (status) {
-    case 1: return "passed";
-    case 2: return "failed";
-    case 3: return "marked";
+    case plugin::EResultStatus::Passed: return "passed";
+    case plugin::EResultStatus::Failed: return "failed";
+    case plugin::EResultStatus::NotApplicable: return "marked";
     default: return "none";
     }
 }
@@ -618,7 +618,8 @@ Outcome printMeasurements(const std::vector<host::TestElementPtr>& elements)
         const auto result = std::dynamic_pointer_cast<plugin::CResultData>(e->Result());
         if (!result)
             return;
-        outcome.failed = outcome.failed || result->Status() == 2;
+        using S = plugin::EResultStatus;
+        outcome.failed = outcome.failed || plugin::StatusOf(result) == S::Failed;
         // Readings without a verdict for the test: some it should have taken are missing, or
         // no limit judged one of them.
         bool readings = false;
@@ -626,19 +627,20 @@ Outcome printMeasurements(const std::vector<host::TestElementPtr>& elements)
             const std::shared_ptr<plugin::CMeasurement> m = result->Item(i);
             if (!m || (!m->HasNumber() && !m->NotMeasured()))
                 continue;
-            outcome.failed = outcome.failed || m->Status() == 2;
+            const S status = plugin::StatusOf(m);
+            outcome.failed = outcome.failed || status == S::Failed;
             outcome.notMeasured = outcome.notMeasured || m->NotMeasured();
-            outcome.notJudged = outcome.notJudged || (m->Status() == 0 && m->HasNumber() && !m->NotMeasured());
+            outcome.notJudged = outcome.notJudged || (status == S::NotJudged && m->HasNumber() && !m->NotMeasured());
             readings = true;
             const QString value = m->Flags().contains(QLatin1Char('O')) ? QStringLiteral("overflow")
                                   : m->HasNumber()                      ? host::HostUtils::ToText(m->Value())
                                                                         : QStringLiteral("none");
-            const QString status = m->NotMeasured() && m->Status() != 2 ? QStringLiteral("not measured") : QString::fromLatin1(statusWord(m->Status()));
+            const QString word = m->NotMeasured() && status != S::Failed ? QStringLiteral("not measured") : QString::fromLatin1(statusWord(status));
             const QString reason = m->Reason().isEmpty() ? QString() : QStringLiteral(" reason=") + m->Reason();
             std::printf("test=%d key=%s value=%s unit=%s status=%s%s\n", e->TestID(), qPrintable(m->Key()), qPrintable(value),
-                        qPrintable(m->Unit()), qPrintable(status), qPrintable(reason));
+                        qPrintable(m->Unit()), qPrintable(word), qPrintable(reason));
         }
-        outcome.notMeasured = outcome.notMeasured || (readings && result->Status() == 0 && !result->HasUnjudgedReading());
+        outcome.notMeasured = outcome.notMeasured || (readings && plugin::StatusOf(result) == S::NotJudged && !result->HasUnjudgedReading());
     });
     std::fflush(stdout);
     return outcome;
@@ -703,14 +705,15 @@ int runSequence(const RunOptions& o)
     std::optional<platform::ErrorInfo> failure;
     try {
         for (std::size_t i = 0; i < s.elements.size() && !person.interrupted();) {
-            context->setAction(0);
+            using A = plugin::ETestGuideAction;
+            plugin::SetAction(*context, A::Next);
             s.elements[i]->Perform(context);
-            const int32_t action = context->Action();
-            if (action == plugin::etgEndDiscard || watch.stopped || watch.failure || notes.failure || person.interrupted())
+            const A action = plugin::ActionOf(*context);
+            if (action == A::EndDiscard || watch.stopped || watch.failure || notes.failure || person.interrupted())
                 break;
-            if (action == plugin::etgBack && i > 0)
+            if (action == A::Back && i > 0)
                 --i;
-            else if (action != plugin::etgBack)
+            else if (action != A::Back)
                 ++i;
         }
     } catch (const platform::Error& e) {

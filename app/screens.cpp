@@ -465,7 +465,7 @@ void detailedResult(const QString& name)
 void resultECG(const QString& name)
 {
     auto result = std::make_shared<plugin::CResultData>();
-    const auto add = [&](const char* key, const char* description, double value, int32_t status) {
+    const auto add = [&](const char* key, const char* description, double value, plugin::EResultStatus status) {
         auto m = std::make_shared<plugin::CMeasurement>();
         m->Init(QString::fromLatin1(key), QString::fromLatin1(description), 7, nullptr, false);
         m->setValue(value);
@@ -473,9 +473,9 @@ void resultECG(const QString& name)
         m->setStatus(status);
         result->AddMeasurement(m, QString());
     };
-    add("::1::BF#1", "ECG R", 4.2, 1);
-    add("::1::BF#2", "ECG L", 123.0, 2);
-    add("::1::BF#3", "ECG F", 3.9, 0);
+    add("::1::BF#1", "ECG R", 4.2, plugin::EResultStatus::Passed);
+    add("::1::BF#2", "ECG L", 123.0, plugin::EResultStatus::Failed);
+    add("::1::BF#3", "ECG F", 3.9, plugin::EResultStatus::NotJudged);
     plugin::XResultECG grid;
     grid.ShowTestResult(result);
     shoot(name, &grid);

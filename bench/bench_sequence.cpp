@@ -82,15 +82,15 @@ std::vector<host::TestElementPtr> measuredTests(int n)
     for (int i = 0; i < n; ++i) {
         const host::TestElementPtr test = plugIn()->CreateTest(400);
         test->setID(i + 1);
-        host::query<plugin::IAutoTest>(test)->ResetResult(0);
+        host::query<plugin::IAutoTest>(test)->ResetResult(plugin::EResetMode::Clear);
         const auto result = std::dynamic_pointer_cast<plugin::CResultData>(test->Result());
         auto m = std::make_shared<plugin::CMeasurement>();
         m->Init(QStringLiteral("::ST"), QStringLiteral("Protective earth resistance"), 2, nullptr, false);
         m->setUnit(QStringLiteral("Ohm"));
         m->setValue(QVariant::fromValue<float>(0.1f + float(i % 50) / 1000.0f));
-        m->setStatus(1);
+        m->setStatus(plugin::EResultStatus::Passed);
         result->AddMeasurement(m, QString());
-        result->setStatus(1);
+        result->setStatus(plugin::EResultStatus::Passed);
         tests.push_back(test);
     }
     return tests;

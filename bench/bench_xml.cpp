@@ -13,6 +13,7 @@ using plugin::CMeasurement;
 using plugin::CModule;
 using plugin::CModuleSetup;
 using plugin::CResultData;
+using plugin::EResultStatus;
 
 // A multi test's result: one row per module, class and lead, as a long run leaves it.
 std::shared_ptr<CResultData> resultOf(int n)
@@ -24,7 +25,7 @@ std::shared_ptr<CResultData> resultOf(int n)
                 nullptr, false);
         m->setUnit(QStringLiteral("uA"));
         m->setValue(QVariant::fromValue<float>(float(i % 97) / 10.0f));
-        m->setStatus(1);
+        m->setStatus(EResultStatus::Passed);
         result->AddMeasurement(m, QString());
     }
     return result;

@@ -289,8 +289,8 @@ LimitVerdict CLimitData::Judge(const std::shared_ptr<host::IMeasurement>& measur
     QString valueReason;
     for (const auto& [standard, verdict] : Verdicts(measurement, candidates, valueReason)) {
         if (verdict.status == host::StandardFailed) {
-            if (out.status != 2) {
-                out.status = 2;
+            if (out.status != EResultStatus::Failed) {
+                out.status = EResultStatus::Failed;
                 platform::ignoreErrors([&, s = standard] { out.failedStandard = s->Name(); });
             }
             if (out.reason.isEmpty())
@@ -299,8 +299,8 @@ LimitVerdict CLimitData::Judge(const std::shared_ptr<host::IMeasurement>& measur
                 out.crossed = verdict.crossed;
                 out.crossedSide = verdict.crossedSide;
             }
-        } else if (verdict.status == host::StandardPassed && out.status == 0) {
-            out.status = 1;
+        } else if (verdict.status == host::StandardPassed && out.status == EResultStatus::NotJudged) {
+            out.status = EResultStatus::Passed;
         }
     }
     return out;

@@ -3,13 +3,14 @@
 // key of the element, stored as "ExpectedResult". A reference copy taken on load and copy lets
 // the standards be rebuilt for the element's current keys.
 #include "host/Standards.h"
+#include "plugin/core/ResultStatus.h"
 
 namespace plugin {
 
 // What the limits say of one measurement under the standards chosen for the run.
 struct LimitVerdict {
-    // 0 no limit judged it, 1 passed, 2 failed.
-    int32_t status = 0;
+    // Not judged when no limit judged it, else passed or failed.
+    EResultStatus status = EResultStatus::NotJudged;
     // The name of the first standard it failed.
     QString failedStandard;
     // Why it failed when its value does not tell: no value, a limit in another quantity, an

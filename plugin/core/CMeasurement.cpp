@@ -43,8 +43,8 @@ void CMeasurement::MarkNotMeasured()
 {
     if (!NotMeasured())
         m_flags += QChar(NOT_MEASURED_FLAG);
-    if (m_status != 2)
-        m_status = 0;
+    if (m_status != EResultStatus::Failed)
+        m_status = EResultStatus::NotJudged;
 }
 
 int32_t CMeasurement::LeadNumber() const
@@ -119,7 +119,7 @@ void CMeasurement::EvaluateLimits(const std::shared_ptr<host::ILimitData>& limit
 {
     // Passed only when a limit judged the reading: without limits it is not judged, and a
     // failure while judging fails it.
-    m_status = 0;
+    m_status = EResultStatus::NotJudged;
     m_failedStandard.clear();
     m_reason.clear();
     m_crossedSide = -1;
@@ -141,14 +141,14 @@ void CMeasurement::EvaluateLimits(const std::shared_ptr<host::ILimitData>& limit
         }
         // Limits of another kind tell only which standards the reading fails.
         const std::shared_ptr<host::IStandardSet> failed = limits->FindFailedStandards(self, candidates);
-        m_status = 1;
+        m_status = EResultStatus::Passed;
         if (failed && failed->Count() > 0) {
-            m_status = 2;
+            m_status = EResultStatus::Failed;
             if (const host::StandardPtr first = failed->Item(1))
                 m_failedStandard = first->Name();
         }
     } catch (const platform::Error& e) {
-        m_status = 2;
+        m_status = EResultStatus::Failed;
         m_reason = host::HostApp::Translate(kModule, QStringLiteral("20859::The limits could not judge the reading: %%1"), {e.description()});
     }
 }
@@ -177,7 +177,7 @@ QString CMeasurement::DisplayNumber(const QString& pattern) const
 {
     const double value = m_value.toDouble();
     QString text = platform::FormatNumber(value, pattern);
-    if (m_status != 2 || m_crossedSide < 0 || !HasNumber())
+    if (m_status != EResultStatus::Failed || m_crossedSide < 0 || !HasNumber())
         return text;
     // Shown as judged, in single precision: beyond the bound, not on it.
     const auto beyond = [&](const QString& shown) {
@@ -202,29 +202,29 @@ QString CMeasurement::BoundText(double bound) const
     return ok && shown == float(bound) ? text : host::HostUtils::ToText(bound);
 }
 
-QString CMeasurement::VerdictText(int32_t status)
+QString CMeasurement::VerdictText(EResultStatus status)
 {
     switch (status) {
-    case 1: return host::HostApp::Translate(kModule, QStringLiteral("20853::passed"));
-    case 2: return host::HostApp::Translate(kModule, QStringLiteral("20854::failed"));
-    case 3: return host::HostApp::Translate(kModule, QStringLiteral("20343::NA"));
+    case EResultStatus::Passed: return host::HostApp::Translate(kModule, QStringLiteral("20853::passed"));
+    case EResultStatus::Failed: return host::HostApp::Translate(kModule, QStringLiteral("20854::failed"));
+    case EResultStatus::NotApplicable: return host::HostApp::Translate(kModule, QStringLiteral("20343::NA"));
     default: return host::HostApp::Translate(kModule, QStringLiteral("20855::not judged"));
     }
 }
 
 QString CMeasurement::Verdict() const
 {
-    if (NotMeasured() && m_status != 2)
+    if (NotMeasured() && m_status != EResultStatus::Failed)
         return host::HostApp::Translate(kModule, QStringLiteral("20345::not measured"));
     return VerdictText(m_status);
 }
 
-QString CMeasurement::ReportLine(const host::ReportPtr& report, int32_t shownStatus)
+QString CMeasurement::ReportLine(const host::ReportPtr& report, std::optional<EResultStatus> shownStatus)
 {
     QString line;
     platform::ignoreErrors([&] {
-        const int32_t status = shownStatus >= 0 ? shownStatus : m_status;
-        if (report && (report->Flags() & 0x10) && status != 2)
+        const EResultStatus status = shownStatus.value_or(m_status);
+        if (report && (report->Flags() & 0x10) && status != EResultStatus::Failed)
             return;
         // Texts of our own must not break the table's cells and rows.
         const auto cell = [&](const QString& text) {
@@ -232,7 +232,7 @@ QString CMeasurement::ReportLine(const host::ReportPtr& report, int32_t shownSta
         };
         // A row not measured shows what reading it has, if any; its verdict says the rest.
         const QString value = NotMeasured() && !HasNumber() ? QString() : DisplayValue();
-        const QString verdict = shownStatus >= 0 ? VerdictText(shownStatus) : Verdict();
+        const QString verdict = shownStatus ? VerdictText(*shownStatus) : Verdict();
         line = QStringLiteral("|      ") + m_description + QLatin1Char('|') + value + QLatin1Char('|') + m_unit + QLatin1Char('|') + verdict +
                QLatin1Char('|') + cell(m_reason) + QLatin1Char(';');
     });
@@ -307,7 +307,9 @@ void CMeasurement::Load(const host::XmlElementPtr& element, const host::LoadCont
                 m_reason = c->Text();
             else if (name == QLatin1String("Status")) {
                 QString unused;
-                host::HostXml::ReadStatus(c, m_status, unused);
+                int32_t number = StatusNumber(m_status);
+                host::HostXml::ReadStatus(c, number, unused);
+                m_status = StatusFromNumber(number);
             }
         }
         // Lead rows are indented by five blanks. They are saved with their indent, so a text that
@@ -336,7 +338,7 @@ host::XmlElementPtr CMeasurement::Save(const host::XmlDocumentPtr& document)
         e->AppendChild(made(host::HostXml::WriteValue(document, m_value, m_valueType)));
         if (!m_unit.isEmpty())
             made(e->AddTextElement(QStringLiteral("Unit"), m_unit));
-        e->AppendChild(made(host::HostXml::WriteStatus(document, m_status, QString())));
+        e->AppendChild(made(host::HostXml::WriteStatus(document, StatusNumber(m_status), QString())));
         if (!m_reason.isEmpty())
             made(e->AddTextElement(QStringLiteral("Reason"), m_reason));
         return e;

@@ -4,9 +4,11 @@
 #include "host/HostInterfaces.h"
 #include "host/Report.h"
 #include "host/Standards.h"
+#include "plugin/core/ResultStatus.h"
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace plugin {
 
@@ -27,7 +29,7 @@ public:
     QString Description() override { return m_description; }
     QString Key() override { return m_key; }
     QString LimitKey() override { return MeasurementLimitKey(m_key); }
-    int32_t Status() override { return m_status; }
+    int32_t Status() override { return StatusNumber(m_status); }
     QString Unit() override { return m_unit; }
     QVariant Value() override { return m_value; }
     QVariant PresetValue() override { return QVariant(); }
@@ -40,7 +42,7 @@ public:
 
     // Library-internal.
     void setDescription(const QString& text) { m_description = text; }
-    void setStatus(int32_t status) { m_status = status; }
+    void setStatus(EResultStatus status) { m_status = status; }
     void setUnit(const QString& unit) { m_unit = unit; }
     void setValue(const QVariant& value) { m_value = value; }
     // A capital "O" anywhere makes the value the overflow value.
@@ -63,13 +65,13 @@ public:
     // source copies the source's value type, format, flags, value and unit.
     void Init(const QString& key, const QString& description, int32_t testCode, const std::shared_ptr<host::IMeasurement>& source,
               bool textMark);
-    // Status 1 passed, 2 failed with the first failed standard's name (and the reason when the
-    // value does not tell it), or 0 when no limit judged the reading.
+    // Passed, failed with the first failed standard's name (and the reason when the value does
+    // not tell it), or not judged when no limit judged the reading.
     void EvaluateLimits(const std::shared_ptr<host::ILimitData>& limits, const std::shared_ptr<host::IStandardSet>& candidates);
     // One row of the result report table, or "" (flag 0x10 prints failed measurements only):
-    // description, value (DisplayValue), unit, verdict (shownStatus, or the status when -1) and
+    // description, value (DisplayValue), unit, verdict (shownStatus, else the reading's own) and
     // the reason of a failure that the value does not tell.
-    QString ReportLine(const host::ReportPtr& report, int32_t shownStatus = -1);
+    QString ReportLine(const host::ReportPtr& report, std::optional<EResultStatus> shownStatus = std::nullopt);
     // The value as the report prints it.
     QString FormattedValue() const;
     // The value as the report and the result list show it: "over range" for an overflow, the
@@ -84,8 +86,8 @@ public:
     // host::LimitLower, or -1 when it crossed none (over range, another quantity, not judged here).
     int32_t CrossedSide() const { return m_crossedSide; }
     double Crossed() const { return m_crossed; }
-    // The verdict of a status in words: passed, failed, not judged (0), not applicable (3).
-    static QString VerdictText(int32_t status);
+    // The verdict of a status in words: passed, failed, not judged, not applicable.
+    static QString VerdictText(EResultStatus status);
     // This reading's verdict: as its status says, or not measured for a row that lacks a reading
     // and did not fail.
     QString Verdict() const;
@@ -99,7 +101,7 @@ private:
     QString m_description;
     QVariant m_value;
     int32_t m_valueType = 0;
-    int32_t m_status = 0;
+    EResultStatus m_status = EResultStatus::NotJudged;
     QString m_unit;
     QString m_flags;
     QString m_failedStandard;

@@ -39,13 +39,15 @@ std::shared_ptr<CModuleSetup> DeviceSetupCopy()
     return dut && dut->Count() > 0 ? std::dynamic_pointer_cast<CModuleSetup>(dut->Clone()) : nullptr;
 }
 
-bool ReadCommonChild(const host::XmlElementPtr& child, const host::LoadContextPtr& context, int32_t& status, QString& comment,
+bool ReadCommonChild(const host::XmlElementPtr& child, const host::LoadContextPtr& context, EResultStatus& status, QString& comment,
                      std::shared_ptr<CModuleSetup>& moduleSetup)
 {
     const QString name = child->Name();
     if (name == QLatin1String("Status")) {
         QString unused;
-        host::HostXml::ReadStatus(child, status, unused);
+        int32_t number = StatusNumber(status);
+        host::HostXml::ReadStatus(child, number, unused);
+        status = StatusFromNumber(number);
     } else if (name == QLatin1String("Comment")) {
         comment = child->Text();
     } else if (name == QLatin1String("PlugInData")) {
@@ -58,12 +60,12 @@ bool ReadCommonChild(const host::XmlElementPtr& child, const host::LoadContextPt
     return true;
 }
 
-host::XmlElementPtr Create(const host::XmlDocumentPtr& document, const QString& source, int32_t status, const QString& comment)
+host::XmlElementPtr Create(const host::XmlDocumentPtr& document, const QString& source, EResultStatus status, const QString& comment)
 {
     // A result saved without its status or comment would come back as another result.
     const auto made = [&](const host::XmlElementPtr& part) { return MXmlUtils::Required(part, host::HostErrors::ResultSaveFailed, source, 3); };
     const host::XmlElementPtr e = made(document ? document->CreateElement(QStringLiteral("ResultItem")) : nullptr);
-    e->AppendChild(made(host::HostXml::WriteStatus(document, status, QString())));
+    e->AppendChild(made(host::HostXml::WriteStatus(document, StatusNumber(status), QString())));
     if (!comment.isEmpty())
         made(e->AddTextElement(QStringLiteral("Comment"), comment));
     return e;
@@ -118,23 +120,24 @@ std::shared_ptr<host::IMeasurement> CResultData::Measurement(const QVariant& ind
     return ok ? m_measurements.Item(position) : nullptr;
 }
 
-void CResultData::FoldStatus(int32_t status)
+void CResultData::FoldStatus(EResultStatus status)
 {
-    if (status == 2)
-        m_status = 2;
-    else if (m_status == 0)
+    using S = EResultStatus;
+    if (status == S::Failed)
+        m_status = S::Failed;
+    else if (m_status == S::NotJudged)
         m_status = status;
-    else if (m_status == 3 && status == 1)
-        m_status = 1;
+    else if (m_status == S::NotApplicable && status == S::Passed)
+        m_status = S::Passed;
     // A reading that no limit judged keeps the result from passing, whatever came after it.
-    if (m_status == 1 && HasUnjudgedReading())
-        m_status = 0;
+    if (m_status == S::Passed && HasUnjudgedReading())
+        m_status = S::NotJudged;
 }
 
 bool CResultData::HasUnjudgedReading() const
 {
     for (const auto& m : m_measurements.Items())
-        if (m && m->Status() == 0 && m->HasNumber() && !m->NotMeasured())
+        if (m && StatusOf(m) == EResultStatus::NotJudged && m->HasNumber() && !m->NotMeasured())
             return true;
     return false;
 }
@@ -143,6 +146,7 @@ void CResultData::AddMeasurement(const std::shared_ptr<CMeasurement>& m, const Q
 {
     if (!m)
         return;
+    using S = EResultStatus;
     bool changed = false;
     const std::shared_ptr<CMeasurement> stored = m_measurements.Item(m->Key());
     if (!stored) {
@@ -157,19 +161,19 @@ void CResultData::AddMeasurement(const std::shared_ptr<CMeasurement>& m, const Q
         changed = true;
     } else if (m->NotMeasured()) {
         // One of the row's readings is missing: its highest is not known.
-        if (stored->Status() != 2 && !stored->NotMeasured()) {
+        if (StatusOf(stored) != S::Failed && !stored->NotMeasured()) {
             stored->MarkNotMeasured();
             changed = true;
         }
-    } else if (m->Status() == 2 && stored->Status() != 2) {
+    } else if (StatusOf(m) == S::Failed && StatusOf(stored) != S::Failed) {
         // A test that runs once per post repeats its key. For insulation the lower value is the
         // worse one, so "keep the higher" could hide a failed reading: a failure always stays.
         stored->setFlags(m->Flags());
         stored->setValue(m->Value());
-        stored->setStatus(m->Status());
+        stored->setStatus(StatusOf(m));
         stored->setFailedStandardFrom(*m);
         changed = true;
-    } else if (stored->Status() == 2 && m->Status() != 2) {
+    } else if (StatusOf(stored) == S::Failed && StatusOf(m) != S::Failed) {
         // The stored failure stays as it is.
     } else if (stored->NotMeasured()) {
         // The reading taken is kept; the one missing still leaves the row not measured.
@@ -185,9 +189,9 @@ void CResultData::AddMeasurement(const std::shared_ptr<CMeasurement>& m, const Q
     if (!changed)
         return;
     RecomputeMaxMin();
-    FoldStatus(m->Status());
-    if (m_status != 2 && NotMeasured())
-        m_status = 0;
+    FoldStatus(StatusOf(m));
+    if (m_status != S::Failed && NotMeasured())
+        m_status = S::NotJudged;
 }
 
 bool CResultData::NotMeasured() const
@@ -246,7 +250,7 @@ void CResultData::RecomputeMaxMin()
 void CResultData::Reset()
 {
     m_measurements.Clear();
-    m_status = 0;
+    m_status = EResultStatus::NotJudged;
     m_mtiID = 0;
 }
 

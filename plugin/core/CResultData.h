@@ -16,7 +16,7 @@ public:
     QString Comment() override { return m_comment; }
     void setComment(const QString& text) override { m_comment = text; }
     bool HasDialog() override { return !m_comment.isEmpty() || m_moduleSetup; }
-    int32_t Status() override { return m_status; }
+    int32_t Status() override { return StatusNumber(m_status); }
     // index: a position from 1 or a key; null when there is no such entry.
     std::shared_ptr<host::IMeasurement> Measurement(const QVariant& index) override;
     int32_t MeasurementCount() override { return m_measurements.Count(); }
@@ -39,7 +39,7 @@ public:
     std::shared_ptr<CMeasurement> MinMeasurement() const { return m_measurements.Item(m_minIndex); }
     int32_t MaxIndex() const { return m_maxIndex; }
     int32_t MinIndex() const { return m_minIndex; }
-    void setStatus(int32_t status) { m_status = status; }
+    void setStatus(EResultStatus status) { m_status = status; }
     void setMTIID(int32_t id) { m_mtiID = id; }
     QString Unit() const { return m_unit; }
     void setUnit(const QString& unit) { m_unit = unit; }
@@ -53,7 +53,7 @@ public:
     void AddMeasurement(const std::shared_ptr<CMeasurement>& m, const QString& afterKey);
     // Whether a row should have measured and did not (fully).
     bool NotMeasured() const;
-    // Empties the measurements; status and analyzer number go back to 0.
+    // Empties the measurements; the status is not judged again and the analyzer number 0.
     void Reset();
     // Whether a stored reading (a measurement with a number) was judged by no limit: such a
     // result is never passed.
@@ -61,10 +61,10 @@ public:
 
 private:
     void RecomputeMaxMin();
-    void FoldStatus(int32_t status);
+    void FoldStatus(EResultStatus status);
 
     QString m_unit;
-    int32_t m_status = 0;
+    EResultStatus m_status = EResultStatus::NotJudged;
     KeyedCollection<CMeasurement> m_measurements;
     int32_t m_maxIndex = 0;
     int32_t m_minIndex = 0;
@@ -90,10 +90,10 @@ private:
 // A copy of the plug-in's device-under-test setup when it holds modules, else null.
 std::shared_ptr<CModuleSetup> DeviceSetupCopy();
 // Reads a "Status", "Comment" or "PlugInData" child; false for any other child.
-bool ReadCommonChild(const host::XmlElementPtr& child, const host::LoadContextPtr& context, int32_t& status, QString& comment,
+bool ReadCommonChild(const host::XmlElementPtr& child, const host::LoadContextPtr& context, EResultStatus& status, QString& comment,
                      std::shared_ptr<CModuleSetup>& moduleSetup);
 // A new "ResultItem" with its status and comment; 0x8004A3EC (kind 3) when none is created.
-host::XmlElementPtr Create(const host::XmlDocumentPtr& document, const QString& source, int32_t status, const QString& comment);
+host::XmlElementPtr Create(const host::XmlDocumentPtr& document, const QString& source, EResultStatus status, const QString& comment);
 void AppendModuleSetup(const host::XmlElementPtr& item, const host::XmlDocumentPtr& document, const std::shared_ptr<CModuleSetup>& setup);
 }  // namespace ResultItem
 

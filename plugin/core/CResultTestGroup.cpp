@@ -26,7 +26,7 @@ QString groupDescription()
 
 void CResultTestGroup::Reset()
 {
-    m_status = 0;
+    m_status = EResultStatus::NotJudged;
     m_summary.reset();
 }
 
@@ -53,13 +53,13 @@ void CResultTestGroup::Evaluate(const host::TestElementPtr& element, const std::
     if (m_groupMode != 0)
         platform::ignoreErrors([&] { FoldValues(children); });
     platform::ignoreErrors([&] { FoldStatus(children, aborted); });
-    if (m_groupMode != 0 && (m_status == 1 || m_status == 2)) {
+    if (m_groupMode != 0 && (m_status == EResultStatus::Passed || m_status == EResultStatus::Failed)) {
         platform::ignoreErrors([&] {
             std::shared_ptr<host::ILimitData> limits;
             platform::ignoreErrors([&] { limits = element->Limits(); });
             m_summary->EvaluateLimits(limits, candidates);
-            if (m_summary->Status() == 2 && m_status == 1)
-                m_status = 2;
+            if (StatusOf(m_summary) == EResultStatus::Failed && m_status == EResultStatus::Passed)
+                m_status = EResultStatus::Failed;
         });
     } else {
         m_summary.reset();
@@ -100,7 +100,8 @@ void CResultTestGroup::FoldValues(const std::vector<host::TestElementPtr>& child
 
 void CResultTestGroup::FoldStatus(const std::vector<host::TestElementPtr>& children, bool abort)
 {
-    m_status = 1;
+    using S = EResultStatus;
+    m_status = S::Passed;
     bool allMarked = true;
     bool untested = false;
     // A reading that should have been taken and was not: no rule of the group passes it over.
@@ -113,21 +114,21 @@ void CResultTestGroup::FoldStatus(const std::vector<host::TestElementPtr>& child
             const std::shared_ptr<host::IResultData> r = child->Result();
             if (!r)
                 return;
-            const int32_t status = r->Status();
-            if (status == 0) {
+            const S status = StatusOf(r);
+            if (status == S::NotJudged) {
                 const auto data = std::dynamic_pointer_cast<CResultData>(r);
                 if (!data || data->TestVisible)
                     untested = true;
             }
-            if (status != 3) {
+            if (status != S::NotApplicable) {
                 allMarked = false;
                 bool prints = false;
                 platform::ignoreErrors([&] {
                     if (const auto filter = child->Filter())
                         prints = filter->Print();
                 });
-                if (prints && status == 2)
-                    m_status = 2;
+                if (prints && status == S::Failed)
+                    m_status = S::Failed;
             }
             const int32_t id = child->TestID();
             if ((id == 400 || id == 200) && !abort) {
@@ -140,9 +141,9 @@ void CResultTestGroup::FoldStatus(const std::vector<host::TestElementPtr>& child
         });
     }
     if (untested || notMeasured)
-        m_status = 0;
+        m_status = S::NotJudged;
     else if (allMarked)
-        m_status = abort ? 0 : 3;
+        m_status = abort ? S::NotJudged : S::NotApplicable;
 }
 
 void CResultTestGroup::Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context)

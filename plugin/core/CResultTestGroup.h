@@ -14,7 +14,7 @@ public:
     QString Comment() override { return m_comment; }
     void setComment(const QString& text) override { m_comment = text; }
     bool HasDialog() override { return !m_comment.isEmpty() || m_moduleSetup; }
-    int32_t Status() override { return m_status; }
+    int32_t Status() override { return StatusNumber(m_status); }
     // The summary, whatever the index; null when there is none.
     std::shared_ptr<host::IMeasurement> Measurement(const QVariant&) override { return m_summary; }
     int32_t MeasurementCount() override { return 1; }
@@ -29,7 +29,7 @@ public:
     void PrintReport(const host::ReportPtr& report, const host::TestSetupPtr& testSetup) override;
 
     // Library-internal.
-    void setStatus(int32_t status) { m_status = status; }
+    void setStatus(EResultStatus status) { m_status = status; }
     // 1 the summary takes the highest child value, 2 the lowest, 0 there is no summary.
     int32_t GroupMode() const { return m_groupMode; }
     void setGroupMode(int32_t mode) { m_groupMode = mode; }
@@ -37,7 +37,7 @@ public:
     void setModuleSetup(const std::shared_ptr<CModuleSetup>& setup) { m_moduleSetup = setup; }
     std::shared_ptr<CMeasurement> Summary() const { return m_summary; }
     // Recomputes summary and status from the children of element; the module setup is not used.
-    // aborted: the run's instrument was aborted, so the group has no result (status 0).
+    // aborted: the run's instrument was aborted, so the group has no verdict (not judged).
     void Evaluate(const host::TestElementPtr& element, const std::shared_ptr<host::IStandardSet>& candidates,
                   bool aborted, const std::shared_ptr<CModuleSetup>& moduleSetup = nullptr);
     void Reset();
@@ -49,7 +49,7 @@ private:
 
     std::shared_ptr<CMeasurement> m_summary;
     QString m_comment;
-    int32_t m_status = 0;
+    EResultStatus m_status = EResultStatus::NotJudged;
     int32_t m_groupMode = 1;
     std::shared_ptr<CModuleSetup> m_moduleSetup;
 };

@@ -16,6 +16,13 @@ namespace plugin {
 
 class CAutoRunSetup;
 
+// How ResetResult leaves an element's result.
+enum class EResetMode : int32_t {
+    Clear = 0,              // emptied, not judged (made when missing)
+    MarkNotApplicable = 1,  // emptied and marked not applicable
+    Discard = 2,            // dropped
+};
+
 class IAutoTest : public virtual host::IUnknown {
 public:
     virtual bool IsGroup() = 0;
@@ -31,9 +38,8 @@ public:
     virtual void setUnit(const QString& unit) = 0;
     // One measuring step in the run context; the reading's EZurTestState (a group gives 0).
     virtual int32_t RunTest(const std::shared_ptr<CAutoRunSetup>& setup) = 0;
-    // mode 0 clears the result (creating it when missing), 1 clears it and marks it with status 3,
-    // 2 drops it; a group applies the mode to its children too.
-    virtual void ResetResult(int32_t mode) = 0;
+    // A group applies the mode to its children too.
+    virtual void ResetResult(EResetMode mode) = 0;
     // Once, right after creation from a template: testID and typeID are the template's ID,
     // config the new configuration or null.
     virtual void Initialize(int32_t testID, int32_t typeID, const std::shared_ptr<host::IConfigData>& config) = 0;

@@ -28,7 +28,7 @@ const QString kSource = QStringLiteral("CAutoRunScheduler");
 
 }  // namespace
 
-void CAutoRunScheduler::StopTest(int32_t reason)
+void CAutoRunScheduler::StopTest(EStopReason reason)
 {
     platform::ignoreErrors([&] {
         if (!m_setup)
@@ -225,7 +225,7 @@ void CAutoRunScheduler::PostGroupResults(const host::TestElementPtr& element, bo
         const auto instrument = MGlobalVTI::GetVTI();
         const bool aborted = endedEarly || (instrument && instrument->FlagAbort());
         result->Evaluate(element, testSetup ? testSetup->SelectedStandards() : nullptr, aborted);
-        if (result->Status() != 0) {
+        if (StatusOf(result) != EResultStatus::NotJudged) {
             if (const TestGuidePtr guide = MGlobalTestGuide::TestGuide())
                 guide->AddResult(element);
             return;

@@ -19,9 +19,8 @@ public:
     bool Calibrated() const { return m_calibrated; }
     void setCalibrated(bool calibrated) { m_calibrated = calibrated; }
 
-    // Requests the stop of the running run with reason (EStopReason) and aborts the analyzer.
-    // Never fails.
-    void StopTest(int32_t reason);
+    // Requests the stop of the running run with reason and aborts the analyzer. Never fails.
+    void StopTest(EStopReason reason);
 
     // The whole automatic run of test. setup is the host's run context (a new run context is made
     // with every module selected) or the CAutoRunSetup of an outer run (shared). The group results

@@ -234,7 +234,7 @@ void CAutoRunSetup::ShowLeadConnectForm(int32_t& firstLead)
     const bool cancelled = RunDialogs::Current()->ConnectLeads(m_selected, firstLead, MGlobalTestGuide::TestGuideWindow(),
                                                                MMiscTools::IsTestGuideOnTop());
     if (cancelled) {
-        m_stopRequested = esrStop;
+        m_stopRequested = EStopReason::Stop;
         MError::RaiseError(STOP_ERROR, QString());
     }
     if (const TestGuidePtr guide = MGlobalTestGuide::TestGuide())

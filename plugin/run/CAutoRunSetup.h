@@ -16,10 +16,10 @@
 namespace plugin {
 
 // The reasons of a stop request.
-enum EStopReason : int32_t {
-    esrNone = 0,
-    esrStop = 1,        // the guide's Stop, or Stop Test in the connect-applied-parts dialog
-    esrEndDiscard = 2,  // the guide's confirmed abort
+enum class EStopReason : int32_t {
+    None = 0,        // the run may go on
+    Stop = 1,        // the guide's Stop, or Stop Test in the connect-applied-parts dialog
+    EndDiscard = 2,  // the guide's confirmed abort
 };
 
 class CAutoRunSetup : public virtual host::IUnknown {
@@ -29,9 +29,9 @@ public:
     // The lead of the next measuring step: -1 no applied part, 0 all leads, 1 to 10 one post.
     int32_t LeadNumber() const { return m_leadNumber; }
     void setLeadNumber(int32_t lead) { m_leadNumber = lead; }
-    // 0 while the run may go on, else the reason of the stop (EStopReason).
-    int32_t StopRequested() const { return m_stopRequested; }
-    void setStopRequested(int32_t reason) { m_stopRequested = reason; }
+    // None while the run may go on, else the reason of the stop.
+    EStopReason StopRequested() const { return m_stopRequested; }
+    void setStopRequested(EStopReason reason) { m_stopRequested = reason; }
     // The protective-earth test lead has been calibrated.
     bool Calibrated() const { return m_calibrated; }
     void setCalibrated(bool calibrated) { m_calibrated = calibrated; }
@@ -88,7 +88,7 @@ private:
     bool NarrowSelection(const host::TestElementPtr& element);
 
     int32_t m_leadNumber = 0;
-    int32_t m_stopRequested = esrNone;
+    EStopReason m_stopRequested = EStopReason::None;
     bool m_calibrated = false;
     QString m_leadText;
     host::TestSetupPtr m_testSetup;

@@ -23,7 +23,7 @@ std::shared_ptr<CConfigTestGroup> configOf(const host::TestElementPtr& element)
 
 void CRunnerBase::CheckStop() const
 {
-    if (m_setup->StopRequested() != esrNone)
+    if (m_setup->StopRequested() != EStopReason::None)
         MError::RaiseError(STOP_ERROR, m_source);
 }
 

@@ -188,16 +188,16 @@ void CTestElement::QuerySameBlockParent(const host::TestElementPtr& parent, bool
     });
 }
 
-int32_t CTestElement::ShowGuide(const host::TestSetupPtr& testSetup)
+ETestGuideAction CTestElement::ShowGuide(const host::TestSetupPtr& testSetup)
 {
-    int32_t code;
+    ETestGuideAction code;
     do {
         const TestGuidePtr guide = MGlobalTestGuide::TestGuide();
         if (!guide)
             MErrorTail::RaiseMissingObject(QStringLiteral("CTestElement"), QStringLiteral("the test guide"));
-        testSetup->setAction(guide->Perform(self()));
-        code = testSetup->Action();
-    } while (code == etgClosed);
+        SetAction(*testSetup, guide->Perform(self()));
+        code = ActionOf(*testSetup);
+    } while (code == ETestGuideAction::Closed);
     return code;
 }
 

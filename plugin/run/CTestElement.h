@@ -4,6 +4,7 @@
 // (RequireModules, Unit), the test-guide session of Perform and the host-facing error tails.
 #include "host/ElementBases.h"
 #include "plugin/core/IAutoTest.h"
+#include "plugin/core/ResultStatus.h"
 #include "plugin/run/ITestGuide.h"
 
 #include <functional>
@@ -69,13 +70,14 @@ protected:
     void InitializeParts(int32_t testID, int32_t typeID, const std::shared_ptr<host::IConfigData>& config, bool configOwner);
     // After a copy or a load: limits (and, when configOwner, the configuration) name this element.
     void BindParts(bool configOwner);
-    // The own result's part of ResetResult, for either kind of result: 2 drops it; any other mode
-    // empties it (makeResult makes it when missing) and 1 also marks it status 3. Errors ignored.
+    // The own result's part of ResetResult, for either kind of result: Discard drops it; any other
+    // mode empties it (makeResult makes it when missing) and MarkNotApplicable also marks it so.
+    // Errors ignored.
     template <class Result>
-    void ResetOwnResult(int32_t mode, const std::function<void()>& makeResult)
+    void ResetOwnResult(EResetMode mode, const std::function<void()>& makeResult)
     {
         platform::ignoreErrors([&] {
-            if (mode == 2) {
+            if (mode == EResetMode::Discard) {
                 base().setResult(nullptr);
                 return;
             }
@@ -83,8 +85,8 @@ protected:
                 makeResult();
             if (const auto result = std::dynamic_pointer_cast<Result>(base().Result())) {
                 result->Reset();
-                if (mode == 1)
-                    result->setStatus(3);
+                if (mode == EResetMode::MarkNotApplicable)
+                    result->setStatus(EResultStatus::NotApplicable);
             }
         });
     }
@@ -101,9 +103,9 @@ protected:
     // a hundred test IDs; other parents hold anything. Errors ignored.
     void QuerySameBlockParent(const host::TestElementPtr& parent, bool& accepted);
 
-    // Shows the guide for this element again and again while it gives etgClosed, writing each
+    // Shows the guide for this element again and again while it gives Closed, writing each
     // command to the run state; gives the command read back from the run state.
-    int32_t ShowGuide(const host::TestSetupPtr& testSetup);
+    ETestGuideAction ShowGuide(const host::TestSetupPtr& testSetup);
 
     bool m_requireModules = false;
     QString m_unit;

@@ -92,7 +92,7 @@ void CTestGroup::CreateResult()
     base().setResult(result);
 }
 
-void CTestGroup::ResetResult(int32_t mode)
+void CTestGroup::ResetResult(EResetMode mode)
 {
     ResetOwnResult<CResultTestGroup>(mode, [this] { CreateResult(); });
     for (const host::TestElementPtr& child : NewEnum())
@@ -165,25 +165,26 @@ void CTestGroup::Perform(const host::TestSetupPtr& testSetup)
                 guide->setResetTheLeadValue(true);
                 m_resetTheVariables = false;
             }
+        using A = ETestGuideAction;
         do {
-            const int32_t code = ShowGuide(testSetup);
+            const A code = ShowGuide(testSetup);
             const TestGuidePtr guide = session.Guide();
-            if (code == etgStepChildren) {
+            if (code == A::StepChildren) {
                 PerformChildren(testSetup);
                 EvaluateResult(testSetup);
                 if (guide)
                     guide->AddResult(self());
                 testSetup->ElementDone(self());
-            } else if (code == etgNotApplicable) {
+            } else if (code == A::NotApplicable) {
                 RerunGroup(testSetup);
                 if (guide)
                     guide->AddResult(self());
-            } else if (host::HostUtils::InList(code, {etgEndDiscard, etgSkip})) {
-                ResetResult(2);
+            } else if (code == A::EndDiscard || code == A::Skip) {
+                ResetResult(EResetMode::Discard);
                 if (guide)
                     guide->ShowResults(self());
             }
-        } while (testSetup->Action() == etgClosed);
+        } while (ActionOf(*testSetup) == A::Closed);
 
         const TestGuidePtr guide = session.Guide();
         // The governing group keeps the module setup that the run used.
@@ -200,7 +201,7 @@ void CTestGroup::Perform(const host::TestSetupPtr& testSetup)
 
 void CTestGroup::RerunGroup(const host::TestSetupPtr& testSetup)
 {
-    ResetResult(1);
+    ResetResult(EResetMode::MarkNotApplicable);
     testSetup->ElementDone(self());
 }
 
@@ -218,18 +219,18 @@ void CTestGroup::PerformChildren(const host::TestSetupPtr& testSetup)
         const TestGuidePtr guide = MGlobalTestGuide::TestGuide();
         if (MModuleUtils::TestAppliesToModules(child, guide ? guide->ModuleSetupData() : nullptr))
             child->Perform(testSetup);
-        const int32_t code = testSetup->Action();
-        if (code == etgBack) {
+        const ETestGuideAction code = ActionOf(*testSetup);
+        if (code == ETestGuideAction::Back) {
             if (position == 1) {
-                testSetup->setAction(etgClosed);
+                SetAction(*testSetup, ETestGuideAction::Closed);
                 return;
             }
             --position;
-        } else if (code == etgEndDiscard) {
+        } else if (code == ETestGuideAction::EndDiscard) {
             return;
         } else {
             ++position;
-            testSetup->setAction(etgNext);
+            SetAction(*testSetup, ETestGuideAction::Next);
         }
     }
 }
@@ -250,7 +251,7 @@ void CTestGroup::EvaluateResult(const host::TestSetupPtr& testSetup)
         result->Evaluate(self(), testSetup ? testSetup->SelectedStandards() : nullptr, aborted);
         // Only the group's own empty result goes: its children keep what they measured, also
         // after a stop, which leaves every group result at 0.
-        if (result->Status() == 0)
+        if (StatusOf(result) == EResultStatus::NotJudged)
             base().setResult(nullptr);
     });
 }

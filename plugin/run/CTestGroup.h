@@ -52,7 +52,7 @@ public:
     // Runners walk a group's children themselves.
     int32_t RunTest(const std::shared_ptr<CAutoRunSetup>&) override { return 0; }
     // The mode for the group's own result (a group result), then for every child's.
-    void ResetResult(int32_t mode) override;
+    void ResetResult(EResetMode mode) override;
     void Initialize(int32_t testID, int32_t typeID, const std::shared_ptr<host::IConfigData>& config) override;
     // The children's limits; the group's own stay.
     void ResetLimits() override;

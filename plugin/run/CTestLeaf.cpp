@@ -56,7 +56,7 @@ std::shared_ptr<CResultData> CTestLeaf::ResultData()
     return result;
 }
 
-void CTestLeaf::ResetResult(int32_t mode)
+void CTestLeaf::ResetResult(EResetMode mode)
 {
     ResetOwnResult<CResultData>(mode, [this] { CreateResult(); });
 }
@@ -100,11 +100,12 @@ void CTestLeaf::PerformLeaf(const host::TestSetupPtr& testSetup, const std::func
         const TestGuidePtr guide = session.Guide();
         if (!guide)
             MErrorTail::RaiseMissingObject(m_typeName, QStringLiteral("the test guide"));
-        const int32_t code = testSetup->Action();
-        if (code == etgStepChildren) {
-            testSetup->setAction(etgNext);
-        } else if (code == etgNotApplicable || code == etgEndDiscard || code == etgSkip) {
-            ResetResult(code == etgNotApplicable ? 1 : 2);
+        using A = ETestGuideAction;
+        const A code = ActionOf(*testSetup);
+        if (code == A::StepChildren) {
+            SetAction(*testSetup, A::Next);
+        } else if (code == A::NotApplicable || code == A::EndDiscard || code == A::Skip) {
+            ResetResult(code == A::NotApplicable ? EResetMode::MarkNotApplicable : EResetMode::Discard);
             guide->AddResult(self());
             testSetup->ElementDone(self());
         }
@@ -230,8 +231,8 @@ std::shared_ptr<CMeasurement> CTestLeaf::Evaluated(const std::shared_ptr<CMeasur
     measurement->EvaluateLimits(base().Limits(), testSetup ? testSetup->SelectedStandards() : nullptr);
     // The mains voltage is recorded, not judged: without a limit of its own it stands as
     // passed, as it always has. Every other reading that no limit judged stays not judged.
-    if (measurement->Status() == 0 && m_safetyTest->TestCode() == vti::etcMains)
-        measurement->setStatus(1);
+    if (StatusOf(measurement) == EResultStatus::NotJudged && m_safetyTest->TestCode() == vti::etcMains)
+        measurement->setStatus(EResultStatus::Passed);
     return measurement;
 }
 

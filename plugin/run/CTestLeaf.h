@@ -35,8 +35,7 @@ public:
     // The measuring step (Measure); the operator's stop and the instrument's user abort leave as
     // the stop error with the type name as source, every other error leaves unchanged.
     int32_t RunTest(const std::shared_ptr<CAutoRunSetup>& setup) final;
-    // 2 drops the result; 0 empties it (making it when missing), 1 also marks it status 3.
-    void ResetResult(int32_t mode) override;
+    void ResetResult(EResetMode mode) override;
     // Stores that this test should have measured and did not (its module filters let no module
     // through), posts it to the guide and tells the host that its result is final.
     void StoreNotMeasured(const CAutoRunSetup& setup);

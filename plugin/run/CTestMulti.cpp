@@ -83,7 +83,7 @@ void CTestMulti::PrintReport(const host::ReportPtr& report, const host::TestSetu
         const auto filter = base().Filter();
         const auto result = std::dynamic_pointer_cast<CResultData>(base().Result());
         // A result without a verdict still prints the readings it holds, and its rows not measured.
-        if (report && filter && filter->Print() && result && (result->Status() != 0 || result->Count() > 0))
+        if (report && filter && filter->Print() && result && (StatusOf(result) != EResultStatus::NotJudged || result->Count() > 0))
             base().PrintReport(report, testSetup);
     });
 }
@@ -156,7 +156,7 @@ int32_t CTestMulti::Measure(CAutoRunSetup& setup)
         const bool taken = HasReading(*reading);
         action = 0;
         for (const auto& m : collection) {
-            if (taken && m->Status() == 2) {
+            if (taken && StatusOf(m) == EResultStatus::Failed) {
                 action = setup.HaltOnFailure(self(), m);
                 break;
             }
@@ -378,7 +378,7 @@ std::shared_ptr<CMeasurement> CTestMulti::MakeMeasurement(const std::shared_ptr<
     measurement->Init(key, description, m_safetyTest->TestCode(), nullptr, noValue);
     if (noValue) {
         measurement->setValue(QStringLiteral(" "));
-        measurement->setStatus(1);
+        measurement->setStatus(EResultStatus::Passed);
         return measurement;
     }
     return Evaluated(measurement, reading, setup);
@@ -407,12 +407,12 @@ void CTestMulti::Store(const Measurements& collection, CAutoRunSetup& setup, boo
     }
     PostStored(setup, [&](ITestGuide& guide) {
         // The guide shows a result without status as not measured; a stored row is shown.
-        const int32_t status = result->Status();
-        if (status == 0)
-            result->setStatus(1);
+        const EResultStatus status = StatusOf(result);
+        if (status == EResultStatus::NotJudged)
+            result->setStatus(EResultStatus::Passed);
         guide.AddResult(self());
-        if (status == 0)
-            result->setStatus(0);
+        if (status == EResultStatus::NotJudged)
+            result->setStatus(EResultStatus::NotJudged);
     });
 }
 
@@ -420,21 +420,21 @@ void CTestMulti::EvaluateCompleteness()
 {
     const std::shared_ptr<CResultData> result = ResultData();
     for (int32_t i = 1; i <= result->Count(); ++i) {
-        if (result->Item(i)->Status() == 2) {
+        if (StatusOf(result->Item(i)) == EResultStatus::Failed) {
             // A failed row is never hidden: the lead it failed on may never be measured again.
-            result->setStatus(2);
+            result->setStatus(EResultStatus::Failed);
             return;
         }
     }
     // A row not measured, or a reading that no limit judged, leaves the result without a verdict.
     if (result->NotMeasured() || result->HasUnjudgedReading()) {
-        result->setStatus(0);
+        result->setStatus(EResultStatus::NotJudged);
         return;
     }
     const int32_t expected = MModuleUtils::BuildLeadList(self());
     // Without an expected count (a test ID outside the counted sets) the stored rows decide.
     if (expected > 0)
-        result->setStatus(result->Count() >= expected ? 1 : 0);
+        result->setStatus(result->Count() >= expected ? EResultStatus::Passed : EResultStatus::NotJudged);
 }
 
 }  // namespace plugin

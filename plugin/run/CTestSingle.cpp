@@ -99,7 +99,7 @@ int32_t CTestSingle::Measure(CAutoRunSetup& setup)
         auto measurement = std::make_shared<CMeasurement>();
         measurement->Init(Key, description, m_safetyTest->TestCode(), nullptr, false);
         Evaluated(measurement, *reading, setup);
-        if (measurement->Status() == 2)
+        if (StatusOf(measurement) == EResultStatus::Failed)
             action = setup.HaltOnFailure(self(), measurement);
         else if (protectiveEarth)
             action = AskRepeat(measurement);

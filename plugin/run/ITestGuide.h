@@ -8,17 +8,28 @@ class QWidget;
 
 namespace plugin {
 
-// What the guide's Perform gives: the operator's command.
-enum ETestGuideCode : int32_t {
-    etgNext = 0,
-    etgBack = 1,
-    etgEndDiscard = 2,      // end the test and discard all results (confirmed abort)
-    etgSkip = 3,            // the element's result is dropped
-    etgNotApplicable = 4,   // the element's result is emptied and marked status 3
-    etgStopped = 5,         // Stop during a run
-    etgClosed = 1000,       // closed without a command: the guide is shown again
-    etgStepChildren = 1001  // step through the group's children one by one
+// What the guide's Perform gives: the operator's command. The host's run context keeps it as its
+// number (ITestSetup::Action), which is why each keeps its number.
+enum class ETestGuideAction : int32_t {
+    Next = 0,
+    Back = 1,
+    EndDiscard = 2,      // end the test and discard all results (confirmed abort)
+    Skip = 3,            // the element's result is dropped
+    NotApplicable = 4,   // the element's result is emptied and marked not applicable
+    Stopped = 5,         // Stop during a run
+    Closed = 1000,       // closed without a command: the guide is shown again
+    StepChildren = 1001  // step through the group's children one by one
 };
+
+// The action in the host's run context, and the writing of one into it.
+inline ETestGuideAction ActionOf(host::ITestSetup& testSetup)
+{
+    return static_cast<ETestGuideAction>(testSetup.Action());
+}
+inline void SetAction(host::ITestSetup& testSetup, ETestGuideAction action)
+{
+    testSetup.setAction(static_cast<int32_t>(action));
+}
 
 // Besides ModuleSetupData and ResetTheLeadValue (IGuideState):
 class ITestGuide : public IGuideState {
@@ -28,8 +39,8 @@ public:
     // Closes the window for good; called once, by CloseTestGuide.
     virtual void Unload() = 0;
     // Shows the guide modally for element until the operator's command hides it, and gives the
-    // command (ETestGuideCode). An automatic run started with the guide's Start runs inside.
-    virtual int32_t Perform(const host::TestElementPtr& element) = 0;
+    // command. An automatic run started with the guide's Start runs inside.
+    virtual ETestGuideAction Perform(const host::TestElementPtr& element) = 0;
     // Posts the element's result (read now) to the result view; for the element the guide was
     // opened for, also its status to the status indicator. Never fails.
     virtual void AddResult(const host::TestElementPtr& element) = 0;

@@ -51,9 +51,9 @@ void CPlainRunner::RunForeignTest(const host::TestElementPtr& element)
         guide->setVisible(false);
     const host::TestSetupPtr testSetup = m_setup->TestSetup();
     element->Perform(testSetup);
-    const int32_t action = testSetup ? testSetup->Action() : 0;
+    const ETestGuideAction action = testSetup ? ActionOf(*testSetup) : ETestGuideAction::Next;
     // The operator went back or stopped inside the other plug-in's run.
-    if (action == 1 || action == 2)
+    if (action == ETestGuideAction::Back || action == ETestGuideAction::EndDiscard)
         MError::RaiseError(STOP_ERROR, m_source);
     if (guide)
         guide->setVisible(true);

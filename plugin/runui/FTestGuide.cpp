@@ -5,6 +5,7 @@
 #include "host/HostUtils.h"
 #include "host/TestInfo.h"
 #include "host/TestSetup.h"
+#include "host/ui/TranslateControls.h"
 #include "host/ui/XTgContentPane.h"
 #include "host/ui/XTgToolbar.h"
 #include "platform/Graphics.h"
@@ -30,12 +31,13 @@ const QString kZUR880 = QStringLiteral("ZUR880");
 // The content pane numbers the first page added, the module setup's, 4.
 constexpr int16_t kModuleSetupPage = 4;
 
-int32_t statusOf(const host::TestElementPtr& element)
+// Not judged when the element has no result.
+EResultStatus statusOf(const host::TestElementPtr& element)
 {
-    int32_t status = 0;
+    EResultStatus status = EResultStatus::NotJudged;
     platform::ignoreErrors([&] {
         if (const auto result = element ? element->Result() : nullptr)
-            status = result->Status();
+            status = StatusOf(result);
     });
     return status;
 }
@@ -174,7 +176,7 @@ void FTestGuide::closeEvent(QCloseEvent* event)
     // was. A run in progress cannot be closed away; the close box stops it.
     if (m_running) {
         event->ignore();
-        StopTest(esrStop);
+        StopTest(EStopReason::Stop);
         return;
     }
     QWidget::closeEvent(event);
@@ -182,7 +184,7 @@ void FTestGuide::closeEvent(QCloseEvent* event)
 
 // --- showing an element ------------------------------------------------------------------------
 
-int32_t FTestGuide::Perform(const host::TestElementPtr& element)
+ETestGuideAction FTestGuide::Perform(const host::TestElementPtr& element)
 {
     m_currentElement = element;
     m_currentTest = host::query<IAutoTest>(element);
@@ -205,7 +207,7 @@ int32_t FTestGuide::Perform(const host::TestElementPtr& element)
     platform::ignoreErrors([&] { xplLeads->Initialize(m_shownSetup); });
     ShowResults(element);
     platform::ignoreErrors([&] { xrvResult->HighlightTestElement(element); });
-    m_resultCode = etgClosed;
+    m_resultCode = ETestGuideAction::Closed;
     platform::showModal(this, nullptr);
     hide();
     return m_resultCode;
@@ -227,7 +229,7 @@ void FTestGuide::ChooseModuleSetup(const host::TestElementPtr& element)
         } else if (const auto data = std::dynamic_pointer_cast<CResultData>(result)) {
             held = data->ModuleSetup();
         }
-        if (result && result->Status() != 0 && held) {
+        if (result && StatusOf(result) != EResultStatus::NotJudged && held) {
             chosen = held;
             m_resultSetup = held;
         }
@@ -298,9 +300,9 @@ void FTestGuide::InitializeLeadPicture(const std::shared_ptr<CModuleSetup>& modu
     platform::ignoreErrors([&] { xplLeads->Initialize(modules, firstLead); });
 }
 
-void FTestGuide::SetStatus(int32_t status)
+void FTestGuide::SetStatus(EResultStatus status)
 {
-    platform::ignoreErrors([&] { xtbToolbar->StatusPanel()->setStatus(status); });
+    platform::ignoreErrors([&] { xtbToolbar->StatusPanel()->setStatus(StatusNumber(status)); });
 }
 
 // --- toolbar -------------------------------------------------------------------------------------
@@ -336,7 +338,7 @@ void FTestGuide::UpdateToolbarButtons(bool enable)
     set(etbBack, enable);
     // A run that left a reading not measured, or one that no limit judged, has an outcome too: it
     // may be left by Next and keep it (Skip would drop it).
-    set(etbNext, enable && (statusOf(m_currentElement) != 0 || holdsReadings(m_currentElement)));
+    set(etbNext, enable && (statusOf(m_currentElement) != EResultStatus::NotJudged || holdsReadings(m_currentElement)));
     set(etbSkip, enable && skip);
     set(etbNotApplicable, enable && na);
     set(etbStep, enable && children > 0 && step);
@@ -369,7 +371,7 @@ void FTestGuide::SetModuleSetupReadOnly(bool readOnly)
     platform::ignoreErrors([&] { xmsModSetup->setLocked(readOnly); });
 }
 
-void FTestGuide::Leave(int32_t code)
+void FTestGuide::Leave(ETestGuideAction code)
 {
     m_resultCode = code;
     hide();
@@ -385,33 +387,33 @@ void FTestGuide::ExecuteToolbarCommand(host::TgButton* button, bool flag)
         break;
     case etbBack:
         if (!m_running)
-            Leave(etgBack);
+            Leave(ETestGuideAction::Back);
         break;
     case etbNext:
         if (!m_running)
-            Leave(etgNext);
+            Leave(ETestGuideAction::Next);
         break;
     case etbStop:
         if (m_running)
-            StopTest(esrStop);
+            StopTest(EStopReason::Stop);
         break;
     case etbPlay:
         if (!flag)
             StartTest();
         else if (m_running)
-            StopTest(esrStop);
+            StopTest(EStopReason::Stop);
         else if (Enabled(etbNext))
-            Leave(etgNext);
+            Leave(ETestGuideAction::Next);
         else
             StartTest();
         break;
     case etbStep:
         if (!m_running)
-            Leave(etgStepChildren);
+            Leave(ETestGuideAction::StepChildren);
         break;
     case etbNotApplicable:
         if (!m_running) {
-            Leave(etgNotApplicable);
+            Leave(ETestGuideAction::NotApplicable);
             platform::ignoreErrors([&] {
                 if (m_shownSetup)
                     m_resultSetup = std::dynamic_pointer_cast<CModuleSetup>(m_shownSetup->Clone());
@@ -420,7 +422,7 @@ void FTestGuide::ExecuteToolbarCommand(host::TgButton* button, bool flag)
         break;
     case etbSkip:
         if (!m_running)
-            Leave(etgSkip);
+            Leave(ETestGuideAction::Skip);
         break;
     case etbCalibrate:
         if (!m_running)

@@ -4,17 +4,19 @@
 // and, on a page of its own, the module setup editor; its toolbar starts, stops and aborts runs,
 // steps into a group's children, skips the element or marks it not applicable, calibrates the
 // protective-earth test lead and leaves the element forwards or backwards. Each Perform shows it
-// modally and gives the command that hid it (ETestGuideCode).
+// modally and gives the command that hid it (ETestGuideAction).
 //
 // Run states: 0 idle, 1 initialising, 2 performing, 3 stopping or resetting. A run is one call of
 // the run scheduler for the current element inside the play button's click; the guide opens the
 // analyzer for it when no instrument object exists and releases it again afterwards.
 //
-// The close box only hides the window, which counts as no command (etgClosed): the element shows
+// The close box only hides the window, which counts as no command (Closed): the element shows
 // it again as it was. During a run the close box stops the run and the window stays.
 #include "host/CallBack.h"
 #include "platform/Error.h"
 #include "plugin/core/IAutoTest.h"
+#include "plugin/core/ResultStatus.h"
+#include "plugin/run/CAutoRunSetup.h"
 #include "plugin/run/ITestGuide.h"
 
 #include <QWidget>
@@ -60,7 +62,7 @@ public:
     // ITestGuide
     void Initialize(const host::TestElementPtr& element, const host::TestSetupPtr& testSetup) override;
     void Unload() override;
-    int32_t Perform(const host::TestElementPtr& element) override;
+    ETestGuideAction Perform(const host::TestElementPtr& element) override;
     void AddResult(const host::TestElementPtr& element) override;
     void HighlightTestElement(const host::TestElementPtr& element) override;
     void ShowResults(const host::TestElementPtr& element) override;
@@ -81,7 +83,7 @@ public:
     // What the operator sees, for the host application and tests.
     int32_t RunState() const { return m_runState; }
     bool Running() const { return m_running; }
-    int32_t ResultCode() const { return m_resultCode; }
+    ETestGuideAction ResultCode() const { return m_resultCode; }
     bool Calibrated() const { return m_calibrated; }
     // The error that ended the last run; none when it ended normally.
     const std::optional<platform::ErrorInfo>& LastRunError() const { return m_lastRunError; }
@@ -112,13 +114,13 @@ private:
     void StandardChanged();
     void ResultMouseDown(int16_t button);
     void LayOut();
-    void Leave(int32_t code);
+    void Leave(ETestGuideAction code);
     bool Enabled(int32_t button) const;
-    void SetStatus(int32_t status);
+    void SetStatus(EResultStatus status);
 
     // The run control.
     void StartTest();
-    void StopTest(int32_t reason);
+    void StopTest(EStopReason reason);
     void QueryAbort();
     void Calibrate();
     void BeginRun();
@@ -131,7 +133,7 @@ private:
     host::TestElementPtr m_guideElement;
     AutoTestPtr m_currentTest;
     host::TestElementPtr m_currentElement;
-    int32_t m_resultCode = etgClosed;
+    ETestGuideAction m_resultCode = ETestGuideAction::Closed;
     std::shared_ptr<CModuleSetup> m_shownSetup;
     host::TestSetupPtr m_testSetup;
     std::shared_ptr<CModuleSetup> m_resultSetup;
@@ -144,7 +146,7 @@ private:
     bool m_leadValueReset = false;
     int32_t m_runState = 0;
     // A Stop that came before the run's scheduler existed.
-    int32_t m_pendingStop = 0;
+    EStopReason m_pendingStop = EStopReason::None;
     std::optional<platform::ErrorInfo> m_lastRunError;
     std::shared_ptr<host::HostCallBack> m_modSetupCallBack;
 };

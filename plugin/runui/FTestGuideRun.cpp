@@ -55,33 +55,33 @@ void FTestGuide::StartTest()
 {
     if (m_running)
         return;
-    SetStatus(0);
+    SetStatus(EResultStatus::NotJudged);
     m_lastRunError.reset();
-    m_pendingStop = esrNone;
+    m_pendingStop = EStopReason::None;
     try {
         BeginRun();
         // A Stop while the analyzer was being opened ends the run before it begins.
-        if (m_pendingStop != esrNone)
+        if (m_pendingStop != EStopReason::None)
             MError::RaiseError(STOP_ERROR, kSource);
         if (!m_currentTest)
             platform::raise(platform::errors::ObjectRequired, kSource, QStringLiteral("Object required"));
-        m_currentTest->ResetResult(0);
+        m_currentTest->ResetResult(EResetMode::Clear);
         ShowResults(m_currentElement);
         m_scheduler = std::make_shared<CAutoRunScheduler>();
         m_scheduler->setCalibrated(m_calibrated);
         m_scheduler->Run(m_currentTest, m_testSetup);
         m_calibrated = m_scheduler->Calibrated();
         m_scheduler.reset();
-        if (m_testSetup->Action() == etgEndDiscard)
-            m_resultCode = etgEndDiscard;
+        if (ActionOf(*m_testSetup) == ETestGuideAction::EndDiscard)
+            m_resultCode = ETestGuideAction::EndDiscard;
         EndRun();
     } catch (const platform::Error& e) {
         m_scheduler.reset();
         m_lastRunError = e.info();
         MapRunError(e);
         platform::ignoreErrors([&] {
-            if (m_testSetup && m_testSetup->Action() == etgEndDiscard)
-                m_resultCode = etgEndDiscard;
+            if (m_testSetup && ActionOf(*m_testSetup) == ETestGuideAction::EndDiscard)
+                m_resultCode = ETestGuideAction::EndDiscard;
         });
         platform::ignoreErrors([&] { EndRun(); });
     }
@@ -122,7 +122,7 @@ void FTestGuide::BeginRun()
     } else {
         m_vtiOpenedHere = false;
     }
-    m_testSetup->setAction(0);
+    SetAction(*m_testSetup, ETestGuideAction::Next);  // no command yet
     SetStatusText(QStringLiteral("20302::Performing safety test. Press 'Stop' to cancel."));
     SetRunState(2);
 }
@@ -149,7 +149,7 @@ void FTestGuide::EndRun()
     steps([&] { SetStatusText(QString(), false); });
     steps([&] { xplLeads->Initialize(m_shownSetup); });
     steps([&] {
-        if (m_testSetup && m_testSetup->Action() == etgEndDiscard)
+        if (m_testSetup && ActionOf(*m_testSetup) == ETestGuideAction::EndDiscard)
             hide();
     });
     steps([&] {
@@ -162,7 +162,7 @@ void FTestGuide::EndRun()
     steps.raiseFirst();
 }
 
-void FTestGuide::StopTest(int32_t reason)
+void FTestGuide::StopTest(EStopReason reason)
 {
     if (m_running) {
         platform::ignoreErrors([&] { SetStatusText(QStringLiteral("20303::Stopping test. Please wait...")); });
@@ -172,10 +172,10 @@ void FTestGuide::StopTest(int32_t reason)
         else
             m_pendingStop = reason;
     }
-    m_resultCode = etgStopped;
+    m_resultCode = ETestGuideAction::Stopped;
     platform::ignoreErrors([&] {
         if (m_testSetup)
-            m_testSetup->setAction(etgStopped);
+            SetAction(*m_testSetup, ETestGuideAction::Stopped);
     });
 }
 
@@ -188,10 +188,10 @@ void FTestGuide::QueryAbort()
         if (!yes)
             return;
         if (m_running)
-            StopTest(esrEndDiscard);
-        m_resultCode = etgEndDiscard;
+            StopTest(EStopReason::EndDiscard);
+        m_resultCode = ETestGuideAction::EndDiscard;
         if (m_testSetup)
-            m_testSetup->setAction(etgEndDiscard);
+            SetAction(*m_testSetup, ETestGuideAction::EndDiscard);
         hide();
     } catch (const platform::Error&) {
     }

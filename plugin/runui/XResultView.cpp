@@ -6,6 +6,7 @@
 #include "host/Standards.h"
 #include "host/TestInfo.h"
 #include "host/TestSetup.h"
+#include "host/ui/TranslateControls.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"
 #include "platform/ListView.h"
@@ -281,18 +282,19 @@ bool XResultView::SetLeadRowValues(const std::shared_ptr<host::IResultData>& res
 {
     if (!row)
         return true;
-    int32_t status = 0, count = 0;
+    EResultStatus status = EResultStatus::NotJudged;
+    int32_t count = 0;
     if (result)
         platform::ignoreErrors([&] {
-            status = result->Status();
+            status = StatusOf(result);
             count = result->MeasurementCount();
         });
     // Readings stand in their rows also while the result has no verdict (rows not measured, not
     // judged, or not yet taken): only a result without readings, or marked, clears them.
-    if (result && status != 3 && count >= 1)
+    if (result && status != EResultStatus::NotApplicable && count >= 1)
         return false;
     SetCellText(row, MOD, kBlank, QString());
-    SetCellText(row, VAL, result && status == 3 ? m_notAvailable : kBlank, QString());
+    SetCellText(row, VAL, result && status == EResultStatus::NotApplicable ? m_notAvailable : kBlank, QString());
     SetCellText(row, RES, kBlank, QString());
     SetRowColor(row, 0);
     return true;
@@ -454,7 +456,7 @@ void XResultView::SetValueCell(QTreeWidgetItem* row, const std::shared_ptr<host:
         const int32_t position = second != 0 ? second : index != 0 ? index : result->MeasurementCount();
         const auto m = std::dynamic_pointer_cast<CMeasurement>(result->Measurement(position));
         if (!m) {
-            colour = result->Status() == 2 ? kRed : 0;
+            colour = StatusOf(result) == EResultStatus::Failed ? kRed : 0;
             return;
         }
         QString code;
@@ -491,9 +493,9 @@ void XResultView::SetValueCell(QTreeWidgetItem* row, const std::shared_ptr<host:
         SetCellText(row, VAL, text, tip);
         ShowLimitsInRow(row);
         // A group's row shows the group's verdict; a test's row its reading's.
-        const QString verdict = std::dynamic_pointer_cast<CResultData>(result) ? m->Verdict() : CMeasurement::VerdictText(result->Status());
+        const QString verdict = std::dynamic_pointer_cast<CResultData>(result) ? m->Verdict() : CMeasurement::VerdictText(StatusOf(result));
         SetCellText(row, RES, verdict, m->Reason().isEmpty() ? m->ToolTipText() : m->Reason());
-        colour = m->Status() == 2 ? kRed : 0;
+        colour = StatusOf(m) == EResultStatus::Failed ? kRed : 0;
     });
     SetRowColor(row, colour);
 }

@@ -1,6 +1,7 @@
 #include "plugin/setupui/FConfigTestGroup.h"
 
 #include "host/HostApp.h"
+#include "host/ui/TranslateControls.h"
 #include "platform/Beep.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"
@@ -31,61 +32,91 @@ constexpr int32_t kFrameColour = 0xB99D7F;
 constexpr int kDelayCell = 2;  // kind of the delay rows' value cells
 constexpr int kMaxDelayDigits = 4;
 
-enum class Kind { Title, Check, Number, Options, Option };
+enum class RowKind { Title, Check, Number, Options, Option };
+
+using C = CConfigTestGroup;
+// A check row's field.
+using Flag = bool& (*)(C&);
+// A delay row's field, in seconds.
+using Delay = int16_t& (*)(C&);
+// An option group's field: its option rows choose the value.
+struct Choice {
+    int32_t (*get)(const C&);
+    void (*set)(C&, int32_t);
+};
+
+constexpr Choice kPowerOffScreen{[](const C& c) { return c.Test()->PowerOFFScreen(); },
+                                 [](C& c, int32_t v) { c.Test()->setPowerOFFScreen(v); }};
+constexpr Choice kPLConfiguration{[](const C& c) { return c.Test()->PLConfiguration(); },
+                                  [](C& c, int32_t v) { c.Test()->setPLConfiguration(v); }};
+constexpr Choice kMAPPolarity{[](const C& c) { return c.Test()->MAPPolarity(); }, [](C& c, int32_t v) { c.Test()->setMAPPolarity(v); }};
+constexpr Choice kValueFilter{[](const C& c) { return c.ValueFilter(); }, [](C& c, int32_t v) { c.setValueFilter(v); }};
 
 struct RowDesign {
-    Kind kind;
+    RowKind kind;
     const char* text;
     const char* picture;
     int option;
+    Flag flag = nullptr;             // check rows
+    const Choice* choice = nullptr;  // option groups
+    Delay delay = nullptr;           // number rows
 };
 
-// The rows as designed, by their flat index.
+// The rows as designed, by their flat index, each with the field it edits.
 constexpr std::array<RowDesign, FConfigTestGroup::RowCount> kRows = {{
-    {Kind::Title, "20710::Test Options", "fld:opt", 0},
-    {Kind::Check, "20711::Test optimization", "chk:off", 0},
-    {Kind::Check, "20712::Halt on test failure", "chk:off", 0},
-    {Kind::Check, "20713::Stop before new power configuration", "chk:off", 0},
-    {Kind::Check, "20714::Stop after new power configuration", "chk:off", 0},
-    {Kind::Check, "20715::Perform multiple PE tests", "chk:off", 0},
-    {Kind::Title, "20720::Delay Times", "fld:pwr", 0},
-    {Kind::Number, "20721::Power up delay time (s)", "", 0},
-    {Kind::Number, "20722::Power off delay time (s)", "", 0},
-    {Kind::Options, "20782::Power Off", "fld:pwr", 0},
-    {Kind::Option, "20783::After Power Off", "opt:off", 0},
-    {Kind::Option, "20784::Before Power Off", "opt:off", 1},
-    {Kind::Check, "20731::Test Each Module Separately", "chk:off", 0},
-    {Kind::Check, "20732::Expand module groups", "chk:off", 0},
-    {Kind::Check, "20733::Stop at new module", "chk:off", 0},
-    {Kind::Title, "20740::Test Guide Settings", "fld:tg", 0},
-    {Kind::Check, "20741::Enable Skip button", "chk:off", 0},
-    {Kind::Check, "20742::Enable NA button", "chk:off", 0},
-    {Kind::Check, "20743::Enable Step button", "chk:off", 0},
-    {Kind::Title, "20778::Patient Lead Tests", "fld:opt", 0},
-    {Kind::Options, "20779::Values Per Module", "fld:blue", 0},
-    {Kind::Option, "20780::Worst case", "opt:off", 0},
-    {Kind::Option, "20781::All leads", "opt:off", 1},
-    {Kind::Title, "20774::MAP Settings", "fld:opt", 0},
-    {Kind::Options, "20775::MAP Polarity", "fld:blue", 0},
-    {Kind::Option, "20776::Normal Polarity", "opt:off", 0},
-    {Kind::Option, "20777::Reverse Polarity", "opt:off", 1},
-    {Kind::Options, "20750::Value Assigned to Test Group", "fld:blue", 0},
-    {Kind::Option, "20751::No value", "opt:off", 0},
-    {Kind::Option, "20752::Maximum value", "opt:off", 1},
-    {Kind::Option, "20753::Minimum value", "opt:off", 2},
-    {Kind::Title, "20770::Test Lead Calibration", "fld:opt", 0},
-    {Kind::Check, "20771::Skip Lead Calibration", "chk:off", 0},
+    {RowKind::Title, "20710::Test Options", "fld:opt", 0},
+    {RowKind::Check, "20711::Test optimization", "chk:off", 0, [](C& c) -> bool& { return c.Test()->Opt; }},
+    {RowKind::Check, "20712::Halt on test failure", "chk:off", 0, [](C& c) -> bool& { return c.Test()->HaltOnFail; }},
+    {RowKind::Check, "20713::Stop before new power configuration", "chk:off", 0, [](C& c) -> bool& { return c.Test()->Before; }},
+    {RowKind::Check, "20714::Stop after new power configuration", "chk:off", 0, [](C& c) -> bool& { return c.Test()->After; }},
+    {RowKind::Check, "20715::Perform multiple PE tests", "chk:off", 0, [](C& c) -> bool& { return c.Test()->MultiPE; }},
+    {RowKind::Title, "20720::Delay Times", "fld:pwr", 0},
+    {RowKind::Number, "20721::Power up delay time (s)", "", 0, nullptr, nullptr, [](C& c) -> int16_t& { return c.Test()->On; }},
+    {RowKind::Number, "20722::Power off delay time (s)", "", 0, nullptr, nullptr, [](C& c) -> int16_t& { return c.Test()->Off; }},
+    {RowKind::Options, "20782::Power Off", "fld:pwr", 0, nullptr, &kPowerOffScreen},
+    {RowKind::Option, "20783::After Power Off", "opt:off", 0},
+    {RowKind::Option, "20784::Before Power Off", "opt:off", 1},
+    {RowKind::Check, "20731::Test Each Module Separately", "chk:off", 0, [](C& c) -> bool& { return c.Modules()->Sep; }},
+    {RowKind::Check, "20732::Expand module groups", "chk:off", 0, [](C& c) -> bool& { return c.Modules()->Exp; }},
+    {RowKind::Check, "20733::Stop at new module", "chk:off", 0, [](C& c) -> bool& { return c.Modules()->Stop; }},
+    {RowKind::Title, "20740::Test Guide Settings", "fld:tg", 0},
+    {RowKind::Check, "20741::Enable Skip button", "chk:off", 0, [](C& c) -> bool& { return c.Buttons()->Skip; }},
+    {RowKind::Check, "20742::Enable NA button", "chk:off", 0, [](C& c) -> bool& { return c.Buttons()->NA; }},
+    {RowKind::Check, "20743::Enable Step button", "chk:off", 0, [](C& c) -> bool& { return c.Buttons()->Step; }},
+    {RowKind::Title, "20778::Patient Lead Tests", "fld:opt", 0},
+    {RowKind::Options, "20779::Values Per Module", "fld:blue", 0, nullptr, &kPLConfiguration},
+    {RowKind::Option, "20780::Worst case", "opt:off", 0},
+    {RowKind::Option, "20781::All leads", "opt:off", 1},
+    {RowKind::Title, "20774::MAP Settings", "fld:opt", 0},
+    {RowKind::Options, "20775::MAP Polarity", "fld:blue", 0, nullptr, &kMAPPolarity},
+    {RowKind::Option, "20776::Normal Polarity", "opt:off", 0},
+    {RowKind::Option, "20777::Reverse Polarity", "opt:off", 1},
+    {RowKind::Options, "20750::Value Assigned to Test Group", "fld:blue", 0, nullptr, &kValueFilter},
+    {RowKind::Option, "20751::No value", "opt:off", 0},
+    {RowKind::Option, "20752::Maximum value", "opt:off", 1},
+    {RowKind::Option, "20753::Minimum value", "opt:off", 2},
+    {RowKind::Title, "20770::Test Lead Calibration", "fld:opt", 0},
+    {RowKind::Check, "20771::Skip Lead Calibration", "chk:off", 0, [](C& c) -> bool& { return c.ResistOptions()->SkipCalibration; }},
 }};
 
-// Rows of the power-off screen choice, shown only while there is a power-off delay.
+// The option group an option row belongs to: the nearest group above it.
+int groupOf(int row)
+{
+    while (row >= 0 && kRows[std::size_t(row)].kind != RowKind::Options)
+        --row;
+    return row;
+}
+
+constexpr int kPowerOffRow = 8;
+// The power-off screen choice: its heading is never shown, its options only while there is a
+// power-off delay.
+constexpr int kPowerOffChoice = 9;
 constexpr int kAfterPowerOff = 10;
 constexpr int kBeforePowerOff = 11;
-constexpr int kPowerUpRow = 7;
-constexpr int kPowerOffRow = 8;
 
-int levelOf(Kind kind)
+int levelOf(RowKind kind)
 {
-    return kind == Kind::Title ? 0 : kind == Kind::Option ? 2 : 1;
+    return kind == RowKind::Title ? 0 : kind == RowKind::Option ? 2 : 1;
 }
 
 // Hands an editor's reports to a procedure of its container.
@@ -191,9 +222,11 @@ void FConfigTestGroup::addRows()
 {
     for (const RowDesign& r : kRows)
         tliSettings->AddRow(QString::fromLatin1(r.text), levelOf(r.kind), QString::fromLatin1(r.picture), r.option);
-    tliSettings->setValueCell(kPowerUpRow, kDelayCell, 1);
-    tliSettings->setValueCell(kPowerOffRow, kDelayCell, 2);
-    tliSettings->setRowVisible(9, false);
+    // A delay cell's number is its row.
+    for (int row = 0; row < RowCount; ++row)
+        if (kRows[std::size_t(row)].delay)
+            tliSettings->setValueCell(row, kDelayCell, row);
+    tliSettings->setRowVisible(kPowerOffChoice, false);
 }
 
 // --- row operations ----------------------------------------------------------------------------
@@ -256,34 +289,16 @@ void FConfigTestGroup::Initialize(const QVariant& data)
         layOut();
         return;
     }
-    quietly([&] {
-        SetRowCheck(1, c->Test()->Opt);
-        SetRowCheck(2, c->Test()->HaltOnFail);
-        SetRowCheck(3, c->Test()->Before);
-        SetRowCheck(4, c->Test()->After);
-        SetRowCheck(5, c->Test()->MultiPE);
-    });
-    quietly([&] {
-        tliSettings->setCellText(kPowerUpRow, QString::number(c->Test()->On));
-        tliSettings->setCellText(kPowerOffRow, QString::number(c->Test()->Off));
-    });
+    for (int row = 0; row < RowCount; ++row) {
+        const RowDesign& r = kRows[std::size_t(row)];
+        if (r.flag)
+            quietly([&] { SetRowCheck(row, r.flag(*c)); });
+        else if (r.choice)
+            quietly([&] { SetRowOption(row, r.choice->get(*c)); });
+        else if (r.delay)
+            quietly([&] { tliSettings->setCellText(row, QString::number(r.delay(*c))); });
+    }
     quietly([&] { showDelayOptions(c->Test()->Off != 0); });
-    quietly([&] {
-        SetRowOption(9, c->Test()->PowerOFFScreen());
-        SetRowOption(20, c->Test()->PLConfiguration());
-        SetRowOption(24, c->Test()->MAPPolarity());
-    });
-    quietly([&] {
-        SetRowCheck(12, c->Modules()->Sep);
-        SetRowCheck(13, c->Modules()->Exp);
-        SetRowCheck(14, c->Modules()->Stop);
-    });
-    quietly([&] {
-        SetRowCheck(16, c->Buttons()->Skip);
-        SetRowCheck(17, c->Buttons()->NA);
-        SetRowCheck(18, c->Buttons()->Step);
-    });
-    quietly([&] { SetRowOption(27, c->ValueFilter()); });
     quietly([&] { xmfModFilter->Initialize(c->Modules()->Filter()); });
     quietly([&] {
         xpmsSetup->Initialize(std::shared_ptr<host::IConfigData>(c->Modules()->ModuleSeup()));
@@ -292,7 +307,6 @@ void FConfigTestGroup::Initialize(const QVariant& data)
             xpmsSetup->setLocked(true);
     });
     quietly([&] { chkOverride->setChecked(c->Modules()->OverridePatientLead()); });
-    quietly([&] { SetRowCheck(32, c->ResistOptions()->SkipCalibration); });
     // The parts shown may have changed.
     quietly([&] { layOut(); });
 }
@@ -337,7 +351,7 @@ void FConfigTestGroup::UpdateRowStates(const host::TestElementPtr& Owner)
     show(1, 1, G100 && !opt);
     show(3, 8, G100 && !nested);
     show(10, 11, G100 && !nested);
-    show(9, 9, false);
+    show(kPowerOffChoice, kPowerOffChoice, false);
     show(12, 14, SHOWMOD && !(opt || sep));
     show(15, 17, !btnOff);
     show(18, 18, !btnOff && T != 400);
@@ -381,79 +395,26 @@ void FConfigTestGroup::tliSettings_CellClick(const platform::SettingsCell& cell,
 
 void FConfigTestGroup::ToggleRow(int Row)
 {
-    void (FConfigTestGroup::*writer)(int) = nullptr;
-    if (Row >= 1 && Row <= 5)
-        writer = &FConfigTestGroup::SaveTestOptionRow;
-    else if (Row >= 12 && Row <= 14)
-        writer = &FConfigTestGroup::SaveModuleOptionRow;
-    else if (Row >= 16 && Row <= 18)
-        writer = &FConfigTestGroup::SaveButtonOptionRow;
-    else if (Row == 32)
-        writer = &FConfigTestGroup::SaveResistOptionRow;
-    else if (Row >= 28 && Row <= 30)
-        writer = &FConfigTestGroup::SaveValueFilterRow;
-    else if ((Row >= 10 && Row <= 11) || (Row >= 21 && Row <= 22) || (Row >= 25 && Row <= 26))
-        writer = &FConfigTestGroup::SaveOptionGroupRow;
-    if (!writer)
+    if (Row < 0 || Row >= RowCount || !m_config)
         return;
-    quietly([&] { (this->*writer)(Row); });
-    NotifyChange();
-}
-
-void FConfigTestGroup::SaveTestOptionRow(int Row)
-{
-    const bool value = !IsRowChecked(Row);
-    const std::shared_ptr<CCfgTestOptions> test = m_config->Test();
-    bool* const fields[] = {&test->Opt, &test->HaltOnFail, &test->Before, &test->After, &test->MultiPE};
-    *fields[Row - 1] = value;
-    SetRowCheck(Row, value);
-}
-
-void FConfigTestGroup::SaveModuleOptionRow(int Row)
-{
-    const bool value = !IsRowChecked(Row);
-    const std::shared_ptr<CCfgModuleOptions> modules = m_config->Modules();
-    bool* const fields[] = {&modules->Sep, &modules->Exp, &modules->Stop};
-    *fields[Row - 12] = value;
-    SetRowCheck(Row, value);
-}
-
-void FConfigTestGroup::SaveButtonOptionRow(int Row)
-{
-    const bool value = !IsRowChecked(Row);
-    const std::shared_ptr<CCfgButtonOptions> buttons = m_config->Buttons();
-    bool* const fields[] = {&buttons->Skip, &buttons->NA, &buttons->Step};
-    *fields[Row - 16] = value;
-    SetRowCheck(Row, value);
-}
-
-void FConfigTestGroup::SaveResistOptionRow(int Row)
-{
-    const bool value = !IsRowChecked(Row);
-    m_config->ResistOptions()->SkipCalibration = value;
-    SetRowCheck(Row, value);
-}
-
-void FConfigTestGroup::SaveValueFilterRow(int Row)
-{
-    const int value = tliSettings->OptionValue(Row);
-    SetRowOption(27, value);
-    m_config->setValueFilter(value);
-}
-
-void FConfigTestGroup::SaveOptionGroupRow(int Row)
-{
-    const int value = tliSettings->OptionValue(Row);
-    if (Row <= 11) {
-        SetRowOption(9, value);
-        m_config->Test()->setPowerOFFScreen(value);
-    } else if (Row <= 22) {
-        SetRowOption(20, value);
-        m_config->Test()->setPLConfiguration(value);
+    const RowDesign& r = kRows[std::size_t(Row)];
+    if (r.flag) {
+        quietly([&] {
+            const bool value = !IsRowChecked(Row);
+            r.flag(*m_config) = value;
+            SetRowCheck(Row, value);
+        });
+    } else if (r.kind == RowKind::Option) {
+        quietly([&] {
+            const int group = groupOf(Row);
+            const int value = tliSettings->OptionValue(Row);
+            SetRowOption(group, value);
+            kRows[std::size_t(group)].choice->set(*m_config, value);
+        });
     } else {
-        SetRowOption(24, value);
-        m_config->Test()->setMAPPolarity(value);
+        return;
     }
+    NotifyChange();
 }
 
 void FConfigTestGroup::NotifyChange()
@@ -527,19 +488,18 @@ void FConfigTestGroup::txtEdit_Change()
     quietly([&] {
         bool number = false;
         const int row = txtEdit->property("Tag").toString().toInt(&number);
-        if (!m_config || !number || row < 1)
+        if (!m_config || !number || row < 0 || row >= RowCount || !kRows[std::size_t(row)].delay)
             return;
         const double typed = platform::Val(txtEdit->text());
         if (typed < 0)
             return;
         const int16_t value = platform::CInt(typed);
-        const std::shared_ptr<CCfgTestOptions> test = m_config->Test();
-        int16_t& field = row == 1 ? test->On : test->Off;
+        int16_t& field = kRows[std::size_t(row)].delay(*m_config);
         const bool changed = field != value;
         field = value;
-        if (row != 1)
+        if (row == kPowerOffRow)
             showDelayOptions(value > 0);
-        tliSettings->setCellText(row == 1 ? kPowerUpRow : kPowerOffRow, QString::number(value));
+        tliSettings->setCellText(row, QString::number(value));
         if (changed)
             NotifyChange();
     });

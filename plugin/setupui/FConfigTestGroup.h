@@ -86,12 +86,6 @@ private:
     void layOut();
     void UpdateRowStates(const host::TestElementPtr& Owner);
     void ToggleRow(int Row);
-    void SaveTestOptionRow(int Row);
-    void SaveModuleOptionRow(int Row);
-    void SaveButtonOptionRow(int Row);
-    void SaveResistOptionRow(int Row);
-    void SaveValueFilterRow(int Row);
-    void SaveOptionGroupRow(int Row);
     void ShowEditor(const platform::SettingsCell* Cell);
     void NotifyChange();
     void showDelayOptions(bool shown);

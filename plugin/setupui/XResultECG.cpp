@@ -1,6 +1,7 @@
 #include "plugin/setupui/XResultECG.h"
 
 #include "host/HostApp.h"
+#include "host/ui/TranslateControls.h"
 #include "platform/FlexGrid.h"
 #include "platform/Graphics.h"
 #include "plugin/core/CMeasurement.h"
@@ -52,9 +53,11 @@ void XResultECG::ShowTestResult(const std::shared_ptr<host::IResultData>& result
         for (int32_t i = 1; i <= count; ++i) {
             const std::shared_ptr<host::IMeasurement> m = result->Measurement(i);
             sgResult->AddItem(m ? textOf(*m) : QString());
-            const int32_t status = m ? m->Status() : 0;
+            const EResultStatus status = m ? StatusOf(m) : EResultStatus::NotJudged;
             // Each measurement marks its own row.
-            SetPassFail(int(i), status == 1 ? QVariant(true) : status == 2 ? QVariant(false) : QVariant());
+            SetPassFail(int(i), status == EResultStatus::Passed   ? QVariant(true)
+                                : status == EResultStatus::Failed ? QVariant(false)
+                                                                  : QVariant());
         }
     });
     sgResult->setRedraw(true);

@@ -21,7 +21,7 @@ public:
     QString Unit() override { return m_unit; }
     void setUnit(const QString& unit) override { m_unit = unit; }
     int32_t RunTest(const std::shared_ptr<plugin::CAutoRunSetup>&) override { return 0; }
-    void ResetResult(int32_t) override {}
+    void ResetResult(plugin::EResetMode) override {}
     void Initialize(int32_t, int32_t, const std::shared_ptr<host::IConfigData>&) override {}
     void ResetLimits() override {}
 

@@ -35,20 +35,20 @@ public:
             fail();
     }
     void Unload() override { calls << QStringLiteral("Unload"); }
-    int32_t Perform(const host::TestElementPtr& element) override
+    plugin::ETestGuideAction Perform(const host::TestElementPtr& element) override
     {
         calls << QStringLiteral("Perform ") + name(element);
         if (onPerform)
             onPerform(element);
         if (commands.empty()) {
             ADD_FAILURE() << "the guide ran out of commands";
-            return plugin::etgNext;
+            return plugin::ETestGuideAction::Next;
         }
         const int32_t command = commands.front();
         commands.pop_front();
         if (command == Raise)
             fail();
-        return command;
+        return static_cast<plugin::ETestGuideAction>(command);
     }
     void AddResult(const host::TestElementPtr& element) override { calls << QStringLiteral("AddResult ") + name(element); }
     void HighlightTestElement(const host::TestElementPtr& element) override { calls << QStringLiteral("Highlight ") + name(element); }

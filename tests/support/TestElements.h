@@ -48,14 +48,14 @@ inline std::shared_ptr<plugin::CResultData> store(const std::shared_ptr<plugin::
                                                   int32_t status)
 {
     if (!element->Result())
-        element->ResetResult(0);
+        element->ResetResult(plugin::EResetMode::Clear);
     auto m = std::make_shared<plugin::CMeasurement>();
     m->Init(key, QStringLiteral("Module ") + key, 7, nullptr, false);
     m->setValue(value);
-    m->setStatus(status);
+    m->setStatus(plugin::StatusFromNumber(status));
     const auto result = resultOf(element);
     result->AddMeasurement(m, QString());
-    result->setStatus(status);
+    result->setStatus(plugin::StatusFromNumber(status));
     return result;
 }
 

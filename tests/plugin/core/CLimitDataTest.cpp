@@ -461,7 +461,7 @@ TEST_P(Judge, GivesTheVerdictWithTheReason)
     const JudgeCase& c = GetParam();
     const LimitVerdict v = limits.Judge(std::make_shared<Measured>(QString::fromLatin1(c.key), c.value, QString(), QString::fromUtf8(c.unit)),
                                         candidates);
-    EXPECT_EQ(v.status, c.status);
+    EXPECT_EQ(StatusNumber(v.status), c.status);
     EXPECT_EQ(v.failedStandard, QString::fromLatin1(c.failedStandard));
     if (*c.reason)
         EXPECT_TRUE(v.reason.contains(QString::fromLatin1(c.reason))) << qPrintable(v.reason);
@@ -495,8 +495,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Judge, NothingJudgesWithoutCandidatesOrStandards)
 {
     const auto reading = std::make_shared<Measured>(QStringLiteral("::BF"), 9000.0f, QString(), QStringLiteral("uA"));
-    EXPECT_EQ(limits.Judge(reading, std::make_shared<host::HostStandardSet>()).status, 0);
-    EXPECT_EQ(limits.Judge(reading, nullptr).status, 0);
+    EXPECT_EQ(limits.Judge(reading, std::make_shared<host::HostStandardSet>()).status, EResultStatus::NotJudged);
+    EXPECT_EQ(limits.Judge(reading, nullptr).status, EResultStatus::NotJudged);
     CLimitData none;
-    EXPECT_EQ(none.Judge(reading, candidates).status, 0);
+    EXPECT_EQ(none.Judge(reading, candidates).status, EResultStatus::NotJudged);
 }

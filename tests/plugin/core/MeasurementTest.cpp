@@ -59,7 +59,7 @@ std::shared_ptr<host::IStandardSet> standardsNamed(std::initializer_list<const c
     return set;
 }
 
-std::shared_ptr<CMeasurement> measurement(const QString& key, int32_t code, const QVariant& value, int32_t status = 1)
+std::shared_ptr<CMeasurement> measurement(const QString& key, int32_t code, const QVariant& value, EResultStatus status = EResultStatus::Passed)
 {
     auto m = std::make_shared<CMeasurement>();
     m->Init(key, QStringLiteral("Test"), code, nullptr, false);
@@ -114,7 +114,7 @@ class MeasurementInit : public testing::TestWithParam<FormatByCode> {};
 TEST_P(MeasurementInit, SetsTypeAndFormatByTestCode)
 {
     CMeasurement m;
-    m.setStatus(2);
+    m.setStatus(EResultStatus::Failed);
     m.Init(QStringLiteral("::ST"), QStringLiteral("d"), GetParam().code, nullptr, GetParam().textMark);
     EXPECT_EQ(m.ValueType(), GetParam().valueType);
     EXPECT_EQ(m.ValueFormat(), QString::fromLatin1(GetParam().format));
@@ -143,7 +143,7 @@ TEST(Measurement, InitFromASourceCopiesWhatItCarries)
 
 TEST(Measurement, EvaluatesAgainstLimits)
 {
-    auto m = measurement(QStringLiteral("::ST"), 2, QVariant::fromValue(0.3f), 0);
+    auto m = measurement(QStringLiteral("::ST"), 2, QVariant::fromValue(0.3f), EResultStatus::NotJudged);
     auto limits = std::make_shared<FixedLimits>();
     m->EvaluateLimits(limits, nullptr);
     EXPECT_EQ(m->Status(), 1);
@@ -164,7 +164,7 @@ TEST(Measurement, EvaluatesAgainstLimits)
 // Limits that cannot say which standards a reading fails fail it, with their error as reason.
 TEST(Measurement, AnErrorWhileJudgingFailsTheReadingWithTheReason)
 {
-    auto m = measurement(QStringLiteral("::ST"), 5, QVariant::fromValue(9000.0f), 1);
+    auto m = measurement(QStringLiteral("::ST"), 5, QVariant::fromValue(9000.0f), EResultStatus::Passed);
     auto limits = std::make_shared<FixedLimits>();
     limits->raises = true;
     m->EvaluateLimits(limits, nullptr);
@@ -187,10 +187,10 @@ TEST(Measurement, ReportLineFormatsTheValueAndHonoursFailedOnly)
     m->setDescription(QStringLiteral("Protective earth"));
     EXPECT_EQ(m->ReportLine(all), QStringLiteral("|      Protective earth|0.112|Ohm|passed|;"));
     EXPECT_EQ(m->ReportLine(failedOnly), QString());
-    m->setStatus(2);
+    m->setStatus(EResultStatus::Failed);
     EXPECT_EQ(m->ReportLine(failedOnly), QStringLiteral("|      Protective earth|0.112|Ohm|failed|;"));
     // A group's summary row shows the verdict it is given.
-    EXPECT_EQ(m->ReportLine(all, 1), QStringLiteral("|      Protective earth|0.112|Ohm|passed|;"));
+    EXPECT_EQ(m->ReportLine(all, EResultStatus::Passed), QStringLiteral("|      Protective earth|0.112|Ohm|passed|;"));
     auto heading = measurement(QStringLiteral("::3::_"), 7, QStringLiteral(" "));
     EXPECT_EQ(heading->FormattedValue(), QStringLiteral(" "));
 }
@@ -198,7 +198,7 @@ TEST(Measurement, ReportLineFormatsTheValueAndHonoursFailedOnly)
 TEST(Measurement, SavesAndLoadsItsElement)
 {
     auto doc = host::HostXml::CreateDocument();
-    auto m = measurement(QStringLiteral("::3::BF#1"), 7, QVariant::fromValue(12.5f), 2);
+    auto m = measurement(QStringLiteral("::3::BF#1"), 7, QVariant::fromValue(12.5f), EResultStatus::Failed);
     m->setDescription(QStringLiteral("     R"));
     m->setUnit(QStringLiteral("uA"));
     m->setFlags(QStringLiteral("O"));

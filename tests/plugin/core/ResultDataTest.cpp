@@ -18,7 +18,7 @@ std::shared_ptr<CMeasurement> reading(const QString& key, const QVariant& value,
     auto m = std::make_shared<CMeasurement>();
     m->Init(key, key, 3, nullptr, false);
     m->setValue(value);
-    m->setStatus(status);
+    m->setStatus(StatusFromNumber(status));
     return m;
 }
 

@@ -38,10 +38,10 @@ struct Group {
             auto m = std::make_shared<CMeasurement>();
             m->Init(module ? QStringLiteral("::%1::BF#%2").arg(module).arg(++n) : QStringLiteral("::ST"), QStringLiteral("t"), 7, nullptr, false);
             m->setValue(QVariant::fromValue(float(value)));
-            m->setStatus(status);
+            m->setStatus(StatusFromNumber(status));
             r->AddMeasurement(m, QString());
         }
-        r->setStatus(readings.empty() ? 0 : r->Status());
+        r->setStatus(readings.empty() ? EResultStatus::NotJudged : StatusOf(r));
         child->result = r;
         child->filter = std::make_shared<PrintFilter>(prints);
         return r;
@@ -98,7 +98,7 @@ TEST(ResultTestGroup, ATestOf400Or200InGroup100ClearsTheUntestedMark)
     untested->result = std::make_shared<CResultData>();
     auto config = top->adopt(FakeElement::make(QStringLiteral("ZUR880"), 400));
     auto done = std::make_shared<CResultData>();
-    done->setStatus(1);
+    done->setStatus(EResultStatus::Passed);
     config->result = done;
     CResultTestGroup r;
     r.Evaluate(top, nullptr, false);
@@ -141,7 +141,7 @@ TEST_P(GroupWithANotMeasuredTest, IsNotPassed)
     auto top = FakeGroup::make(QStringLiteral("ZUR880"), c.groupID);
     auto passed = top->adopt(FakeElement::make(QStringLiteral("ZUR880"), 200));
     auto done = std::make_shared<CResultData>();
-    done->setStatus(c.failedSibling ? 2 : 1);
+    done->setStatus(c.failedSibling ? EResultStatus::Failed : EResultStatus::Passed);
     passed->result = done;
     passed->filter = std::make_shared<PrintFilter>(true);
     std::shared_ptr<FakeGroup> holder = top;
@@ -212,7 +212,7 @@ TEST(ResultTestGroup, HeadingRowsAreNotOffered)
     auto heading = std::make_shared<CMeasurement>();
     heading->Init(QStringLiteral("::3::_"), QStringLiteral("Code"), 7, nullptr, true);
     heading->setValue(QStringLiteral(" "));
-    heading->setStatus(1);
+    heading->setStatus(EResultStatus::Passed);
     r->AddMeasurement(heading, QString());
     child->result = r;
     g.addTest(302, {{5.0, 1}}, true, 4);

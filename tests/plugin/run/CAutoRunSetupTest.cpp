@@ -73,7 +73,7 @@ TEST_F(RunContext, AfterInitializeEveryModuleIsSelectedAndNoConnectDialogShows)
     run->ShowLeadConnectForm(firstLead);
     EXPECT_TRUE(dialogs.calls.isEmpty());
     EXPECT_TRUE(guide.calls.isEmpty());
-    EXPECT_EQ(run->StopRequested(), 0);
+    EXPECT_EQ(run->StopRequested(), EStopReason::None);
     EXPECT_EQ(run->LeadNumber(), 0);
     EXPECT_FALSE(run->Calibrated());
     EXPECT_EQ(run->LeadText(), QString());
@@ -116,7 +116,7 @@ TEST_F(RunContext, StopTestInTheConnectDialogRequestsTheStopAndRaisesTheStopErro
     ASSERT_TRUE(error);
     EXPECT_EQ(error->number(), STOP_ERROR);
     EXPECT_EQ(error->source(), QString());
-    EXPECT_EQ(run->StopRequested(), esrStop);
+    EXPECT_EQ(run->StopRequested(), EStopReason::Stop);
     EXPECT_TRUE(guide.calls.isEmpty());
 }
 
@@ -246,7 +246,7 @@ protected:
     {
         RunContext::SetUp();
         failed->Init(QStringLiteral("::3::BF"), QStringLiteral("SpO2"), vti::etcPatLeak, nullptr, false);
-        failed->setStatus(2);
+        failed->setStatus(EResultStatus::Failed);
     }
 };
 }  // namespace

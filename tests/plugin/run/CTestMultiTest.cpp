@@ -58,7 +58,7 @@ TEST(CTestMulti, CloneHasTheAnalyzerTestAndLimitsButFreshProgressAndNoResult)
     multi->setResetTheVariables(true);
     multi->Info()->setName(QStringLiteral("Patient leakage"));
     addStandard(multi, QStringLiteral("Patient leakage"), 10);
-    multi->ResetResult(0);
+    multi->ResetResult(EResetMode::Clear);
 
     const auto copy = std::dynamic_pointer_cast<CTestMulti>(multi->Clone());
     ASSERT_TRUE(copy);
@@ -87,15 +87,15 @@ TEST(CTestMulti, ResetResultEmptiesMarksOrDrops)
     auto multi = newMulti(910);
     multi->setUnit(QStringLiteral("mA"));
     store(multi, QStringLiteral("::1::BF"), 2, 2);
-    multi->ResetResult(0);
+    multi->ResetResult(EResetMode::Clear);
     ASSERT_TRUE(resultOf(multi));
     EXPECT_EQ(resultOf(multi)->Count(), 0);
     EXPECT_EQ(resultOf(multi)->Status(), 0);
-    multi->ResetResult(1);
+    multi->ResetResult(EResetMode::MarkNotApplicable);
     EXPECT_EQ(resultOf(multi)->Status(), 3);
-    multi->ResetResult(2);
+    multi->ResetResult(EResetMode::Discard);
     EXPECT_EQ(multi->Result(), nullptr);
-    multi->ResetResult(1);
+    multi->ResetResult(EResetMode::MarkNotApplicable);
     EXPECT_EQ(resultOf(multi)->Unit(), QStringLiteral("mA"));
 }
 
@@ -118,7 +118,7 @@ TEST(CTestMulti, PrintsOnlyAResultWithAStatusThatTheFilterLetsThrough)
         return !report->tables.empty();
     };
     EXPECT_FALSE(printed());  // no result
-    multi->ResetResult(0);
+    multi->ResetResult(EResetMode::Clear);
     EXPECT_FALSE(printed());  // status 0
     store(multi, QStringLiteral("::1::BF"), 2, 1);
     EXPECT_TRUE(printed());

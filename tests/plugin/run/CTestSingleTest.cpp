@@ -278,7 +278,7 @@ TEST(CTestSingle, CloneCarriesTheTestItsLimitsAndConfigurationButNoResult)
     earth->Info()->setName(QStringLiteral("Protective earth"));
     configOf(earth)->ResistOptions()->SkipCalibration = false;
     addStandard(earth, QStringLiteral("Limit"), 0.3);
-    earth->ResetResult(0);
+    earth->ResetResult(EResetMode::Clear);
 
     const auto copy = std::dynamic_pointer_cast<CTestSingle>(earth->Clone());
     ASSERT_TRUE(copy);
@@ -333,7 +333,7 @@ TEST(CTestSingle, LoadingAResultItemReplacesTheResult)
 {
     ScopedPlugIn plugIn{0};
     auto test = newSingle(310);
-    test->ResetResult(0);
+    test->ResetResult(EResetMode::Clear);
     const auto before = test->Result();
     const auto doc = host::HostXml::CreateDocument();
     const auto item = doc->CreateElement(QStringLiteral("ResultItem"));

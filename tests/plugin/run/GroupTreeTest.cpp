@@ -68,7 +68,7 @@ protected:
         m510->setUnit(QStringLiteral("µA"));
         addStandard(m510, QStringLiteral("Patient leakage"), 10);
         addStandard(m520, QStringLiteral("Patient leakage"), 50);
-        top->ResetResult(0);
+        top->ResetResult(EResetMode::Clear);
         store(m510, QStringLiteral("::1::BF"), 4.5, 1);
         store(m520, QStringLiteral("::1::BF"), 12, 1);
         store(m910, QStringLiteral("::1::BF"), 0.25, 1);
@@ -235,14 +235,14 @@ TEST_F(GroupTree, CopyMadeForTheHostTakesTheCurrentNomenclature)
 
 TEST_F(GroupTree, ResetResultMarksOrDropsTheWholeSubtree)
 {
-    top->ResetResult(1);
+    top->ResetResult(EResetMode::MarkNotApplicable);
     for (const host::TestElementPtr& e : {host::TestElementPtr(top), host::TestElementPtr(g500), host::TestElementPtr(m510),
                                           host::TestElementPtr(m910)}) {
         ASSERT_TRUE(e->Result());
         EXPECT_EQ(e->Result()->Status(), 3);
         EXPECT_EQ(e->Result()->MeasurementCount(), e == m510 || e == m910 ? 0 : 1);
     }
-    g500->ResetResult(2);
+    g500->ResetResult(EResetMode::Discard);
     EXPECT_EQ(g500->Result(), nullptr);
     EXPECT_EQ(m520->Result(), nullptr);
     EXPECT_TRUE(m910->Result());

@@ -111,7 +111,7 @@ TEST_F(ModuleMode, AModuleThatAGroupFilterExcludesGetsNoRow)
 
     filter->Add(QStringLiteral("Code"), QStringLiteral("none"), 0);
     filter->Remove(1, true);
-    multi->ResetResult(2);
+    multi->ResetResult(EResetMode::Discard);
     guide.calls.clear();
     hostSetup->done.clear();
     step(0);
@@ -366,14 +366,14 @@ TEST_F(AllLeads, AResetRestartsAtTheFirstModuleAndLead)
     step(4);
     step(5);
     multi->setResetTheVariables(true);
-    multi->ResetResult(0);
+    multi->ResetResult(EResetMode::Clear);
     step(4);
     EXPECT_EQ(keys(), (QStringList{"::3::_", "::3::BF#1"}));
     EXPECT_FALSE(multi->ResetTheVariables());
 
     step(5);
     guide.resetTheLeadValue = true;  // a run ended
-    multi->ResetResult(0);
+    multi->ResetResult(EResetMode::Clear);
     step(4);
     EXPECT_EQ(keys(), (QStringList{"::3::_", "::3::BF#1"}));
     EXPECT_FALSE(guide.resetTheLeadValue);

@@ -144,7 +144,7 @@ TEST_P(Enclosure, SecondPass)
         addModules(modules, {runModule(1, c.nomenclature == 0 ? emcBF : emcIsolated, 1, 1, QStringLiteral("M1"))});
     auto enclosure = rec(top, 710, vti::etcEnclLeak);
     if (c.stopAtFirst)
-        enclosure->during = [](CAutoRunSetup& setup) { setup.setStopRequested(esrStop); };
+        enclosure->during = [](CAutoRunSetup& setup) { setup.setStopRequested(EStopReason::Stop); };
 
     const auto error = start(top);
     if (c.stopAtFirst)

@@ -202,7 +202,7 @@ TEST_F(GroupPerform, AGroupGovernedByAnotherLeavesItsOwnResultAlone)
     auto top = newGroup(100);
     auto inner = addTo(top, newGroup(500));
     addTo(inner, newMulti(510));
-    top->ResetResult(0);
+    top->ResetResult(EResetMode::Clear);
     performed({0}, inner);
     EXPECT_EQ(std::dynamic_pointer_cast<CResultTestGroup>(inner->Result())->ModuleSetup(), nullptr);
     EXPECT_EQ(std::dynamic_pointer_cast<CResultTestGroup>(top->Result())->ModuleSetup(), guide.resultModuleSetup);
@@ -231,11 +231,11 @@ protected:
 
     void SetUp() override
     {
-        group->ResetResult(0);
+        group->ResetResult(EResetMode::Clear);
         store(first, QStringLiteral("::1::BF"), 3, 1);
         store(second, QStringLiteral("::1::BF"), 5, 2);
         // A multi test whose rows are not all measured yet.
-        store(partial, QStringLiteral("::1::_"), 0, 1)->setStatus(0);
+        store(partial, QStringLiteral("::1::_"), 0, 1)->setStatus(EResultStatus::NotJudged);
     }
 };
 }  // namespace

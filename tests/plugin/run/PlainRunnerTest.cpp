@@ -108,7 +108,7 @@ TEST_F(RunnerTest, PlainRunWalksTheTreeInOrderAndStopsAtTheNextCheck)
     EXPECT_FALSE(start(top));
     EXPECT_EQ(walked(), (QStringList{"210 -1 1,2,3,4", "510 -1 1,2,3,4", "710 1 1,2,3,4", "710 0 1,2,3,4", "220 -1 1,2,3,4"}));
 
-    enclosure->during = [](CAutoRunSetup& setup) { setup.setStopRequested(esrStop); };
+    enclosure->during = [](CAutoRunSetup& setup) { setup.setStopRequested(EStopReason::Stop); };
     const auto stopped = start(top);
     EXPECT_TRUE(isStop(stopped, QStringLiteral("CRunIec")));
     EXPECT_EQ(walked(), (QStringList{"210 -1 1,2,3,4", "510 -1 1,2,3,4", "710 1 1,2,3,4", "710 0 1,2,3,4"}));
@@ -120,7 +120,7 @@ TEST_F(RunnerTest, PlainRunStopsAfterThePostOfAPerPostRun)
     auto group = plainGroup(900);
     rec(group, 910, vti::etcPatLeak)->during = [](CAutoRunSetup& setup) {
         if (setup.LeadNumber() == 4)
-            setup.setStopRequested(esrStop);
+            setup.setStopRequested(EStopReason::Stop);
     };
     EXPECT_TRUE(isStop(start(group), QStringLiteral("CRunAami")));
     EXPECT_EQ(walked(), (QStringList{"910 0 1,2", "910 4 3"}));
@@ -168,7 +168,7 @@ TEST_F(RunnerTest, AGroupWithItsOwnOptionsRunsInANestedRun)
     rec(top, 220, vti::etcProtEarth, vti::epcOff);
     bool calibratedInNested = true;
     leakage->during = [&](CAutoRunSetup& setup) { calibratedInNested = setup.Calibrated(); };
-    top->ResetResult(0);
+    top->ResetResult(EResetMode::Clear);
     scheduler.setCalibrated(true);
 
     EXPECT_FALSE(start(top));
@@ -184,7 +184,7 @@ namespace {
 // ends with the run state it is given.
 class ForeignTest final : public FakeElement {
 public:
-    ForeignTest(Journal journal, std::shared_ptr<host::HostTestSetup> setup, int32_t action)
+    ForeignTest(Journal journal, std::shared_ptr<host::HostTestSetup> setup, ETestGuideAction action)
         : FakeElement(QStringLiteral("Other"), 5000), m_journal(std::move(journal)), m_setup(std::move(setup)), m_action(action)
     {
     }
@@ -194,29 +194,29 @@ public:
         const auto guide = MGlobalTestGuide::TestGuide();
         *m_journal << QStringLiteral("5000 performed, guide %1").arg(guide && guide->Visible() ? "shown" : "hidden");
         if (const auto setup = m_setup.lock())
-            setup->setAction(m_action);
+            SetAction(*setup, m_action);
     }
 
 private:
     Journal m_journal;
     std::weak_ptr<host::HostTestSetup> m_setup;  // the run context keeps the finished elements
-    int32_t m_action;
+    ETestGuideAction m_action;
 };
 
-class ForeignElement : public RunnerTest, public testing::WithParamInterface<int32_t> {};
+class ForeignElement : public RunnerTest, public testing::WithParamInterface<ETestGuideAction> {};
 
 }  // namespace
 
 TEST_P(ForeignElement, RunsWithTheGuideHiddenAndBackOrStopEndsTheRun)
 {
-    const int32_t action = GetParam();
+    const ETestGuideAction action = GetParam();
     auto top = plainGroup(100);
     rec(top, 210, vti::etcMains, vti::epcOff);
     addTo(top, std::make_shared<ForeignTest>(journal, hostSetup, action));
     rec(top, 220, vti::etcProtEarth, vti::epcOff);
 
     const auto error = start(top);
-    const bool stops = action == etgBack || action == etgEndDiscard;
+    const bool stops = action == ETestGuideAction::Back || action == ETestGuideAction::EndDiscard;
     const QStringList performed = {"210 -1 -", "5000 performed, guide hidden"};
     if (stops) {
         EXPECT_TRUE(isStop(error, QStringLiteral("CRunIec")));
@@ -229,7 +229,7 @@ TEST_P(ForeignElement, RunsWithTheGuideHiddenAndBackOrStopEndsTheRun)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, ForeignElement, testing::Values(etgNext, etgBack, etgEndDiscard, etgSkip));
+INSTANTIATE_TEST_SUITE_P(Actions, ForeignElement, testing::Values(ETestGuideAction::Next, ETestGuideAction::Back, ETestGuideAction::EndDiscard, ETestGuideAction::Skip));
 
 TEST_F(RunnerTest, OptimizedAndSeparateModuleRunsPassOverElementsOfOtherPlugIns)
 {
@@ -240,7 +240,7 @@ TEST_F(RunnerTest, OptimizedAndSeparateModuleRunsPassOverElementsOfOtherPlugIns)
             auto top = plainGroup(100);
             options(top, opt, sep);
             rec(top, 210, vti::etcMains, vti::epcOff);
-            addTo(top, std::make_shared<ForeignTest>(journal, hostSetup, etgNext));
+            addTo(top, std::make_shared<ForeignTest>(journal, hostSetup, ETestGuideAction::Next));
             EXPECT_FALSE(start(top));
             EXPECT_EQ(walked(), (QStringList{"210 -1 1,2,3,4"})) << opt << sep << nomenclature;
         }
@@ -259,7 +259,7 @@ TEST_F(RunnerTest, TheBodyFloatRoutinePassesOverFilteredModulesAndChecksTheStopA
     EXPECT_FALSE(start(group));
     EXPECT_EQ(walked(), (QStringList{"910 0 1", "910 0 3"}));
 
-    test->during = [](CAutoRunSetup& setup) { setup.setStopRequested(esrStop); };
+    test->during = [](CAutoRunSetup& setup) { setup.setStopRequested(EStopReason::Stop); };
     EXPECT_TRUE(isStop(start(group), QStringLiteral("CRunIec")));
     EXPECT_EQ(walked(), (QStringList{"910 0 1"}));
 }

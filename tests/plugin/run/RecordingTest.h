@@ -40,19 +40,19 @@ public:
     {
         *m_journal << QStringLiteral("%1 %2 %3").arg(TestID()).arg(setup->LeadNumber()).arg(selectedIDs(*setup));
         if (const auto r = std::dynamic_pointer_cast<plugin::CResultData>(result))
-            r->setStatus(1);
+            r->setStatus(plugin::EResultStatus::Passed);
         if (during)
             during(*setup);
         return vti::etsCompleted;
     }
-    void ResetResult(int32_t mode) override
+    void ResetResult(plugin::EResetMode mode) override
     {
-        if (mode == 2) {
+        if (mode == plugin::EResetMode::Discard) {
             result.reset();
             return;
         }
         auto r = std::make_shared<plugin::CResultData>();
-        r->setStatus(mode == 1 ? 3 : 0);
+        r->setStatus(mode == plugin::EResetMode::MarkNotApplicable ? plugin::EResultStatus::NotApplicable : plugin::EResultStatus::NotJudged);
         result = r;
     }
 

@@ -111,7 +111,7 @@ protected:
         analyzer().clearTranscript();
         guide.calls.clear();
         const auto test = host::query<plugin::IAutoTest>(element);
-        test->ResetResult(0);
+        test->ResetResult(plugin::EResetMode::Clear);
         return caught([&] { scheduler.Run(test, hostSetup); });
     }
 
@@ -144,7 +144,7 @@ protected:
     void stopAfter(int ms)
     {
         platform::loop().singleShot(ms, [this] {
-            run->setStopRequested(plugin::esrStop);
+            run->setStopRequested(plugin::EStopReason::Stop);
             if (const auto instrument = plugin::MGlobalVTI::GetVTI())
                 instrument->Abort();
         });

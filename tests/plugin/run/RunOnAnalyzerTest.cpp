@@ -207,7 +207,7 @@ TEST_P(EndsEarly, AnalyzerSafeAndReadingsKept)
         if (e == third) {
             if (GetParam() == Ending::Failure)
                 platform::raise(int32_t(0x80004005), QStringLiteral("Host"), QStringLiteral("The host failed."));
-            platform::loop().singleShot(1500, [&] { scheduler.StopTest(esrStop); });
+            platform::loop().singleShot(1500, [&] { scheduler.StopTest(EStopReason::Stop); });
         }
         return true;
     };

@@ -29,7 +29,7 @@ TEST_P(RunnerChoice, ByGroupOptionsAndNomenclature)
     modules->setNomenclature(c.nomenclature);
     auto group = plainGroup(500);
     options(group, c.opt, c.sep);
-    rec(group, 510, vti::etcIRMains, vti::epcOff)->during = [](CAutoRunSetup& setup) { setup.setStopRequested(esrStop); };
+    rec(group, 510, vti::etcIRMains, vti::epcOff)->during = [](CAutoRunSetup& setup) { setup.setStopRequested(EStopReason::Stop); };
 
     const auto error = start(group);
     if (*c.runner) {
@@ -82,7 +82,7 @@ TEST_F(RunnerTest, AFinishedRunPostsItsGroupsInnerFirst)
     auto notRun = rec(skipped, 610, vti::etcEarthLeak);
     rec(top, 210, vti::etcMains, vti::epcOff);
     hostSetup->shouldPerform = [&](const host::TestElementPtr& e) { return e != notRun; };
-    top->ResetResult(0);
+    top->ResetResult(EResetMode::Clear);
 
     EXPECT_FALSE(start(top));
     EXPECT_EQ(walked(), (QStringList{"510 -1 -", "210 -1 -"}));
@@ -107,8 +107,8 @@ TEST_F(RunnerTest, AStopPostsTheGroupsInnerFirstAndRaisesTheStopAgain)
     auto stopping = rec(inner, 720, vti::etcIRMains, vti::epcOff);
     auto later = addTo(top, plainGroup(600));
     rec(later, 610, vti::etcEarthLeak);
-    stopping->during = [&](CAutoRunSetup&) { scheduler.StopTest(esrStop); };
-    top->ResetResult(0);
+    stopping->during = [&](CAutoRunSetup&) { scheduler.StopTest(EStopReason::Stop); };
+    top->ResetResult(EResetMode::Clear);
 
     EXPECT_TRUE(isStop(start(top), QStringLiteral("CRunIec")));
     EXPECT_EQ(walked(), (QStringList{"710 -1 -", "720 -1 -"}));
@@ -163,7 +163,7 @@ TEST_F(RunnerTest, AnInstrumentFailureAlreadyShownEndsTheRunQuietly)
         platform::raise(vti::errVTI_Error, QStringLiteral("CZurVti"), QStringLiteral("No reply."));
     };
     rec(top, 520, vti::etcIRMains, vti::epcOff);
-    top->ResetResult(0);
+    top->ResetResult(EResetMode::Clear);
 
     EXPECT_FALSE(start(top));
     EXPECT_EQ(walked(), (QStringList{"510 -1 -"}));
@@ -204,14 +204,14 @@ TEST_F(RunnerTest, AnInstrumentFailureInANestedRunKeepsItsGroupsForTheOuterRunsE
     rec(broken, 810, vti::etcIRMains, vti::epcOff);
     const auto failing = rec(broken, 820, vti::etcIRMains, vti::epcOff);
     failing->during = [&](CAutoRunSetup&) {
-        failing->ResetResult(0);  // no reading
+        failing->ResetResult(EResetMode::Clear);  // no reading
         platform::raise(vti::errVTI_Error, QStringLiteral("CZurVti"), QStringLiteral("No reply."));
     };
     auto unreached = addTo(nested, plainGroup(900));
     rec(unreached, 910, vti::etcIRMains, vti::epcOff);
     auto later = addTo(top, plainGroup(1100));
     rec(later, 1110, vti::etcEarthLeak);
-    top->ResetResult(0);
+    top->ResetResult(EResetMode::Clear);
 
     EXPECT_FALSE(start(top));
     EXPECT_EQ(walked(), (QStringList{"710 -1 -", "810 -1 -", "820 -1 -", "1110 -1 -"}));
@@ -242,18 +242,18 @@ TEST_F(RunnerTest, ARunWithoutRunContextEndsAsAnUnexpectedFailure)
 TEST_F(RunnerTest, StopTestSetsTheRequestWithItsReason)
 {
     plugin::CAutoRunScheduler idle;
-    idle.StopTest(esrStop);
+    idle.StopTest(EStopReason::Stop);
 
     auto top = plainGroup(100);
-    int32_t seen = -1;
+    EStopReason seen = EStopReason::None;
     rec(top, 510, vti::etcIRMains, vti::epcOff)->during = [&](CAutoRunSetup& setup) {
-        scheduler.StopTest(esrEndDiscard);
+        scheduler.StopTest(EStopReason::EndDiscard);
         seen = setup.StopRequested();
     };
     rec(top, 520, vti::etcIRMains, vti::epcOff);
     EXPECT_TRUE(isStop(start(top), QStringLiteral("CRunIec")));
     EXPECT_EQ(walked(), (QStringList{"510 -1 -"}));
-    EXPECT_EQ(seen, esrEndDiscard);
+    EXPECT_EQ(seen, EStopReason::EndDiscard);
 }
 
 // The calibrated flag goes into the run context and comes back only from a run that ended
@@ -274,7 +274,7 @@ TEST_F(RunnerTest, CalibratedGoesInAndComesBackFromARunThatEndedNormally)
 
     test->during = [&](CAutoRunSetup& setup) {
         setup.setCalibrated(true);
-        setup.setStopRequested(esrStop);
+        setup.setStopRequested(EStopReason::Stop);
     };
     EXPECT_TRUE(isStop(start(top), QStringLiteral("CRunIec")));
     EXPECT_FALSE(scheduler.Calibrated());

@@ -157,7 +157,7 @@ TEST_F(Separate, AStopDuringALeadEndsTheRunAfterIt)
     addModules(modules, {runModule(1, emcCF, 1, 3, QStringLiteral("M1")), runModule(2, emcCF, 4, 1, QStringLiteral("M2"))});
     rec(top, 910, vti::etcPatLeak)->during = [](CAutoRunSetup& setup) {
         if (setup.LeadNumber() == 2)
-            setup.setStopRequested(esrStop);
+            setup.setStopRequested(EStopReason::Stop);
     };
     EXPECT_TRUE(isStop(start(top), QStringLiteral("CRunModSep")));
     EXPECT_EQ(walked(), (QStringList{"910 1 1", "910 2 1"}));

@@ -41,7 +41,7 @@ protected:
     static void at(int ms, std::function<void()> fn) { platform::loop().singleShot(ms, std::move(fn)); }
 
     // Opens the guide for opener and performs element in it; while it is shown, whileShown runs.
-    int32_t perform(const host::TestElementPtr& element, const std::function<void()>& whileShown,
+    plugin::ETestGuideAction perform(const host::TestElementPtr& element, const std::function<void()>& whileShown,
                     const host::TestElementPtr& opener = nullptr)
     {
         if (!plugin::MGlobalTestGuide::TestGuide()) {
@@ -53,11 +53,11 @@ protected:
 
     static void storeResult(const host::TestElementPtr& element, int32_t status)
     {
-        host::query<plugin::IAutoTest>(element)->ResetResult(0);
+        host::query<plugin::IAutoTest>(element)->ResetResult(plugin::EResetMode::Clear);
         if (const auto data = resultOf(element))
-            data->setStatus(status);
+            data->setStatus(plugin::StatusFromNumber(status));
         else if (const auto g = std::dynamic_pointer_cast<plugin::CResultTestGroup>(element->Result()))
-            g->setStatus(status);
+            g->setStatus(plugin::StatusFromNumber(status));
     }
 };
 

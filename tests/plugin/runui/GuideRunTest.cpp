@@ -78,7 +78,7 @@ protected:
     }
 
     // The toolbar's play, clicked at once; what it left is checked by after, then Back leaves.
-    int32_t runThen(const host::TestElementPtr& element, const std::function<void()>& after, const host::TestElementPtr& opener = nullptr)
+    ETestGuideAction runThen(const host::TestElementPtr& element, const std::function<void()>& after, const host::TestElementPtr& opener = nullptr)
     {
         return perform(element, [&] {
             click(etbPlay);
@@ -94,7 +94,7 @@ protected:
 class FailingTest final : public FakeAutoTest {
 public:
     explicit FailingTest(int32_t number) : FakeAutoTest(210, false, QStringLiteral("V")), m_number(number) {}
-    void ResetResult(int32_t) override { platform::raise(m_number, QStringLiteral("FailingTest"), QStringLiteral("The result is locked.")); }
+    void ResetResult(EResetMode) override { platform::raise(m_number, QStringLiteral("FailingTest"), QStringLiteral("The result is locked.")); }
 
 private:
     int32_t m_number;
@@ -106,7 +106,7 @@ TEST_F(GuideRun, ARunMeasuresThenReleasesTheAnalyzerAndHandsTheResultsAFreshSetu
 {
     std::shared_ptr<CModuleSetup> before;
     guide->setResetTheLeadValue(false);
-    const int32_t code = perform(group, [&] {
+    const ETestGuideAction code = perform(group, [&] {
         before = guide->ResultModuleSetupData();
         click(etbPlay);
         expectIdle();
@@ -122,7 +122,7 @@ TEST_F(GuideRun, ARunMeasuresThenReleasesTheAnalyzerAndHandsTheResultsAFreshSetu
         // The play button with the toolbar's flag now moves on.
         click(etbPlay, true);
     });
-    EXPECT_EQ(code, etgNext);
+    EXPECT_EQ(code, ETestGuideAction::Next);
     EXPECT_EQ(sim.analyzer().lines().last(), QStringLiteral("local"));
     EXPECT_TRUE(boxes.shown.empty());
 }
@@ -132,7 +132,7 @@ TEST_F(GuideRun, ARunMeasuresThenReleasesTheAnalyzerAndHandsTheResultsAFreshSetu
 TEST_F(GuideRun, AReadingThatNoLimitJudgedIsKeptAndNextMovesOn)
 {
     setup->selectedStandards = std::make_shared<host::HostStandardSet>();
-    const int32_t code = perform(group, [&] {
+    const ETestGuideAction code = perform(group, [&] {
         click(etbPlay);
         expectIdle();
         ASSERT_EQ(resultOf(leakage)->Count(), 1);
@@ -143,7 +143,7 @@ TEST_F(GuideRun, AReadingThatNoLimitJudgedIsKeptAndNextMovesOn)
         EXPECT_TRUE(enabled(etbNext));
         click(etbPlay, true);
     });
-    EXPECT_EQ(code, etgNext);
+    EXPECT_EQ(code, ETestGuideAction::Next);
     EXPECT_EQ(resultOf(leakage)->Count(), 1);
 }
 
@@ -152,7 +152,7 @@ TEST_F(GuideRun, AReadingThatNoLimitJudgedIsKeptAndNextMovesOn)
 TEST_F(GuideRun, ARunThatLeftAReadingNotMeasuredCanBeLeftByNextKeepingIt)
 {
     sim.analyzer().readings[QStringLiteral("earth_leak")] = QStringLiteral("....");
-    const int32_t code = perform(group, [&] {
+    const ETestGuideAction code = perform(group, [&] {
         click(etbPlay);
         expectIdle();
         EXPECT_EQ(resultOf(single)->Status(), 1);
@@ -164,7 +164,7 @@ TEST_F(GuideRun, ARunThatLeftAReadingNotMeasuredCanBeLeftByNextKeepingIt)
         EXPECT_TRUE(enabled(etbNext));
         click(etbNext);
     });
-    EXPECT_EQ(code, etgNext);
+    EXPECT_EQ(code, ETestGuideAction::Next);
     EXPECT_TRUE(resultOf(leakage)->NotMeasured());
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("no reading"))) << qPrintable(boxes.shown[0].text);
@@ -208,7 +208,7 @@ TEST_F(GuideRun, StopLeavesTheGuideOpenWithCodeFiveAndReleasesTheAnalyzer)
     bool stopEnabled = false;
     QString stopping;
     bool busy = false;
-    const int32_t code = perform(group, [&] {
+    const ETestGuideAction code = perform(group, [&] {
         at(8000, [&] {
             stopEnabled = enabled(etbStop);
             click(etbStop);
@@ -220,8 +220,8 @@ TEST_F(GuideRun, StopLeavesTheGuideOpenWithCodeFiveAndReleasesTheAnalyzer)
         EXPECT_EQ(stopping, QStringLiteral("Stopping test. Please wait..."));
         EXPECT_TRUE(busy);
         EXPECT_TRUE(guide->isVisible());
-        EXPECT_EQ(guide->ResultCode(), etgStopped);
-        EXPECT_EQ(setup->Action(), etgStopped);
+        EXPECT_EQ(guide->ResultCode(), ETestGuideAction::Stopped);
+        EXPECT_EQ(ActionOf(*setup), ETestGuideAction::Stopped);
         ASSERT_TRUE(guide->LastRunError());
         EXPECT_EQ(guide->LastRunError()->number, STOP_ERROR);
         expectIdle();
@@ -229,7 +229,7 @@ TEST_F(GuideRun, StopLeavesTheGuideOpenWithCodeFiveAndReleasesTheAnalyzer)
         EXPECT_EQ(resultOf(single)->Status(), 1);
         click(etbBack);
     });
-    EXPECT_EQ(code, etgBack);
+    EXPECT_EQ(code, ETestGuideAction::Back);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -239,7 +239,7 @@ TEST_F(GuideRun, TheCloseBoxDuringARunStopsItAndTheGuideStays)
     perform(group, [&] {
         click(etbPlay);
         EXPECT_TRUE(guide->isVisible());
-        EXPECT_EQ(guide->ResultCode(), etgStopped);
+        EXPECT_EQ(guide->ResultCode(), ETestGuideAction::Stopped);
         expectIdle();
         click(etbBack);
     });
@@ -252,12 +252,12 @@ TEST_F(GuideRun, AbortWithYesDuringARunEndsThePerformWithTwo)
             return platform::OperatorAnswer{QStringLiteral("cmdAccept"), 500};
         return std::nullopt;
     });
-    const int32_t code = perform(group, [&] {
+    const ETestGuideAction code = perform(group, [&] {
         at(8000, [&] { click(etbAbort); });
         click(etbPlay);
     });
-    EXPECT_EQ(code, etgEndDiscard);
-    EXPECT_EQ(setup->Action(), etgEndDiscard);
+    EXPECT_EQ(code, ETestGuideAction::EndDiscard);
+    EXPECT_EQ(ActionOf(*setup), ETestGuideAction::EndDiscard);
     EXPECT_FALSE(guide->isVisible());
     EXPECT_EQ(guide->RunState(), 0);
     EXPECT_EQ(MGlobalVTI::GetVTI(), nullptr);
@@ -271,13 +271,13 @@ TEST_F(GuideRun, AbortAnsweredNoChangesNothing)
             return platform::OperatorAnswer{QStringLiteral("cmdRefuse"), 100};
         return std::nullopt;
     });
-    const int32_t code = perform(group, [&] {
+    const ETestGuideAction code = perform(group, [&] {
         click(etbAbort);
         EXPECT_TRUE(guide->isVisible());
-        EXPECT_EQ(guide->ResultCode(), etgClosed);
+        EXPECT_EQ(guide->ResultCode(), ETestGuideAction::Closed);
         click(etbBack);
     });
-    EXPECT_EQ(code, etgBack);
+    EXPECT_EQ(code, ETestGuideAction::Back);
 }
 
 TEST_F(GuideRun, AStopWhileTheAnalyzerOpensEndsTheRunBeforeItMeasures)
@@ -288,7 +288,7 @@ TEST_F(GuideRun, AStopWhileTheAnalyzerOpensEndsTheRunBeforeItMeasures)
         click(etbPlay, true);
     });
     runThen(group, [&] {
-        EXPECT_EQ(guide->ResultCode(), etgStopped);
+        EXPECT_EQ(guide->ResultCode(), ETestGuideAction::Stopped);
         ASSERT_TRUE(guide->LastRunError());
         EXPECT_EQ(guide->LastRunError()->number, STOP_ERROR);
         EXPECT_TRUE(!resultOf(single) || resultOf(single)->Status() == 0);

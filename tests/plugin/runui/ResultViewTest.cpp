@@ -26,16 +26,16 @@ std::shared_ptr<CResultData> storeIn(const host::TestElementPtr& element, const 
                                      const QString& flags = {})
 {
     if (!element->Result())
-        host::query<IAutoTest>(element)->ResetResult(0);
+        host::query<IAutoTest>(element)->ResetResult(EResetMode::Clear);
     auto m = std::make_shared<CMeasurement>();
     m->Init(key, QStringLiteral("Module ") + key, 7, nullptr, false);
     m->setValue(value);
     m->setUnit(QStringLiteral("uA"));
     m->setFlags(flags);
-    m->setStatus(status);
+    m->setStatus(StatusFromNumber(status));
     const auto result = resultOf(element);
     result->AddMeasurement(m, QString());
-    result->setStatus(status == 2 || result->Status() == 2 ? 2 : status);
+    result->setStatus(status == 2 || result->Status() == 2 ? EResultStatus::Failed : StatusFromNumber(status));
     return result;
 }
 
@@ -127,7 +127,7 @@ TEST_F(ResultRows, NotApplicableShowsTheNotAvailableTextInBlack)
     view.AddResult(multi);
     ASSERT_EQ(colour(QStringLiteral("::2@5")), 255);
 
-    multi->ResetResult(1);
+    multi->ResetResult(EResetMode::MarkNotApplicable);
     view.AddResult(multi);
     for (const QString& key : {QStringLiteral("::2"), QStringLiteral("::2@5"), QStringLiteral("::2@6")}) {
         EXPECT_EQ(cell(key, "VAL"), QStringLiteral("NA")) << qPrintable(key);
@@ -180,7 +180,7 @@ TEST_P(ListedVerdict, ShowsTheVerdictAndTheDecidingDigit)
     addLimits(multi, QStringLiteral("Patient leakage"), QStringLiteral("::CF"), {"10"});
     auto selected = std::make_shared<host::HostStandardSet>();
     selected->Add(multi->Limits()->Standards()->Item(1)->Clone());
-    multi->ResetResult(0);
+    multi->ResetResult(EResetMode::Clear);
     auto m = std::make_shared<CMeasurement>();
     m->Init(QString::fromLatin1(c.key), QStringLiteral("Cath"), 7, nullptr, false);
     m->setUnit(QStringLiteral("uA"));
@@ -211,7 +211,7 @@ TEST_F(ResultRows, AReadingNotTakenShowsNotMeasured)
 {
     const auto notMeasured = [&](const host::TestElementPtr& element, const QString& key, std::optional<double> value) {
         if (!element->Result())
-            host::query<IAutoTest>(element)->ResetResult(0);
+            host::query<IAutoTest>(element)->ResetResult(EResetMode::Clear);
         auto m = std::make_shared<CMeasurement>();
         m->Init(key, key, 7, nullptr, false);
         m->setUnit(QStringLiteral("uA"));
@@ -404,7 +404,7 @@ TEST_P(PostedRows, GiveTheRowsTheirValuesAndColours)
         if (i > 0)
             resultOf(element)->Reset();
         if (!element->Result())
-            host::query<IAutoTest>(element)->ResetResult(0);
+            host::query<IAutoTest>(element)->ResetResult(EResetMode::Clear);
         for (const Reading& r : c.posts[i])
             storeIn(element, QString::fromLatin1(r.key), r.value, r.status);
         view.AddResult(element);
@@ -553,7 +553,7 @@ TEST_F(ResultRows, AnElementTheRunDoesNotPerformIsHiddenAndGetsNoRow)
     ScopedScriptedGuide scripted;
     scripted.guide->moduleSetup = modules;
     modules->Add(runModule(3, 2, 1, 1, QStringLiteral("ECG")), 3);
-    multi->ResetResult(0);
+    multi->ResetResult(EResetMode::Clear);
     auto setup = std::make_shared<host::HostTestSetup>();
     setup->shouldPerform = [this](const host::TestElementPtr& e) { return e != multi; };
     ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(group, setup));

@@ -52,7 +52,8 @@ TEST_F(Guide, TheCloseBoxIsNoCommandAndTheElementShowsTheSameGuideAgain)
     single->Perform(setup);
 
     EXPECT_EQ(shows, 2);
-    EXPECT_EQ(setup->actions, (std::vector<int32_t>{etgClosed, etgBack}));
+    // Closed, then back, as the run context keeps them.
+    EXPECT_EQ(setup->actions, (std::vector<int32_t>{1000, 1}));
     EXPECT_EQ(MGlobalTestGuide::TestGuide(), nullptr);
 }
 
@@ -61,7 +62,7 @@ struct CommandCase {
     int32_t button;
     bool flag;
     bool withResult;
-    int32_t code;
+    ETestGuideAction code;
     friend std::ostream& operator<<(std::ostream& o, const CommandCase& c) { return o << c.name; }
 };
 
@@ -72,18 +73,18 @@ TEST_P(GuideCommands, EachCommandHidesTheGuideWithItsCode)
     const CommandCase& c = GetParam();
     if (c.withResult)
         storeResult(single, 1);
-    const int32_t code = perform(single, [&] { click(c.button, c.flag); }, group);
+    const ETestGuideAction code = perform(single, [&] { click(c.button, c.flag); }, group);
     EXPECT_EQ(code, c.code);
     EXPECT_FALSE(guide->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolbar, GuideCommands,
-                         testing::Values(CommandCase{"back", etbBack, false, false, etgBack},
-                                         CommandCase{"next", etbNext, false, true, etgNext},
-                                         CommandCase{"step", etbStep, false, false, etgStepChildren},
-                                         CommandCase{"notApplicable", etbNotApplicable, false, false, etgNotApplicable},
-                                         CommandCase{"skip", etbSkip, false, false, etgSkip},
-                                         CommandCase{"playWithTheFlagAfterAResult", etbPlay, true, true, etgNext}),
+                         testing::Values(CommandCase{"back", etbBack, false, false, ETestGuideAction::Back},
+                                         CommandCase{"next", etbNext, false, true, ETestGuideAction::Next},
+                                         CommandCase{"step", etbStep, false, false, ETestGuideAction::StepChildren},
+                                         CommandCase{"notApplicable", etbNotApplicable, false, false, ETestGuideAction::NotApplicable},
+                                         CommandCase{"skip", etbSkip, false, false, ETestGuideAction::Skip},
+                                         CommandCase{"playWithTheFlagAfterAResult", etbPlay, true, true, ETestGuideAction::Next}),
                          [](const testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
 TEST_F(Guide, NotApplicableHandsTheResultsAFreshCopyOfTheShownSetup)
@@ -178,7 +179,7 @@ TEST_F(Guide, AResultWithAStatusSuppliesItsSetupAndStatusZeroNever)
     perform(group, [&] { click(etbBack); });
     EXPECT_EQ(guide->ModuleSetupData()->Item(1, 0)->Code(), QStringLiteral("ECG"));
 
-    std::dynamic_pointer_cast<CResultTestGroup>(group->Result())->setStatus(1);
+    std::dynamic_pointer_cast<CResultTestGroup>(group->Result())->setStatus(EResultStatus::Passed);
     perform(group, [&] { click(etbBack); });
     EXPECT_EQ(guide->ModuleSetupData()->Item(1, 0)->Code(), QStringLiteral("Held"));
     EXPECT_NE(guide->ModuleSetupData(), held);
@@ -339,13 +340,13 @@ TEST_F(Guide, TheChooserStartsOnAStandardThatTheElementsTestsCarryAndNamesEachWh
         EXPECT_EQ(chooser->Text1(), QStringLiteral("IEC 62353"));
         EXPECT_EQ(chooser->Text2(), QStringLiteral("2nd edition, class I"));
         // The result list shows that standard's limits.
-        single->ResetResult(0);
+        single->ResetResult(EResetMode::Clear);
         auto m = std::make_shared<CMeasurement>();
         m->Init(QStringLiteral("::ST"), QStringLiteral("Protective earth"), 2, nullptr, false);
         m->setValue(0.112);
         m->setUnit(QStringLiteral("Ohm"));
         resultOf(single)->AddMeasurement(m, QString());
-        resultOf(single)->setStatus(1);
+        resultOf(single)->setStatus(EResultStatus::Passed);
         guide->AddResult(single);
         EXPECT_EQ(guide->xrvResult->lvwResult->CellText(guide->xrvResult->lvwResult->Item(QStringLiteral("::2")), QStringLiteral("HIL")),
                   QStringLiteral("0.300 Ohm"));

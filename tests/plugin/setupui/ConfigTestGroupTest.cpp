@@ -372,6 +372,19 @@ INSTANTIATE_TEST_SUITE_P(Rows, ToggleRow,
                                          ToggleCase{"SkipLeadCalibration", 400, 32, 3}),
                          [](const testing::TestParamInfo<ToggleCase>& info) { return std::string(info.param.name); });
 
+// A dialog given no configuration has nowhere to write: its rows stay as they are.
+TEST_F(ConfigDialog, RowClicksWithoutAConfigurationChangeNothing)
+{
+    open(nullptr);
+    for (int r : {2, 13, 32, 22, 29})  // check rows and option rows
+        clickRow(r);
+    for (int r : {2, 13, 32})
+        EXPECT_FALSE(dialog.IsRowChecked(r)) << r;
+    EXPECT_EQ(dialog.GetRowOption(20), -1);
+    EXPECT_EQ(dialog.GetRowOption(27), -1);
+    EXPECT_EQ(changes, 0);
+}
+
 TEST_F(ConfigDialog, AValueFilterChoiceMarksOnlyItsOwnRow)
 {
     openTopGroup();

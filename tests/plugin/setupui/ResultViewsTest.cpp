@@ -34,7 +34,7 @@ std::shared_ptr<CMeasurement> reading(const char* key, double value, int32_t sta
     auto m = std::make_shared<CMeasurement>();
     m->Init(QString::fromLatin1(key), QStringLiteral("Lead"), 7, nullptr, false);
     m->setValue(value);
-    m->setStatus(status);
+    m->setStatus(StatusFromNumber(status));
     return m;
 }
 
