@@ -17,7 +17,6 @@ public:
     virtual void SetIdentification(const QString& identification, const QString& serialNumber, const QString& firmware) = 0;
     virtual QString Type() const = 0;
     virtual int32_t Index() const = 0;
-    virtual void setIndex(int32_t index) = 0;
     virtual QString Identification() const = 0;
     virtual QString SerialNo() const = 0;
     virtual QString Firmware() const = 0;
@@ -38,7 +37,6 @@ public:
     }
     QString Type() const override { return m_type; }
     int32_t Index() const override { return m_index; }
-    void setIndex(int32_t index) override { m_index = index; }
     QString Identification() const override { return m_identification; }
     QString SerialNo() const override { return m_serialNumber; }
     QString Firmware() const override { return m_firmware; }

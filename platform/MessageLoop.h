@@ -93,9 +93,6 @@ public:
     void waitUntil(const std::function<bool()>& done) override;
     void processEvents() override;
 
-    // Runs the loop until the virtual clock has advanced by ms.
-    void advance(int ms) { delay(ms); }
-
 private:
     void pumpQt();
     qint64 m_now = 0;
@@ -118,7 +115,6 @@ public:
     std::function<void()> onTimeout;
 
     void setInterval(int ms) { m_interval = ms; }
-    int interval() const { return m_interval; }
     void start();
     void start(int ms);
     void stop();

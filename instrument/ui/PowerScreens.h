@@ -44,7 +44,6 @@ public:
     FWaitOnPC();
 
     bool Cancel() const { return m_cancel; }
-    int32_t RemainingSeconds() const { return m_remaining; }
     // Counts iDelayTime seconds down; returns at once for 0 or less.
     void WaitOnPC(const QString& sLidOnOff, int32_t iDelayTime, QWidget* frmOwner, bool fBefore = false);
 

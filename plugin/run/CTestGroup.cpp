@@ -96,19 +96,7 @@ void CTestGroup::CreateResult()
 
 void CTestGroup::ResetResult(EResetMode mode)
 {
-    platform::ignoreErrors([&] {
-        if (mode == EResetMode::Discard) {
-            base().setResult(nullptr);
-            return;
-        }
-        if (!base().Result())
-            CreateResult();
-        if (const auto result = std::dynamic_pointer_cast<CResultTestGroup>(base().Result())) {
-            result->Reset();
-            if (mode == EResetMode::MarkNotApplicable)
-                result->setStatus(EResultStatus::NotApplicable);
-        }
-    });
+    ResetOwnResult<CResultTestGroup>(mode, [this] { CreateResult(); });
     for (const host::TestElementPtr& child : NewEnum())
         platform::ignoreErrors([&] {
             if (const auto test = host::query<IAutoTest>(child))

@@ -59,20 +59,7 @@ std::shared_ptr<CResultData> CTestLeaf::ResultData()
 
 void CTestLeaf::ResetResult(EResetMode mode)
 {
-    platform::ignoreErrors([&] {
-        if (mode == EResetMode::Discard) {
-            base().setResult(nullptr);
-            return;
-        }
-        if (!base().Result())
-            CreateResult();
-        const auto result = std::dynamic_pointer_cast<CResultData>(base().Result());
-        if (!result)
-            return;
-        result->Reset();
-        if (mode == EResetMode::MarkNotApplicable)
-            result->setStatus(EResultStatus::NotApplicable);
-    });
+    ResetOwnResult<CResultData>(mode, [this] { CreateResult(); });
 }
 
 void CTestLeaf::ResetLimits()

@@ -52,14 +52,8 @@ void CRunModSep::RunElement(const AutoTestPtr& element)
         if (element->IsGroup()) {
             ForEachChild(element, [&](const AutoTestPtr& test) { RunElement(test); });
         } else if (InPhase(element)) {
-            const int32_t code = TestCode(element);
-            if (HasNoAppliedPart(code)) {
-                RunWithLead(element, vti::ZUR_LEAD_NONE);
-            } else if (code == vti::etcEnclLeak) {
-                RunWithLead(element, vti::ZUR_LEAD_FIRST);
-                if (m_setup->StopRequested() == EStopReason::None && m_setup->ModuleCount() >= 1)
-                    RunWithLead(element, vti::ZUR_LEAD_ALL);
-            }
+            // The applied-part tests run module by module afterwards.
+            RunByCode(element, AllPartsStep::CheckedWithModules, nullptr);
         }
     }
     CheckStop();
