@@ -30,6 +30,8 @@ public:
     void Run(const AutoTestPtr& test, const host::ObjectPtr& setup);
 
 private:
+    // The run context's guide and instrument; the process's before there is one.
+    RunServices Services() const;
     void BuildSetup(const host::ObjectPtr& setup, const AutoTestPtr& test);
     void SelectRunner(const AutoTestPtr& test);
     void HandleRunError(const platform::Error& failure);

@@ -321,6 +321,35 @@ TEST_F(RunContext, CalibrationIsAskedUntilItFinishes)
     EXPECT_FALSE(run->Calibrated());
 }
 
+TEST_F(RunContext, AsksTheDialogsAndTheGuideItWasGivenNotTheProcesss)
+{
+    auto own = std::make_shared<ScriptedRunDialogs>();
+    own->calibrateCancels = {false};
+    own->connectCancels = {false};
+    auto ownGuide = std::make_shared<ScriptedGuide>();
+    RunServices services = run->Services();
+    services.dialogs = [own] { return own; };
+    services.guide = [ownGuide] { return ownGuide; };
+    run->setServices(services);
+    run->ShowCalibrationForm();
+    EXPECT_EQ(own->calls, QStringList{"Calibrate"});
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+
+    // The selection changed: the given guide shows the leads to connect.
+    run->UpdateModuleSelection(setOf({bf3}));
+    int32_t firstLead = 1;
+    run->ShowLeadConnectForm(firstLead);
+    EXPECT_EQ(own->calls.size(), 2);
+    EXPECT_EQ(ownGuide->calls, QStringList{"LeadPicture 1"});
+    EXPECT_TRUE(guide.calls.isEmpty());
+
+    // Given none, a run fails as it does without the process's.
+    services.dialogs = nullptr;
+    run->setServices(services);
+    run->UpdateModuleSelection(setOf({cf5}));
+    EXPECT_EQ(caught([&] { run->ShowLeadConnectForm(firstLead); })->number(), platform::errors::ObjectRequired);
+}
+
 // --- the on-top rule -----------------------------------------------------------------------
 
 namespace {

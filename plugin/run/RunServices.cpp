@@ -1,0 +1,48 @@
+#include "plugin/run/RunServices.h"
+
+#include "platform/Error.h"
+#include "plugin/core/MErrorTail.h"
+#include "plugin/run/MGlobalTestGuide.h"
+#include "plugin/run/MGlobalVTI.h"
+
+namespace plugin {
+
+RunServices RunServices::Shared()
+{
+    return RunServices{MGlobalTestGuide::TestGuide, MGlobalVTI::GetVTI, RunDialogs::Current};
+}
+
+TestGuidePtr RunServices::Guide() const
+{
+    TestGuidePtr open;
+    platform::ignoreErrors([&] {
+        if (guide)
+            open = guide();
+    });
+    return open;
+}
+
+QWidget* RunServices::Owner() const
+{
+    QWidget* window = nullptr;
+    platform::ignoreErrors([&] {
+        if (const TestGuidePtr open = Guide())
+            window = open->Window();
+    });
+    return window;
+}
+
+std::shared_ptr<vti::CZurVti> RunServices::Instrument() const
+{
+    return instrument ? instrument() : nullptr;
+}
+
+RunDialogsPtr RunServices::Dialogs() const
+{
+    RunDialogsPtr installed = dialogs ? dialogs() : nullptr;
+    if (!installed)
+        MErrorTail::RaiseMissingObject(QStringLiteral("RunDialogs"), QStringLiteral("the run-time dialogs"));
+    return installed;
+}
+
+}  // namespace plugin
