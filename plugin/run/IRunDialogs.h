@@ -1,7 +1,7 @@
 #pragma once
 // The modal run-time dialogs that the run context and the tests show: lead calibration, connect
 // applied parts, halt on failure and multiple test points. They belong to the run-time UI, which
-// installs them when the plug-in loads; tests install the real ones or scripted answers. Each call
+// installs them when the plug-in starts (InstallPlugIn); tests install the real ones or scripted answers. Each call
 // makes, shows modally with owner and unloads one dialog, and gives the answers read from it
 // after it was hidden. onTop: the on-top rule holds, so the dialog is made top-most before it
 // is shown.
