@@ -1,6 +1,6 @@
 #pragma once
 // The plug-in as the host starts it. The layers above the run engine give the process its guide,
-// its run-time dialogs, its element makers and its setup editors in one place, InstallPlugIn,
+// its element makers and its setup editors in one place, InstallPlugIn,
 // which the start-up of a plug-in object made here calls first.
 #include "plugin/core/CPlugInZUR880.h"
 

@@ -2,9 +2,7 @@
 #include "plugin/library/PlugIn.h"
 
 #include "plugin/run/ElementFactory.h"
-#include "plugin/run/IRunDialogs.h"
 #include "plugin/runui/FTestGuide.h"
-#include "plugin/runui/RunDialogs.h"
 #include "plugin/setupui/SetupEditors.h"
 
 namespace plugin {
@@ -22,7 +20,6 @@ public:
 
 void InstallPlugIn()
 {
-    RunDialogs::Install(std::make_shared<CRunDialogs>());
     InstallTestGuide();
     ElementFactory::Install();
     RegisterSetupEditors();

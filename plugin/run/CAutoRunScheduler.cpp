@@ -39,7 +39,7 @@ void CAutoRunScheduler::StopTest(EStopReason reason)
 
 RunServices CAutoRunScheduler::Services() const
 {
-    return m_setup ? m_setup->Services() : RunServices::Shared();
+    return m_setup ? m_setup->Services() : m_services;
 }
 
 void CAutoRunScheduler::Run(const AutoTestPtr& test, const host::ObjectPtr& setup)
@@ -86,6 +86,7 @@ void CAutoRunScheduler::BuildSetup(const host::ObjectPtr& setup, const AutoTestP
         m_nested = true;
     } else if (const auto hostSetup = host::query<host::ITestSetup>(setup)) {
         auto fresh = std::make_shared<CAutoRunSetup>();
+        fresh->setServices(m_services);
         fresh->Initialize(hostSetup, host::query<host::ITestElement>(test));
         m_setup = fresh;
     }

@@ -9,7 +9,7 @@ namespace plugin {
 
 RunServices RunServices::Shared()
 {
-    return RunServices{MGlobalTestGuide::TestGuide, MGlobalVTI::GetVTI, RunDialogs::Current};
+    return RunServices{MGlobalTestGuide::TestGuide, MGlobalVTI::GetVTI, nullptr};
 }
 
 TestGuidePtr RunServices::Guide() const
@@ -39,10 +39,9 @@ std::shared_ptr<vti::CZurVti> RunServices::Instrument() const
 
 RunDialogsPtr RunServices::Dialogs() const
 {
-    RunDialogsPtr installed = dialogs ? dialogs() : nullptr;
-    if (!installed)
-        MErrorTail::RaiseMissingObject(QStringLiteral("RunDialogs"), QStringLiteral("the run-time dialogs"));
-    return installed;
+    if (!dialogs)
+        MErrorTail::RaiseMissingObject(QStringLiteral("RunServices"), QStringLiteral("the run-time dialogs"));
+    return dialogs;
 }
 
 }  // namespace plugin

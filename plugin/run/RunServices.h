@@ -1,7 +1,8 @@
 #pragma once
 // What a run works with besides its elements: the test guide it shows in, the shared instrument
 // object it measures with and the run-time dialogs it asks the operator through. The run context
-// carries them, so a step takes them from the run it belongs to rather than from the process.
+// carries them, so a step takes them from the run it belongs to rather than from the process. The
+// dialogs come from whoever starts the run (the guide window hands in its own).
 #include "instrument/CZurVti.h"
 #include "plugin/run/IRunDialogs.h"
 #include "plugin/run/ITestGuide.h"
@@ -17,9 +18,9 @@ struct RunServices {
     // guide or the instrument in mid-run.
     std::function<TestGuidePtr()> guide;
     std::function<std::shared_ptr<vti::CZurVti>()> instrument;
-    std::function<RunDialogsPtr()> dialogs;
+    RunDialogsPtr dialogs;
 
-    // The process's: the open test guide, the shared instrument object, the installed dialogs.
+    // The process's open test guide and shared instrument object; no dialogs.
     static RunServices Shared();
 
     // The guide, or null. Never fails.

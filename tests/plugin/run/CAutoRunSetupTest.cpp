@@ -289,6 +289,7 @@ TEST_P(UseOnAll, AnswersTheChoiceOnceThenSavesEveryFailureWithoutAsking)
     EXPECT_EQ(dialogs.calls.size(), 1);
     // A new run asks again.
     auto next = std::make_shared<CAutoRunSetup>();
+    next->setServices(run->Services());
     next->Initialize(hostSetup, nullptr);
     dialogs.haltAnswers = {{3, false}};
     EXPECT_EQ(next->HaltOnFailure(test, failed), 3);
@@ -298,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, UseOnAll, testing::Values(0, 1, 2), choiceName
 
 TEST_F(HaltOnFailureQuestion, AFailureInsideAnswersSaveAndGoOn)
 {
-    const platform::Scoped<RunDialogs::Install> none(nullptr);
+    run->setServices(RunServices::Shared());
     EXPECT_EQ(run->HaltOnFailure(test, failed), 0);
 }
 
@@ -315,7 +316,7 @@ TEST_F(RunContext, CalibrationIsAskedUntilItFinishes)
     EXPECT_EQ(dialogs.calls, (QStringList{"Calibrate", "Calibrate"}));
 
     // Without dialogs nothing happens and nothing fails.
-    const platform::Scoped<RunDialogs::Install> none(nullptr);
+    run->setServices(RunServices::Shared());
     run->setCalibrated(false);
     run->ShowCalibrationForm();
     EXPECT_FALSE(run->Calibrated());
@@ -328,7 +329,7 @@ TEST_F(RunContext, AsksTheDialogsAndTheGuideItWasGivenNotTheProcesss)
     own->connectCancels = {false};
     auto ownGuide = std::make_shared<ScriptedGuide>();
     RunServices services = run->Services();
-    services.dialogs = [own] { return own; };
+    services.dialogs = own;
     services.guide = [ownGuide] { return ownGuide; };
     run->setServices(services);
     run->ShowCalibrationForm();
