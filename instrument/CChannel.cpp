@@ -20,11 +20,11 @@ CChannel::~CChannel()
     ClosePort();
 }
 
-FPort& CChannel::port()
+TimedPort& CChannel::port()
 {
-    if (!mfrmPort)
+    if (!m_timedPort)
         MError::RaiseVtiError(errVTI_NotOpen, kSource, QString(), m_port);
-    return *mfrmPort;
+    return *m_timedPort;
 }
 
 QString CChannel::PortName() const
@@ -34,7 +34,7 @@ QString CChannel::PortName() const
 
 bool CChannel::lineLost() const
 {
-    return mfrmPort && !mfrmPort->Comm().failure().isEmpty();
+    return m_timedPort && !m_timedPort->Comm().failure().isEmpty();
 }
 
 // After a lost line: closes the channel and raises errVTI_PortLost naming the device.
@@ -42,7 +42,7 @@ void CChannel::CheckLine()
 {
     if (!lineLost())
         return;
-    const QString why = mfrmPort->Comm().failure();
+    const QString why = m_timedPort->Comm().failure();
     ClosePort();
     MError::RaiseVtiError(errVTI_PortLost, kSource, QString(), QVariantList{PortName(), why});
 }
@@ -53,10 +53,10 @@ void CChannel::ResetFlags()
     m_timeOut = false;
 }
 
-void CChannel::mfrmPort_TimeOut()
+void CChannel::onPortTimeOut()
 {
-    if (mfrmPort)
-        mfrmPort->StopTimer();
+    if (m_timedPort)
+        m_timedPort->StopTimer();
     m_timeOut = true;
 }
 
@@ -69,9 +69,9 @@ void CChannel::OpenPort(int32_t iPort)
         if (m_state == StateBusy)
             MError::RaiseVtiError(errVTI_Busy, kSource, QString());
         m_state = StateBusy;
-        mfrmPort = std::make_unique<FPort>();
-        mfrmPort->TimeOut = [this] { mfrmPort_TimeOut(); };
-        platform::SerialLine& comm = mfrmPort->Comm();
+        m_timedPort = std::make_unique<TimedPort>();
+        m_timedPort->TimeOut = [this] { onPortTimeOut(); };
+        platform::SerialLine& comm = m_timedPort->Comm();
         comm.onFailure = [this] {
             if (LineLost)
                 LineLost();
@@ -99,10 +99,10 @@ void CChannel::ClosePort()
     m_state = StateBusy;
     m_lateAck.clear();
     platform::ignoreErrors([this] {
-        if (mfrmPort) {
-            if (mfrmPort->Comm().isOpen())
-                mfrmPort->Comm().close();
-            mfrmPort.reset();
+        if (m_timedPort) {
+            if (m_timedPort->Comm().isOpen())
+                m_timedPort->Comm().close();
+            m_timedPort.reset();
         }
     });
     m_state = StateClosed;
@@ -168,7 +168,7 @@ QString CChannel::Transmit(const QString& sTxData, const QString& sAck)
     } catch (const platform::Error& e) {
         // The port may have been closed while this exchange waited.
         if (m_state == StateBusy)
-            m_state = mfrmPort ? StateOpen : StateClosed;
+            m_state = m_timedPort ? StateOpen : StateClosed;
         MError::RaiseVtiError(e.number(), e.source(), e.description());
     }
 }
@@ -184,11 +184,11 @@ void CChannel::Wait(int16_t iTmOut)
     ResetFlags();
     platform::ignoreErrors([&] {
         port().StartTimer(iTmOut);
-        platform::loop().waitUntil([this] { return m_timeOut || m_abort || !mfrmPort || lineLost(); });
+        platform::loop().waitUntil([this] { return m_timeOut || m_abort || !m_timedPort || lineLost(); });
         port().StopTimer();
     });
     if (m_state == StateBusy)
-        m_state = mfrmPort ? StateOpen : StateClosed;
+        m_state = m_timedPort ? StateOpen : StateClosed;
     CheckLine();
 }
 

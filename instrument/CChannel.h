@@ -1,7 +1,7 @@
 #pragma once
 // The instrument library's line to the analyzer: one port at 9600 baud, 8N1; one command at a
 // time, optionally waiting for the reply to end with an acknowledgement; interruptible by Abort.
-#include "instrument/FPort.h"
+#include "instrument/TimedPort.h"
 
 #include <QString>
 #include <cstdint>
@@ -54,9 +54,9 @@ private:
     void ResetFlags();
     // Waits up to 4000 ms, or until an abort, until what has come in ends with sAck.
     bool AwaitAck(const QString& sAck, QString& received);
-    void mfrmPort_TimeOut();
-    // The port form, or errVTI_NotOpen when it went away (closed while this call waited).
-    FPort& port();
+    void onPortTimeOut();
+    // The open port, or errVTI_NotOpen when it went away (closed while this call waited).
+    TimedPort& port();
     bool lineLost() const;
 
     int32_t m_state = StateClosed;
@@ -68,7 +68,7 @@ private:
     QString m_lateAck;
     bool m_testAbortFlag = false;
     bool m_transmitReceiveFlag = false;
-    std::unique_ptr<FPort> mfrmPort;
+    std::unique_ptr<TimedPort> m_timedPort;
 };
 
 }  // namespace vti

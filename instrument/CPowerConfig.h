@@ -1,7 +1,7 @@
 #pragma once
 // The equipment outlet's present power configuration, and whether a change to another one
 // switches the device under test on, off, or both.
-#include "instrument/GDeclares.h"
+#include "instrument/VtiEnums.h"
 
 namespace vti {
 

@@ -2,7 +2,7 @@
 // The host's probe for an analyzer on a serial port: wakes it, asks for its identification and
 // serial number with short time-outs, and tells what answered. Silence is no failure.
 #include "host/IUnknown.h"
-#include "instrument/FPort.h"
+#include "instrument/TimedPort.h"
 
 #include <QString>
 #include <memory>
@@ -41,9 +41,9 @@ private:
     void OpenPort(int32_t port);
     void ClosePort();
     QString TransmitReceive(const QString& text, const QString& ack, int ms);
-    void mfrmPort_TimeOut();
+    void onPortTimeOut();
 
-    std::unique_ptr<FPort> mfrmPort;
+    std::unique_ptr<TimedPort> m_timedPort;
     bool m_timeOut = false;
     QString m_serialNo;
     QString m_fwVersion;

@@ -1,7 +1,7 @@
 #include "instrument/PowerScreens.h"
 
 #include "host/HostApp.h"
-#include "instrument/MDeclares.h"
+#include "instrument/MScreenRules.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"
 #include "platform/Modal.h"
@@ -70,7 +70,7 @@ void layOut(QDialog* d, QLabel* icon, QLabel* title, QList<QLabel*> body, QPushB
 
 void applyOnTopRule(QWidget* w)
 {
-    if (MDeclares::IsTestGuideOnTop())
+    if (MScreenRules::IsTestGuideOnTop())
         platform::setTopMost(w);
 }
 

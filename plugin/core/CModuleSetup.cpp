@@ -10,7 +10,7 @@
 #include "plugin/core/CModuleGroup.h"
 #include "plugin/core/CPlugInZUR880.h"
 #include "plugin/core/MErrorTail.h"
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/MXmlUtils.h"
 #include "plugin/core/MSetupForms.h"
@@ -60,7 +60,7 @@ CModuleSetup::CModuleSetup()
         const auto settings = plugIn->PlugInSetup();
         m_nomenclature = settings && settings->Nomenclature() == 1 ? 1 : 0;
     } else {
-        platform::ignoreErrors([&] { m_nomenclature = MMiscTools::GetNomenclature(); });
+        platform::ignoreErrors([&] { m_nomenclature = MCommon::GetNomenclature(); });
     }
 }
 

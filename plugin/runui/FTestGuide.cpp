@@ -12,7 +12,7 @@
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CResultData.h"
 #include "plugin/core/CResultTestGroup.h"
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 #include "plugin/run/CAutoRunSetup.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/runui/XResultView.h"
@@ -214,7 +214,7 @@ ETestGuideAction FTestGuide::Perform(const host::TestElementPtr& element)
 
 void FTestGuide::ChooseModuleSetup(const host::TestElementPtr& element)
 {
-    const host::TestElementPtr owner = MMiscTools::GetOwnerElement(element);
+    const host::TestElementPtr owner = MCommon::GetOwnerElement(element);
     if (!owner || host::HostUtils::InList(owner->TestID(), {200, 400, 600, 700}))
         return;
     const auto config = std::dynamic_pointer_cast<CConfigTestGroup>(owner->Configuration());

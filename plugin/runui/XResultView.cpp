@@ -15,7 +15,7 @@
 #include "plugin/core/CModuleGroup.h"
 #include "plugin/core/CResultData.h"
 #include "plugin/core/IAutoTest.h"
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/setupui/Forms.h"
@@ -80,7 +80,7 @@ std::shared_ptr<CConfigTestGroup> ownerConfig(const host::TestElementPtr& elemen
 {
     std::shared_ptr<CConfigTestGroup> config;
     platform::ignoreErrors([&] {
-        if (const host::TestElementPtr owner = MMiscTools::GetOwnerElement(element))
+        if (const host::TestElementPtr owner = MCommon::GetOwnerElement(element))
             config = std::dynamic_pointer_cast<CConfigTestGroup>(owner->Configuration());
     });
     return config;

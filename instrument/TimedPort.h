@@ -1,5 +1,5 @@
 #pragma once
-// The hidden port form: the serial control and the timer that measures time-outs. Never shown.
+// The serial line and the timer that measures its time-outs.
 #include "platform/MessageLoop.h"
 #include "platform/SerialLine.h"
 
@@ -8,9 +8,9 @@
 
 namespace vti {
 
-class FPort {
+class TimedPort {
 public:
-    FPort();
+    TimedPort();
 
     platform::SerialLine& Comm() { return *m_comm; }
     // Restarts the timer with a new interval.

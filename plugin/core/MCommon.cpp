@@ -1,4 +1,4 @@
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 
 #include "host/HostErrors.h"
 #include "host/HostRegistryKey.h"
@@ -10,7 +10,7 @@
 #include "platform/Registry.h"
 #include "platform/VbRuntime.h"
 
-namespace plugin::MMiscTools {
+namespace plugin::MCommon {
 
 namespace {
 
@@ -92,4 +92,4 @@ void SetTopMost(QWidget* form)
     platform::setTopMost(form);
 }
 
-}  // namespace plugin::MMiscTools
+}  // namespace plugin::MCommon
