@@ -60,9 +60,9 @@ void CChannel::onPortTimeOut()
     m_timeOut = true;
 }
 
-void CChannel::OpenPort(int32_t iPort)
+void CChannel::OpenPort(int32_t portNumber)
 {
-    QString name = QString::number(iPort);
+    QString name = QString::number(portNumber);
     try {
         if (m_state == StateOpen)
             MError::RaiseVtiError(errVTI_AlreadyOpen, kSource, QString(), m_port);
@@ -78,13 +78,13 @@ void CChannel::OpenPort(int32_t iPort)
         };
         if (comm.isOpen())
             comm.close();
-        comm.open(iPort, ZurProtocol::LineSettings);
-        name = nameOf(iPort, comm.device());
+        comm.open(portNumber, ZurProtocol::LineSettings);
+        name = nameOf(portNumber, comm.device());
         if (!comm.openFailure().isEmpty())
             name += QStringLiteral(": ") + comm.openFailure();
         MError::CheckPortStatus(comm.status());
         comm.discardInput();
-        m_port = int16_t(iPort);
+        m_port = int16_t(portNumber);
         m_device = comm.device();
         m_state = StateOpen;
         ResetFlags();
@@ -108,7 +108,7 @@ void CChannel::ClosePort()
     m_state = StateClosed;
 }
 
-bool CChannel::AwaitAck(const QString& sAck, QString& received)
+bool CChannel::AwaitAck(const QString& ack, QString& received)
 {
     bool matched = false;
     m_timeOut = false;
@@ -117,7 +117,7 @@ bool CChannel::AwaitAck(const QString& sAck, QString& received)
         platform::SerialLine& comm = port().Comm();
         if (comm.bytesAvailable() >= 1) {
             received += QString::fromLatin1(comm.readAll());
-            matched = received.endsWith(sAck);
+            matched = received.endsWith(ack);
         }
         return matched || m_timeOut || m_abort || lineLost();
     });
@@ -126,7 +126,7 @@ bool CChannel::AwaitAck(const QString& sAck, QString& received)
     return matched;
 }
 
-QString CChannel::Transmit(const QString& sTxData, const QString& sAck)
+QString CChannel::Transmit(const QString& command, const QString& ack)
 {
     if (m_state == StateClosed)
         MError::RaiseVtiError(errVTI_NotOpen, kSource, QString(), PortName());
@@ -144,9 +144,9 @@ QString CChannel::Transmit(const QString& sTxData, const QString& sAck)
             }
             m_lateAck.clear();
         }
-        if (!sTxData.isEmpty()) {
+        if (!command.isEmpty()) {
             port().Comm().discardInput();
-            QString text = sTxData;
+            QString text = command;
             if (!text.endsWith(ZurProtocol::CrLf))
                 text += ZurProtocol::CrLf;
             port().Comm().write(text.toLatin1());
@@ -154,14 +154,14 @@ QString CChannel::Transmit(const QString& sTxData, const QString& sAck)
             CheckLine();
         }
         QString received;
-        const bool matched = !sAck.isEmpty() && AwaitAck(sAck, received);
+        const bool matched = !ack.isEmpty() && AwaitAck(ack, received);
         // Cut short, the reply may still come: it must not pass for the next command's.
-        if (!matched && m_abort && !sAck.isEmpty())
-            m_lateAck = sAck;
+        if (!matched && m_abort && !ack.isEmpty())
+            m_lateAck = ack;
         QString result;
         if (matched)
             result = received;
-        else if (!m_abort && !sAck.isEmpty())
+        else if (!m_abort && !ack.isEmpty())
             MError::RaiseVtiError(errVTI_NoReply, kSource, QString(), PortName());
         m_state = StateOpen;
         return result;
@@ -173,7 +173,7 @@ QString CChannel::Transmit(const QString& sTxData, const QString& sAck)
     }
 }
 
-void CChannel::Wait(int16_t iTmOut)
+void CChannel::Wait(int16_t ms)
 {
     if (m_state == StateBusy)
         MError::RaiseVtiError(errVTI_Busy, kSource, QString());
@@ -183,7 +183,7 @@ void CChannel::Wait(int16_t iTmOut)
     m_state = StateBusy;
     ResetFlags();
     platform::ignoreErrors([&] {
-        port().StartTimer(iTmOut);
+        port().StartTimer(ms);
         platform::loop().waitUntil([this] { return m_timeOut || m_abort || !m_timedPort || lineLost(); });
         port().StopTimer();
     });

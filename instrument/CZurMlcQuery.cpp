@@ -69,7 +69,7 @@ QString CZurMlcQuery::TransmitReceive(const QString& text, const QString& ack, i
     return matched ? received : QString();
 }
 
-MtiQueryRecord CZurMlcQuery::QueryMTI(int32_t iPort)
+MtiQueryRecord CZurMlcQuery::QueryMTI(int32_t portNumber)
 {
     m_serialNo.clear();
     m_fwVersion.clear();
@@ -77,7 +77,7 @@ MtiQueryRecord CZurMlcQuery::QueryMTI(int32_t iPort)
     MtiQueryRecord record;
     // Nothing to find on a port that cannot be opened (missing, or held by another program).
     try {
-        OpenPort(iPort);
+        OpenPort(portNumber);
     } catch (const platform::Error&) {
         if (m_timedPort) {
             platform::SerialLine& comm = m_timedPort->Comm();

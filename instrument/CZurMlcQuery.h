@@ -23,7 +23,7 @@ public:
     virtual QString MtiType() = 0;
     virtual QString SerialNo() = 0;
     virtual QString FWVersion() = 0;
-    virtual MtiQueryRecord QueryMTI(int32_t iPort) = 0;
+    virtual MtiQueryRecord QueryMTI(int32_t portNumber) = 0;
 };
 
 class CZurMlcQuery final : public IOlvexMLCQuery {
@@ -32,7 +32,7 @@ public:
     QString SerialNo() override { return m_serialNo; }
     QString FWVersion() override { return m_fwVersion; }
     // A port that cannot be opened gives the empty record (status 0).
-    MtiQueryRecord QueryMTI(int32_t iPort) override;
+    MtiQueryRecord QueryMTI(int32_t portNumber) override;
     // Why the last query's port could not be opened, in the system's words where it gives them
     // ("Port not found" where it does not); empty when it opened.
     QString PortFailure() const { return m_portFailure; }

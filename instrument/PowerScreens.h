@@ -20,8 +20,8 @@ public:
     FStopOnPC();
 
     bool Cancel() const { return m_cancel; }
-    void ShowStopBefore(bool fToOn, bool fToOff, QWidget* objfrmOwner);
-    void ShowStopAfter(bool fToOn, bool fToOff, QWidget* frmOwner);
+    void ShowStopBefore(bool toOn, bool toOff, QWidget* owner);
+    void ShowStopAfter(bool toOn, bool toOff, QWidget* owner);
     // Closing the window, or Escape: Stop Test.
     void reject() override;
 
@@ -44,8 +44,8 @@ public:
 
     bool Cancel() const { return m_cancel; }
     int32_t RemainingSeconds() const { return m_remaining; }
-    // Counts iDelayTime seconds down; returns at once for 0 or less.
-    void WaitOnPC(const QString& sLidOnOff, int32_t iDelayTime, QWidget* frmOwner, bool fBefore = false);
+    // Counts the given seconds down; returns at once for 0 or less.
+    void WaitOnPC(const QString& stateText, int32_t seconds, QWidget* owner, bool before = false);
 
     QLabel* lblTitle;
     QLabel* lblBody;

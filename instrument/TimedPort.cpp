@@ -10,10 +10,10 @@ TimedPort::TimedPort() : m_comm(platform::createSerialLine())
     };
 }
 
-void TimedPort::StartTimer(int iTmOut)
+void TimedPort::StartTimer(int ms)
 {
     m_tmr.stop();
-    m_tmr.setInterval(iTmOut);
+    m_tmr.setInterval(ms);
     m_tmr.start();
 }
 

@@ -14,7 +14,7 @@ public:
 
     platform::SerialLine& Comm() { return *m_comm; }
     // Restarts the timer with a new interval.
-    void StartTimer(int iTmOut);
+    void StartTimer(int ms);
     void StopTimer();
     // Raised on every tick; the tick itself does not stop the timer.
     std::function<void()> TimeOut;
