@@ -27,7 +27,6 @@ public:
 
     QLabel* lblTitle;
     QLabel* lblBody;
-    QLabel* imgIcon;
     QPushButton* cmdContinue;
     QPushButton* cmdStop;
 
@@ -35,6 +34,8 @@ private:
     void showOwned(QWidget* owner);
     void decide(bool cancel);
     bool m_cancel = false;
+
+    QLabel* imgIcon;
 };
 
 class FWaitOnPC final : public QDialog {

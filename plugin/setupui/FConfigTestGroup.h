@@ -82,7 +82,6 @@ public:
     QCheckBox* chkOverride;
     std::array<QLabel*, 5> lblTitle{};
     platform::Shape* shpContent;
-    platform::Shape* shpPatModuleSetup;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,6 +113,8 @@ private:
     bool m_changeSent = false;
     bool m_docked = false;
     bool m_editBusy = false;
+
+    platform::Shape* shpPatModuleSetup;
 };
 
 }  // namespace plugin
