@@ -14,7 +14,7 @@
 #include "host/ui/XTgToolbar.h"
 #include "platform/Error.h"
 #include "platform/FileWrite.h"
-#include "platform/MessageBox.h"
+#include "platform/GuiMessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/Operator.h"
 #include "platform/SerialLine.h"

@@ -9,9 +9,10 @@
 #include "instrument/CZurSafetyTest.h"
 #include "instrument/CZurVti.h"
 #include "instrument/MError.h"
+#include "instrument/ui/PowerScreens.h"
 #include "platform/Error.h"
 #include "platform/FileWrite.h"
-#include "platform/MessageBox.h"
+#include "platform/GuiMessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/Operator.h"
 #include "platform/SerialLine.h"
@@ -384,7 +385,7 @@ int measure(const MeasureOptions& o)
         host::HostPortConfig::setRunDevice(kPort, o.device);
     }
 
-    auto instrument = std::make_shared<vti::CZurVti>();
+    auto instrument = std::make_shared<vti::CZurVti>(std::make_unique<vti::OperatorPowerScreens>());
     *instrument->TestOptions() = o.test;
     // The operator's Stop, from --abort-after or a signal, lands while a test runs: asked for
     // before one starts, it is pressed as soon as the next one has.

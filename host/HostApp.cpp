@@ -3,13 +3,7 @@
 #include "host/HostUtils.h"
 #include "platform/Error.h"
 
-#include <QAbstractButton>
-#include <QGroupBox>
-#include <QLabel>
 #include <QRegularExpression>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QWidget>
 
 namespace host::HostApp {
 
@@ -19,11 +13,6 @@ const QRegularExpression& numbered()
 {
     static const QRegularExpression re(QStringLiteral("^\\s*T?\\d+::"));
     return re;
-}
-
-QString translateIfNumbered(const QString& moduleKey, const QString& text)
-{
-    return numbered().match(text).hasMatch() ? Translate(moduleKey, text) : text;
 }
 
 std::function<std::vector<TestElementPtr>()>& currentElements()
@@ -76,47 +65,9 @@ void RaiseWithText(const QString& moduleKey, int32_t number, const QString& sour
     platform::raise(number, source, text);
 }
 
-void TranslateControls(const QString& moduleKey, QWidget* root)
+QString TranslateIfNumbered(const QString& moduleKey, const QString& text)
 {
-    if (!root)
-        return;
-    QList<QWidget*> widgets = root->findChildren<QWidget*>();
-    widgets.prepend(root);
-    for (QWidget* w : widgets) {
-        if (w->isWindow())
-            w->setWindowTitle(translateIfNumbered(moduleKey, w->windowTitle()));
-        if (!w->toolTip().isEmpty())
-            w->setToolTip(translateIfNumbered(moduleKey, w->toolTip()));
-        if (auto* l = qobject_cast<QLabel*>(w))
-            l->setText(translateIfNumbered(moduleKey, l->text()));
-        else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            b->setText(translateIfNumbered(moduleKey, b->text()));
-        else if (auto* g = qobject_cast<QGroupBox*>(w))
-            g->setTitle(translateIfNumbered(moduleKey, g->title()));
-        else if (auto* t = qobject_cast<QTabWidget*>(w))
-            for (int i = 0; i < t->count(); ++i)
-                t->setTabText(i, translateIfNumbered(moduleKey, t->tabText(i)));
-    }
-}
-
-void TranslateToolbar(const QString& moduleKey, QWidget* toolbar)
-{
-    if (!toolbar)
-        return;
-    for (QAbstractButton* b : toolbar->findChildren<QAbstractButton*>()) {
-        b->setToolTip(translateIfNumbered(moduleKey, b->toolTip()));
-        b->setText(translateIfNumbered(moduleKey, b->text()));
-    }
-}
-
-void TranslateTabStrip(const QString& moduleKey, QTabBar* tabStrip)
-{
-    if (!tabStrip)
-        return;
-    for (int i = 0; i < tabStrip->count(); ++i) {
-        tabStrip->setTabText(i, translateIfNumbered(moduleKey, tabStrip->tabText(i)));
-        tabStrip->setTabToolTip(i, translateIfNumbered(moduleKey, tabStrip->tabToolTip(i)));
-    }
+    return numbered().match(text).hasMatch() ? Translate(moduleKey, text) : text;
 }
 
 std::vector<TestElementPtr> CurrentElements()

@@ -11,9 +11,6 @@
 #include <functional>
 #include <vector>
 
-class QTabBar;
-class QWidget;
-
 namespace host::HostApp {
 
 // args: the argument list. A list nested as its only element fills the placeholders in turn,
@@ -32,15 +29,9 @@ QString FillPlaceholders(const QString& text, const QVariantList& args);
 [[noreturn]] void RaiseWithText(const QString& moduleKey, int32_t number, const QString& source, const QString& description,
                                 QString (*loadText)(int), int textNumber, const QVariant& args);
 
-// Translates the captions of a widget and all widgets below it that hold numbered texts:
-// window titles, labels, buttons, group boxes, tabs, tool tips.
-void TranslateControls(const QString& moduleKey, QWidget* root);
-
-// Translates the tool tips and texts of a toolbar's buttons.
-void TranslateToolbar(const QString& moduleKey, QWidget* toolbar);
-
-// Translates the texts and tool tips of a tab strip's tabs.
-void TranslateTabStrip(const QString& moduleKey, QTabBar* tabStrip);
+// A numbered text translated; any other text as it stands (placeholders and all): a control's
+// caption is either.
+QString TranslateIfNumbered(const QString& moduleKey, const QString& text);
 
 // The elements of the host's current sequence, in order; none when there is no sequence.
 std::vector<TestElementPtr> CurrentElements();

@@ -4,13 +4,13 @@
 // defined in their own headers.
 #include "host/IUnknown.h"
 
-#include <QPixmap>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class QPixmap;
 class QWidget;
 
 namespace host {

@@ -9,8 +9,6 @@
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
 
-#include <QDialog>
-
 #include <utility>
 
 namespace vti {
@@ -23,17 +21,15 @@ const QString kSource = QStringLiteral("CZurVti");
 
 }  // namespace
 
-CZurVti::CZurVti()
-    : m_channel(std::make_unique<CChannel>()),
+CZurVti::CZurVti(std::unique_ptr<IPowerScreens> screens)
+    : m_screens(std::move(screens)),
+      m_channel(std::make_unique<CChannel>()),
       m_testOptions(std::make_shared<CZurTestOptions>()),
       m_testResult(std::make_shared<CZurTestResult>())
 {
     // A screen has nothing left to wait for once the analyzer is gone; the test then fails at
     // its next step.
-    m_channel->LineLost = [this] {
-        if (m_screen)
-            m_screen->hide();
-    };
+    m_channel->LineLost = [this] { m_screens->Close(); };
 }
 
 CZurVti::~CZurVti() = default;

@@ -10,20 +10,21 @@
 #include "instrument/CZurSafetyTest.h"
 #include "instrument/CZurTestOptions.h"
 #include "instrument/CZurTestResult.h"
+#include "instrument/IPowerScreens.h"
 #include "platform/Error.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 
-class QDialog;
 class QWidget;
 
 namespace vti {
 
 class CZurVti : public virtual host::IUnknown {
 public:
-    CZurVti();
+    // screens: the operator's screens around changes of the outlet's power.
+    explicit CZurVti(std::unique_ptr<IPowerScreens> screens);
     ~CZurVti() override;
     CZurVti(const CZurVti&) = delete;
     CZurVti& operator=(const CZurVti&) = delete;
@@ -103,10 +104,10 @@ private:
     void MarkFailed();
 
     // --- the power-change policy: screens, neutral and polarity (CZurVtiPowerChange.cpp) -----
-    // Shows an operator's screen through show(); whether the operator chose Stop Test. A screen
-    // is not shown on a lost line, and closes when the line goes while it is up.
-    template <class Screen, class Show>
-    bool ShowScreen(Screen& screen, const Show& show);
+    // Shows an operator's screen through show(screens); whether the operator chose Stop Test. A
+    // screen is not shown on a lost line, and closes when the line goes while it is up.
+    template <class Show>
+    bool ShowScreen(const Show& show);
     // The stop screen before (or after) a change to newConfig; Stop Test sets the abort flag.
     void StopScreen(bool beforeChange, int32_t newConfig, QWidget* owner);
     void ExecStop(const QString& instruction, int32_t newConfig, QWidget* owner, bool forced);
@@ -121,6 +122,8 @@ private:
     void OrderNeutralPolarity(CMicroSequence& seq) const;
 
     int32_t m_state = evsClosed;
+    // Before the channel, whose loss of the line closes the screen on show, so that it outlives it.
+    std::unique_ptr<IPowerScreens> m_screens;
     std::unique_ptr<CChannel> m_channel;
     std::shared_ptr<host::IMtiData> m_mtiData;
     std::shared_ptr<CZurTestOptions> m_testOptions;
@@ -143,7 +146,6 @@ private:
     platform::ErrorInfo m_lastFailure;
     // The reset commands of the running test that the analyzer never confirmed.
     QStringList m_unconfirmed;
-    QDialog* m_screen = nullptr;  // the operator's screen on show
 };
 
 }  // namespace vti

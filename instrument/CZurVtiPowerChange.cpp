@@ -3,7 +3,6 @@
 // that the device under test is never switched in an unsafe order.
 #include "instrument/CZurVti.h"
 #include "instrument/MError.h"
-#include "instrument/PowerScreens.h"
 #include "instrument/ZurProtocol.h"
 #include "platform/Error.h"
 
@@ -18,30 +17,18 @@ const QChar kNormal = QLatin1Char('N');
 const QChar kReversed = QLatin1Char('R');
 }  // namespace
 
-template <class Screen, class Show>
-bool CZurVti::ShowScreen(Screen& screen, const Show& show)
+template <class Show>
+bool CZurVti::ShowScreen(const Show& show)
 {
     m_channel->CheckLine();
-    struct Shown {
-        QDialog*& current;
-        ~Shown() { current = nullptr; }
-    } shown{m_screen = &screen};
-    show();
-    return screen.Cancel();
+    return show(*m_screens);
 }
 
 void CZurVti::StopScreen(bool beforeChange, int32_t newConfig, QWidget* owner)
 {
     const bool on = m_powerConfig.WillToggleOn(newConfig);
     const bool off = m_powerConfig.WillToggleOff(newConfig);
-    FStopOnPC screen;
-    const bool stop = ShowScreen(screen, [&] {
-        if (beforeChange)
-            screen.ShowStopBefore(on, off, owner);
-        else
-            screen.ShowStopAfter(on, off, owner);
-    });
-    if (stop)
+    if (ShowScreen([&](IPowerScreens& screens) { return screens.Stop(beforeChange, on, off, owner); }))
         m_abort = true;
 }
 
@@ -73,12 +60,12 @@ void CZurVti::ExecStop(const QString& instruction, int32_t newConfig, QWidget* o
 
 void CZurVti::WaitPowerChange(bool on, bool off, QWidget* owner, bool before)
 {
-    FWaitOnPC screen;
-    const bool cancel = ShowScreen(screen, [&] {
+    const bool cancel = ShowScreen([&](IPowerScreens& screens) {
         if (on && m_testOptions->DelayTimePowerOn >= 1)
-            screen.WaitOnPC(QStringLiteral("21017::ON"), m_testOptions->DelayTimePowerOn, owner);
-        else if (off && m_testOptions->DelayTimePowerOff >= 1)
-            screen.WaitOnPC(QStringLiteral("21018::OFF"), m_testOptions->DelayTimePowerOff, owner, before);
+            return screens.Wait(QStringLiteral("21017::ON"), m_testOptions->DelayTimePowerOn, owner, false);
+        if (off && m_testOptions->DelayTimePowerOff >= 1)
+            return screens.Wait(QStringLiteral("21018::OFF"), m_testOptions->DelayTimePowerOff, owner, before);
+        return false;
     });
     if (cancel)
         m_abort = true;

@@ -2,7 +2,6 @@
 // The message-box seam. Code that tells the operator something calls msgBox; where the text
 // goes (a real box, standard error, a test's record) is the handler's business.
 #include <QString>
-#include <QWidget>
 #include <vector>
 
 namespace platform {
@@ -37,12 +36,6 @@ void setMessageBoxHandler(MessageBoxHandler* h);
 
 // Writes each box to standard error and answers with the first button.
 class ConsoleMessageBoxHandler final : public MessageBoxHandler {
-public:
-    int show(const MessageBoxRequest& request) override;
-};
-
-// Shows a real box, modal through the message loop.
-class GuiMessageBoxHandler final : public MessageBoxHandler {
 public:
     int show(const MessageBoxRequest& request) override;
 };

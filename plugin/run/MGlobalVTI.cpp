@@ -1,6 +1,7 @@
 #include "plugin/run/MGlobalVTI.h"
 
 #include "host/HostErrors.h"
+#include "instrument/ui/PowerScreens.h"
 #include "platform/Error.h"
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CErrorBuffer.h"
@@ -44,7 +45,7 @@ std::shared_ptr<vti::CZurVti> CreateVTI(const host::TestSetupPtr& setup, const h
     std::shared_ptr<vti::CZurVti> instrument = g_vti;
     try {
         if (!instrument) {
-            instrument = std::make_shared<vti::CZurVti>();
+            instrument = std::make_shared<vti::CZurVti>(std::make_unique<vti::OperatorPowerScreens>());
             g_vti = instrument;
             if (element)
                 copyGroupOptions(*instrument->TestOptions(), element);

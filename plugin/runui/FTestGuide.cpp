@@ -5,6 +5,7 @@
 #include "host/HostUtils.h"
 #include "host/TestInfo.h"
 #include "host/TestSetup.h"
+#include "host/ui/TranslateControls.h"
 #include "host/ui/XTgContentPane.h"
 #include "host/ui/XTgToolbar.h"
 #include "platform/Graphics.h"

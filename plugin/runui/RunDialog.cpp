@@ -1,6 +1,7 @@
 #include "plugin/runui/RunDialog.h"
 
 #include "host/HostApp.h"
+#include "host/ui/TranslateControls.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"
 #include "plugin/setupui/Forms.h"

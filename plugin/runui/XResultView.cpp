@@ -6,6 +6,7 @@
 #include "host/Standards.h"
 #include "host/TestInfo.h"
 #include "host/TestSetup.h"
+#include "host/ui/TranslateControls.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"
 #include "platform/ListView.h"

@@ -1,6 +1,7 @@
 #include "plugin/setupui/FConfigTestGroup.h"
 
 #include "host/HostApp.h"
+#include "host/ui/TranslateControls.h"
 #include "platform/Beep.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"

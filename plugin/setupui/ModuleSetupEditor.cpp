@@ -1,6 +1,7 @@
 #include "plugin/setupui/ModuleSetupEditor.h"
 
 #include "host/HostApp.h"
+#include "host/ui/TranslateControls.h"
 #include "host/ui/XItemCollEdit.h"
 #include "platform/Beep.h"
 #include "platform/Error.h"

@@ -1,6 +1,7 @@
 #include "plugin/setupui/XDetailedResult.h"
 
 #include "host/HostApp.h"
+#include "host/ui/TranslateControls.h"
 #include "platform/Graphics.h"
 #include "plugin/setupui/Forms.h"
 

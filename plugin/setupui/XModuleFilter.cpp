@@ -1,6 +1,7 @@
 #include "plugin/setupui/XModuleFilter.h"
 
 #include "host/HostApp.h"
+#include "host/ui/TranslateControls.h"
 #include "platform/Error.h"
 #include "platform/FlexGrid.h"
 #include "platform/Graphics.h"

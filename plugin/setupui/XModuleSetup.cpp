@@ -1,6 +1,7 @@
 #include "plugin/setupui/XModuleSetup.h"
 
 #include "host/HostApp.h"
+#include "host/ui/TranslateControls.h"
 #include "host/ui/XItemCollEdit.h"
 #include "platform/Graphics.h"
 #include "platform/Shape.h"

@@ -1,6 +1,7 @@
 #include "plugin/setupui/XResultECG.h"
 
 #include "host/HostApp.h"
+#include "host/ui/TranslateControls.h"
 #include "platform/FlexGrid.h"
 #include "platform/Graphics.h"
 #include "plugin/core/CMeasurement.h"

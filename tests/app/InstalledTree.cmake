@@ -21,7 +21,7 @@ endif()
 
 execute_process(COMMAND ldd ${host} OUTPUT_VARIABLE linked)
 get_filename_component(plugin_dir ${plugin_dir} REALPATH)
-foreach(lib olvexZUR880 olvexZUR880vti zur880host zur880platform zur880platform_core zur880sim)
+foreach(lib olvexZUR880 olvexZUR880vti olvexZUR880vti_core zur880host zur880host_core zur880platform zur880platform_core zur880sim)
   string(REGEX MATCH "lib${lib}\\.so => ([^ \n]+)" found "${linked}")
   get_filename_component(loaded "${CMAKE_MATCH_1}" REALPATH)
   if(NOT loaded STREQUAL "${plugin_dir}/lib${lib}.so")

@@ -1,5 +1,6 @@
 #include "host/HostApp.h"
 #include "host/HostErrors.h"
+#include "host/ui/TranslateControls.h"
 
 #include <QDialog>
 #include <QGroupBox>

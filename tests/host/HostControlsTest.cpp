@@ -1,6 +1,7 @@
 #include "host/CallBack.h"
 #include "host/ControlFactory.h"
 #include "host/HostApp.h"
+#include "host/ui/TranslateControls.h"
 #include "host/ui/XItemCollEdit.h"
 #include "host/ui/XTgToolbar.h"
 

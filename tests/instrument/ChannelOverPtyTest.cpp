@@ -8,7 +8,6 @@
 #include "sim/SimProcess.h"
 #include "support/Caught.h"
 #include "support/CpuTime.h"
-#include "VtiFixture.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

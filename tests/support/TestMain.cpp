@@ -1,10 +1,17 @@
-// One main for every test program: a QApplication on the offscreen platform and, for every test,
+// One main for every test program: a QApplication on the offscreen platform (a QCoreApplication
+// for a program of code that needs no display) and, for every test,
 // a fresh virtual-time message loop and message-box record, so that waits cost nothing, every run
 // is the same and no test sees another's clock, whatever order the tests run in.
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 
+#ifdef ZUR880_TEST_WITHOUT_DISPLAY
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#else
 #include <QApplication>
+using TestApplication = QApplication;
+#endif
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -38,7 +45,7 @@ int main(int argc, char** argv)
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshLoopPerTest);
     return RUN_ALL_TESTS();

@@ -3,7 +3,7 @@
 #include "DialogDriver.h"
 #include "GuideFixture.h"
 #include "host/RegistryKeys.h"
-#include "instrument/PowerScreens.h"
+#include "instrument/ui/PowerScreens.h"
 #include "platform/Modal.h"
 #include "platform/Operator.h"
 #include "platform/Registry.h"

@@ -3,6 +3,7 @@
 // operator, and the settling screen, which counts the delay down and then goes on by itself.
 // Both are shown modally with the caller's window as owner; Cancel tells that the operator chose
 // Stop Test.
+#include "instrument/IPowerScreens.h"
 #include "platform/MessageLoop.h"
 
 #include <QDialog>
@@ -60,6 +61,19 @@ private:
     bool m_cancel = false;
     int32_t m_remaining = 0;
     platform::Timer tmrContinue;
+};
+
+// The screens above as the instrument shows them: a fresh screen for each showing.
+class OperatorPowerScreens final : public IPowerScreens {
+public:
+    bool Stop(bool beforeChange, bool toOn, bool toOff, QWidget* owner) override;
+    bool Wait(const QString& lidOnOff, int32_t seconds, QWidget* owner, bool before) override;
+    void Close() override;
+
+private:
+    template <class Screen, class Show>
+    bool show(Screen& screen, const Show& how);
+    QDialog* m_shown = nullptr;
 };
 
 }  // namespace vti

@@ -1,6 +1,6 @@
 #include "host/RegistryKeys.h"
 #include "instrument/MScreenRules.h"
-#include "instrument/PowerScreens.h"
+#include "instrument/ui/PowerScreens.h"
 #include "platform/MessageLoop.h"
 #include "platform/Operator.h"
 #include "platform/Registry.h"

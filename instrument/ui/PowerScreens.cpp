@@ -1,6 +1,7 @@
-#include "instrument/PowerScreens.h"
+#include "instrument/ui/PowerScreens.h"
 
 #include "host/HostApp.h"
+#include "host/ui/TranslateControls.h"
 #include "instrument/MScreenRules.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"
@@ -183,6 +184,40 @@ void FWaitOnPC::finish(bool cancel)
     tmrContinue.stop();
     m_cancel = cancel;
     hide();
+}
+
+template <class Screen, class Show>
+bool OperatorPowerScreens::show(Screen& screen, const Show& how)
+{
+    struct Shown {
+        QDialog*& current;
+        ~Shown() { current = nullptr; }
+    } shown{m_shown = &screen};
+    how();
+    return screen.Cancel();
+}
+
+bool OperatorPowerScreens::Stop(bool beforeChange, bool toOn, bool toOff, QWidget* owner)
+{
+    FStopOnPC screen;
+    return show(screen, [&] {
+        if (beforeChange)
+            screen.ShowStopBefore(toOn, toOff, owner);
+        else
+            screen.ShowStopAfter(toOn, toOff, owner);
+    });
+}
+
+bool OperatorPowerScreens::Wait(const QString& lidOnOff, int32_t seconds, QWidget* owner, bool before)
+{
+    FWaitOnPC screen;
+    return show(screen, [&] { screen.WaitOnPC(lidOnOff, seconds, owner, before); });
+}
+
+void OperatorPowerScreens::Close()
+{
+    if (m_shown)
+        m_shown->hide();
 }
 
 }  // namespace vti

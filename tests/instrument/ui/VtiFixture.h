@@ -3,6 +3,7 @@
 // the screens and a record of the message boxes.
 #include "instrument/CZurSafetyTest.h"
 #include "instrument/CZurVti.h"
+#include "instrument/ui/PowerScreens.h"
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
@@ -40,7 +41,7 @@ protected:
         return std::nullopt;
     }};
     QWidget guide;
-    std::shared_ptr<vti::CZurVti> vti = std::make_shared<vti::CZurVti>();
+    std::shared_ptr<vti::CZurVti> vti = std::make_shared<vti::CZurVti>(std::make_unique<vti::OperatorPowerScreens>());
 
     sim::Analyzer& analyzer() { return sim.analyzer(); }
     // The analyzer leaves the given arrival of a command unanswered (Drop) or refuses it (Refuse).

@@ -1,0 +1,51 @@
+#include "platform/GuiMessageBox.h"
+
+#include "platform/Modal.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+namespace platform {
+
+int GuiMessageBoxHandler::show(const MessageBoxRequest& r)
+{
+    QMessageBox box;
+    box.setText(r.text);
+    box.setWindowTitle(r.title);
+    switch (r.icon) {
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::None: break;
+    }
+    struct Choice {
+        QMessageBox::StandardButton button;
+        int answer;
+    };
+    std::vector<Choice> choices;
+    switch (r.buttons & 7) {
+    case vbOKCancel: choices = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbAbortRetryIgnore: choices = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}}; break;
+    case vbYesNoCancel: choices = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbYesNo: choices = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+    case vbRetryCancel: choices = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+    default: choices = {{QMessageBox::Ok, vbOK}}; break;
+    }
+    QMessageBox::StandardButtons set;
+    for (const Choice& c : choices)
+        set |= c.button;
+    box.setStandardButtons(set);
+    int answer = defaultAnswer(r.buttons);
+    // The box is shown through our loop, so timers and the serial line keep running.
+    QObject::connect(&box, &QMessageBox::buttonClicked, [&](QAbstractButton* b) {
+        for (const Choice& c : choices)
+            if (box.button(c.button) == b)
+                answer = c.answer;
+    });
+    showModal(&box);
+    return answer;
+}
+
+}  // namespace platform
