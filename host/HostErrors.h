@@ -42,7 +42,7 @@ constexpr int32_t NotContained = int32_t(0x8004A2F1);      // the element is not
 constexpr int32_t AlreadyContained = int32_t(0x8004A2F2);  // the element is already in this container
 }  // namespace ElementErrors
 
-// Host errors of the standards, beside the run time's (platform::errors).
+// Host errors of the standards, beside the platform's own (platform::errors).
 namespace StandardErrors {
 constexpr int32_t InvalidElement = int32_t(0x8004A4F0);  // a standards element that cannot be read
 }  // namespace StandardErrors

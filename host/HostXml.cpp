@@ -274,7 +274,7 @@ XmlDocumentPtr Element::Document() const
     return m_doc;
 }
 
-// Variant type codes of the original run time.
+// The codes of a value's "VarType" attribute: which type the stored text reads back as.
 enum VarType { vtEmpty = 0, vtNull = 1, vtInteger = 2, vtLong = 3, vtSingle = 4, vtDouble = 5, vtString = 8, vtBoolean = 11, vtByte = 17 };
 
 int varTypeOf(const QVariant& v)
@@ -315,7 +315,7 @@ double numberIn(const QString& text, const QString& what)
     return d;
 }
 
-// A whole number within [low, high]; a fraction rounds as the run time rounds it.
+// A whole number within [low, high]; a fraction rounds half to even.
 int32_t wholeIn(const QString& text, const QString& what, double low, double high)
 {
     const double d = numberIn(text, what);

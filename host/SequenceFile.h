@@ -22,8 +22,8 @@ constexpr int32_t errNotASequence = int32_t(0x8004A2E0);
 // The file holds what a run cannot perform (raised by the host application's checks).
 constexpr int32_t errCannotRun = int32_t(0x8004A2E1);
 
-// The file's document. A missing file raises the run time's error 53, an unreadable one 75, a
-// malformed one platform::errors::XmlMalformed, another root errNotASequence.
+// The file's document. A missing file raises platform::errors::FileNotFound, an unreadable one
+// FileAccess, a malformed one XmlMalformed, another root errNotASequence.
 std::shared_ptr<IXmlFile> Load(const QString& path);
 // A new document holding an empty sequence.
 std::shared_ptr<IXmlFile> Create();
@@ -39,7 +39,7 @@ std::vector<TestElementPtr> Elements(const XmlDocumentPtr& document, const LoadC
 // stood; elements beyond the stored ones go to the end, stored ones beyond the elements go.
 void SetElements(const XmlDocumentPtr& document, const std::vector<TestElementPtr>& elements);
 // Puts element (not a child of the root) in place of the root's child at index (from 0); an
-// index outside the children raises the run time's "Invalid procedure call".
+// index outside the children raises platform::errors::InvalidProcedureCall.
 void ReplaceChild(const XmlDocumentPtr& document, int32_t index, const XmlElementPtr& element);
 
 }  // namespace host::SequenceFile

@@ -38,7 +38,7 @@ const TestRule* ruleOf(int32_t code)
     return (code >= 1 && code <= 12) ? &rules[code - 1] : nullptr;
 }
 
-// The run time's conversion of a text to a whole number: a number text, or "Type mismatch".
+// A text read as a whole number: a number text, or else "Type mismatch".
 int32_t toLong(const QString& text)
 {
     const QString t = text.trimmed();

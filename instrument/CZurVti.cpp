@@ -132,7 +132,7 @@ std::shared_ptr<host::IMtiData> CZurVti::ReadIdentification()
         MError::RaiseInvalidReply(kSource, reply);
     const QString line = FirstLine(reply);
     const qsizetype colon = line.indexOf(QLatin1Char(':'));
-    if (colon < 0)  // what the run time says of a negative length
+    if (colon < 0)  // a line without ":" has no identification to take
         platform::raise(platform::errors::InvalidProcedureCall, kSource, QStringLiteral("Invalid procedure call or argument"));
     const QString identification = line.left(colon);
     // Without "VER", from the fourth character on.

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// The fields of the run time's error object, in the order a copy keeps them.
+// The fields of an error, in the order a copy keeps them.
 struct ErrorInfo {
     int32_t number = 0;
     QString source;
@@ -50,17 +50,17 @@ constexpr int32_t XmlFileRead = int32_t(0x8004F011);               // an XML fil
 constexpr int32_t XmlFileWrite = int32_t(0x8004F012);              // an XML file cannot be written
 constexpr int32_t XmlInvalidNode = int32_t(0x8004F013);            // an operation on a missing or foreign node
 constexpr int32_t LoopDeadlock = int32_t(0x8004F020);              // a virtual-time wait with nothing left to happen
-// The run time's own errors, each as its number within 0x800A0000.
-constexpr int32_t InvalidProcedureCall = int32_t(0x800A0005);      // the run time's "Invalid procedure call or argument" (5)
-constexpr int32_t Overflow = int32_t(0x800A0006);                  // the run time's "Overflow" (6)
-constexpr int32_t SubscriptOutOfRange = int32_t(0x800A0009);       // the run time's "Subscript out of range" (9)
-constexpr int32_t TypeMismatch = int32_t(0x800A000D);              // the run time's "Type mismatch" (13)
-constexpr int32_t FileNotFound = int32_t(0x800A0035);              // the run time's "File not found" (53)
-constexpr int32_t FileAccess = int32_t(0x800A004B);                // the run time's "Path/File access error" (75)
-constexpr int32_t ObjectRequired = int32_t(0x800A01A8);            // the run time's "Object required" (424)
-constexpr int32_t DuplicateKey = int32_t(0x800A01C9);              // the run time's "This key is already associated with an element of this collection" (457)
-constexpr int32_t NoSuchControl = int32_t(0x800A0154);             // the run time's "Control array element doesn't exist" (340)
-constexpr int32_t ElementNotFound = int32_t(0x800A8B11);           // the common controls' "Element not found" (35601)
+// The platform's own errors; in brackets each one's number within 0x800A0000.
+constexpr int32_t InvalidProcedureCall = int32_t(0x800A0005);      // "Invalid procedure call or argument" (5)
+constexpr int32_t Overflow = int32_t(0x800A0006);                  // "Overflow" (6)
+constexpr int32_t SubscriptOutOfRange = int32_t(0x800A0009);       // "Subscript out of range" (9)
+constexpr int32_t TypeMismatch = int32_t(0x800A000D);              // "Type mismatch" (13)
+constexpr int32_t FileNotFound = int32_t(0x800A0035);              // "File not found" (53)
+constexpr int32_t FileAccess = int32_t(0x800A004B);                // "Path/File access error" (75)
+constexpr int32_t ObjectRequired = int32_t(0x800A01A8);            // "Object required" (424)
+constexpr int32_t DuplicateKey = int32_t(0x800A01C9);              // "This key is already associated with an element of this collection" (457)
+constexpr int32_t NoSuchControl = int32_t(0x800A0154);             // "Control array element doesn't exist" (340)
+constexpr int32_t ElementNotFound = int32_t(0x800A8B11);           // the list and tree controls' "Element not found" (35601)
 }  // namespace errors
 
 // Runs one step whose failure the caller passes over ("errors are ignored and the next step

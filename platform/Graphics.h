@@ -1,5 +1,6 @@
 #pragma once
-// Twips, OLE colours and window placement as the original forms run time knew them.
+// Twips, OLE colour numbers and window placement: the units and colour numbers that the
+// forms' layouts and stored colours are written in.
 #include <QColor>
 #include <QRect>
 #include <cstdint>

@@ -175,7 +175,7 @@ auto findValue(Map& vals, const QString& name)
 
 void addKey(Loaded& l, const QString& path)
 {
-    // Every parent exists too, as it does on the original platform.
+    // Every parent exists too: a value can be reached by walking down from the root.
     const QStringList parts = normalise(path).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     QString sofar;
     for (const QString& p : parts) {

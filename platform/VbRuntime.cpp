@@ -34,7 +34,7 @@ double Val(const QString& text)
             if (v > 0xFFFFFFFFLL)
                 break;
         }
-        // Up to eight hex digits read as a 16- or 32-bit signed value, as the run time does.
+        // Up to four hex digits read as a 16-bit signed value, up to eight as a 32-bit one.
         if (i - 2 <= 4 && base == 16 && v > 0x7FFF)
             return double(int16_t(uint16_t(v)));
         return double(int32_t(uint32_t(v)));

@@ -1,5 +1,6 @@
 #pragma once
-// Conversions of the original run time that stored data and rules depend on.
+// The conversions of numbers and texts that stored data and the rules depend on: how a text
+// reads as a number, how a number rounds, when it overflows.
 #include <QString>
 #include <cstdint>
 

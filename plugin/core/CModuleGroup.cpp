@@ -192,18 +192,24 @@ void CModuleGroup::Remove(const QVariant& which)
 
 std::shared_ptr<host::IConfigData> CModuleGroup::Clone()
 {
-    auto copy = std::make_shared<CModuleGroup>();
-    for (const ModulePtr& member : NewEnum()) {
-        platform::ignoreErrors([&] {
-            if (const auto memberCopy = std::dynamic_pointer_cast<CModule>(member->Clone()))
-                copy->Add(memberCopy, member->ID());
-        });
+    // A member that cannot be copied fails the whole copy: a group one member short would pass
+    // for the device's.
+    try {
+        auto copy = std::make_shared<CModuleGroup>();
+        for (const ModulePtr& member : NewEnum()) {
+            const auto memberCopy = std::dynamic_pointer_cast<CModule>(member->Clone());
+            if (!memberCopy)
+                MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the copy of member %1").arg(member->ID()));
+            copy->Add(memberCopy, member->ID());
+        }
+        copy->setID(m_id);
+        copy->setLeads(m_leads);
+        copy->setClassID(m_classID);
+        copy->setFirstLead(m_firstLead);
+        return copy;
+    } catch (const platform::Error& e) {
+        host::HostErrors::Forward(e, kSource);
     }
-    copy->setID(m_id);
-    copy->setLeads(m_leads);
-    copy->setClassID(m_classID);
-    copy->setFirstLead(m_firstLead);
-    return copy;
 }
 
 }  // namespace plugin

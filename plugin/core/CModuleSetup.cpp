@@ -151,12 +151,10 @@ void CModuleSetup::ReplaceModule(const ModulePtr& module, int16_t moduleID)
     }
     const QString key = keyOf(moduleID);
     m_entries.Remove(key);
-    platform::ignoreErrors([&] {
-        if (next && next->ID() >= 1)
-            m_entries.Insert(m_entries.IndexOf(next), module, key);
-        else
-            m_entries.Add(module, key);
-    });
+    if (next && next->ID() >= 1)
+        m_entries.Insert(m_entries.IndexOf(next), module, key);
+    else
+        m_entries.Add(module, key);
 }
 
 void CModuleSetup::SwapModules(const ModulePtr& lower, const ModulePtr& upper)
@@ -249,17 +247,16 @@ void CModuleSetup::CopyFrom(const CModuleSetup& source)
     m_nomenclature = source.m_nomenclature;
     m_lastID = 0;
     m_entries.Clear();
+    // An entry that cannot be copied fails the copy rather than leaving the device short of it.
     for (const ModulePtr& entry : source.m_entries.Items()) {
-        platform::ignoreErrors([&] {
-            const auto copy = std::dynamic_pointer_cast<CModule>(entry->Clone());
-            if (!copy)
-                return;
-            if (const auto group = asGroup(copy))
-                for (const ModulePtr& member : group->NewEnum())
-                    RaiseCounter(member->ID());
-            RaiseCounter(copy->ID());
-            m_entries.Add(copy, keyOf(copy->ID()));
-        });
+        const auto copy = std::dynamic_pointer_cast<CModule>(entry->Clone());
+        if (!copy)
+            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the copy of module %1").arg(entry->ID()));
+        if (const auto group = asGroup(copy))
+            for (const ModulePtr& member : group->NewEnum())
+                RaiseCounter(member->ID());
+        RaiseCounter(copy->ID());
+        m_entries.Add(copy, keyOf(copy->ID()));
     }
 }
 

@@ -29,6 +29,8 @@ public:
     // ID 0: module gets the next ID. Otherwise module keeps its own ID and the counter moves past
     // it. A used ID (top-level or member) raises platform::errors::DuplicateKey and changes nothing.
     virtual void Add(const ModulePtr& module, int32_t ID);
+    // Whether an entry or a group member is held under id: Add refuses a module of that ID.
+    bool IsUsed(int32_t id) const;
     virtual std::vector<ModulePtr> NewEnum() const;
     // which: a module (removed by its ID), a position or a key; an absent entry is ignored.
     virtual void Remove(const QVariant& which);
@@ -82,7 +84,6 @@ protected:
     static void RemoveFrom(ModuleCollection& entries, const QVariant& which);
 
 private:
-    bool IsUsed(int32_t id) const;
     void RaiseCounter(int32_t id);
 
     ModuleCollection m_entries;

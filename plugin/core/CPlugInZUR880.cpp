@@ -43,7 +43,7 @@ const QString kTestElement = QStringLiteral("TestElement");
     host::HostErrors::RaiseAbout(kPlugInID, number, kSource, kind, about);
 }
 
-// The run time's number of a file-system error (52 to 76), or 0 for any other error.
+// The platform's number of a file-system error (52 to 76), or 0 for any other error.
 int32_t fileErrorOf(int32_t number)
 {
     const uint32_t n = uint32_t(number);

@@ -152,12 +152,10 @@ void CResultData::AddMeasurement(const std::shared_ptr<CMeasurement>& m, const Q
     if (!stored) {
         // An after-key that is not stored puts the measurement at the end rather than losing it.
         const int32_t after = afterKey.isEmpty() ? 0 : m_measurements.IndexOf(afterKey);
-        platform::ignoreErrors([&] {
-            if (after > 0)
-                m_measurements.Insert(after + 1, m, m->Key());
-            else
-                m_measurements.Add(m, m->Key());
-        });
+        if (after > 0)
+            m_measurements.Insert(after + 1, m, m->Key());
+        else
+            m_measurements.Add(m, m->Key());
         changed = true;
     } else if (m->NotMeasured()) {
         // One of the row's readings is missing: its highest is not known.

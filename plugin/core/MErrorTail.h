@@ -11,7 +11,7 @@ namespace plugin::MErrorTail {
 // forwarded with the operation's source.
 [[noreturn]] void PassOn(const platform::Error& error, std::initializer_list<int32_t> ownNumbers, const QString& source);
 
-// Raises the run time's "Object required" for a call on a missing object.
+// Raises platform::errors::ObjectRequired for a call on a missing object.
 [[noreturn]] void RaiseMissingObject(const QString& source, const QString& what);
 
 }  // namespace plugin::MErrorTail

@@ -1,6 +1,6 @@
 #pragma once
-// Typed stand-ins for the late-bound references of the original: the same object, one more
-// reference, seen through the interface that the caller asks for (null when it has none).
+// The same object, one more reference, seen through the interface that the caller asks for
+// (null when it has none): a container as an element, an element as one of this plug-in's tests.
 #include "host/HostInterfaces.h"
 
 namespace plugin::MTypeCast {

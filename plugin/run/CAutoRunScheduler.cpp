@@ -4,7 +4,6 @@
 #include "host/TestInfo.h"
 #include "instrument/VtiEnums.h"
 #include "platform/MessageBox.h"
-#include "plugin/core/CErrorBuffer.h"
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CModuleFilter.h"
 #include "plugin/core/CModuleSetup.h"
@@ -30,11 +29,9 @@ const QString kSource = QStringLiteral("CAutoRunScheduler");
 
 void CAutoRunScheduler::StopTest(EStopReason reason)
 {
-    platform::ignoreErrors([&] {
-        if (!m_setup)
-            MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the run context"));
+    // Without a run context no run is going on to stop.
+    if (m_setup)
         m_setup->setStopRequested(reason);
-    });
     platform::ignoreErrors([&] {
         if (const auto instrument = MGlobalVTI::GetVTI())
             instrument->Abort();
@@ -57,11 +54,9 @@ void CAutoRunScheduler::Run(const AutoTestPtr& test, const host::ObjectPtr& setu
         if (!m_nested)
             MarkFilteredOut(test, true);
     } catch (const platform::Error& e) {
-        CErrorBuffer buffer;
-        buffer.Initialize(e);
         // An instrument failure in a nested run ends only that run: the outer run goes on and
         // judges these groups again at its end, so what they hold must still be there.
-        const bool runGoesOn = m_nested && buffer.Number == vti::errVTI_Error;
+        const bool runGoesOn = m_nested && e.number() == vti::errVTI_Error;
         platform::ignoreErrors([&] {
             if (test && test->IsGroup()) {
                 const host::TestElementPtr group = host::query<host::ITestElement>(test);
@@ -70,7 +65,7 @@ void CAutoRunScheduler::Run(const AutoTestPtr& test, const host::ObjectPtr& setu
                 PostGroupResults(group, !runGoesOn);
             }
         });
-        HandleRunError(buffer);
+        HandleRunError(e);
         return;
     }
     platform::ignoreErrors([&] {
@@ -115,12 +110,12 @@ void CAutoRunScheduler::SelectRunner(const AutoTestPtr& test)
     }
 }
 
-void CAutoRunScheduler::HandleRunError(const CErrorBuffer& buffer)
+void CAutoRunScheduler::HandleRunError(const platform::Error& failure)
 {
-    if (buffer.Number == STOP_ERROR)
-        buffer.Raise();
+    if (failure.number() == STOP_ERROR)
+        throw failure;
     // The analyzer library has told the operator already.
-    if (buffer.Number == vti::errVTI_Error)
+    if (failure.number() == vti::errVTI_Error)
         return;
     // The last test may have left the device under test supplied: the analyzer goes safe before
     // the operator reads the message, and stays connected for whoever connected it.
@@ -128,7 +123,7 @@ void CAutoRunScheduler::HandleRunError(const CErrorBuffer& buffer)
         if (const auto instrument = MGlobalVTI::GetVTI())
             instrument->SwitchOff();
     });
-    platform::msgBox(buffer.Description, platform::MsgIcon::Exclamation, platform::vbOKOnly);
+    platform::msgBox(failure.description(), platform::MsgIcon::Exclamation, platform::vbOKOnly);
     MError::RaiseError(STOP_ERROR, kSource);
 }
 
@@ -178,7 +173,7 @@ void CAutoRunScheduler::MarkFilteredOut(const AutoTestPtr& test, bool started)
         for (host::TestElementPtr up = element->Parent(); up && !filters; up = up->Parent())
             filters = std::dynamic_pointer_cast<CTestGroup>(up) && hasFilterItems(up);
     if (filters && noModulePasses(element, m_setup->Modules())) {
-        forEachTest(element, testSetup, [&](CTestLeaf& leaf) { platform::ignoreErrors([&] { leaf.StoreNotMeasured(*m_setup); }); });
+        forEachTest(element, testSetup, [&](CTestLeaf& leaf) { leaf.StoreNotMeasured(*m_setup); });
         QString name;
         platform::ignoreErrors([&] {
             if (const auto info = element->Info())

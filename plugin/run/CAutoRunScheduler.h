@@ -5,12 +5,11 @@
 // guide expects. The guide's Start makes one per run; the plain runners make a nested one for a
 // group with options of its own. The guide's Stop calls StopTest while Run is on the stack.
 #include "host/TestSetup.h"
+#include "platform/Error.h"
 #include "plugin/core/IRunner.h"
 #include "plugin/run/CAutoRunSetup.h"
 
 namespace plugin {
-
-class CErrorBuffer;
 
 class CAutoRunScheduler {
 public:
@@ -33,7 +32,7 @@ public:
 private:
     void BuildSetup(const host::ObjectPtr& setup, const AutoTestPtr& test);
     void SelectRunner(const AutoTestPtr& test);
-    void HandleRunError(const CErrorBuffer& buffer);
+    void HandleRunError(const platform::Error& failure);
     void PostGroupResults(const host::TestElementPtr& element, bool endedEarly, bool insideCutShort = false);
     // The tests below test that the module filters of their groups kept from measuring (no module
     // of the device passes them): each stored as not measured, the operator told once per group.

@@ -85,10 +85,8 @@ host::TestElementPtr CTestLeaf::CloneInto(const std::shared_ptr<CTestLeaf>& copy
 {
     try {
         copy->SetBase(base().CloneBase());
-        platform::ignoreErrors([&] {
-            copy->m_requireModules = m_requireModules;
-            copy->m_unit = m_unit;
-        });
+        copy->m_requireModules = m_requireModules;
+        copy->m_unit = m_unit;
         platform::ignoreErrors([&] { copy->m_safetyTest->Initialize(m_safetyTest->TestCode(), m_safetyTest->PowerConfig()); });
         bool owner = false;
         platform::ignoreErrors([&] { owner = copy->OwnsConfiguration(); });

@@ -211,7 +211,8 @@ CTestMulti::Measurements CTestMulti::WalkAllLeads(const vti::CZurTestResult& rea
         bool current = false;
         if (i == m_progress.nextModule) {
             // A module already started (the selection changed between steps) keeps its place.
-            platform::ignoreErrors([&] { addKeepingID(*m_progress.doneModules, entry); });
+            if (!m_progress.doneModules->IsUsed(entry->ID()))
+                addKeepingID(*m_progress.doneModules, entry);
             ++m_progress.nextModule;
             current = true;
         }
@@ -406,13 +407,8 @@ void CTestMulti::Store(const Measurements& collection, CAutoRunSetup& setup, boo
         result->AddMeasurement(m, afterKey);
     }
     PostStored(setup, [&](ITestGuide& guide) {
-        // The guide shows a result without status as not measured; a stored row is shown.
-        const EResultStatus status = StatusOf(result);
-        if (status == EResultStatus::NotJudged)
-            result->setStatus(EResultStatus::Passed);
-        guide.AddResult(self());
-        if (status == EResultStatus::NotJudged)
-            result->setStatus(EResultStatus::NotJudged);
+        // A step that stored rows shows as done while the result has no verdict yet.
+        guide.AddResult(self(), StatusOf(result) == EResultStatus::NotJudged ? std::optional(EResultStatus::Passed) : std::nullopt);
     });
 }
 

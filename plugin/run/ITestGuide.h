@@ -3,6 +3,9 @@
 // which makes it through the maker installed in MGlobalTestGuide; tests install a scripted one.
 #include "host/TestSetup.h"
 #include "plugin/core/IGuideState.h"
+#include "plugin/core/ResultStatus.h"
+
+#include <optional>
 
 class QWidget;
 
@@ -42,8 +45,9 @@ public:
     // command. An automatic run started with the guide's Start runs inside.
     virtual ETestGuideAction Perform(const host::TestElementPtr& element) = 0;
     // Posts the element's result (read now) to the result view; for the element the guide was
-    // opened for, also its status to the status indicator. Never fails.
-    virtual void AddResult(const host::TestElementPtr& element) = 0;
+    // opened for, also a status to the status indicator: shownStatus when given, else the
+    // result's own. Never fails.
+    virtual void AddResult(const host::TestElementPtr& element, std::optional<EResultStatus> shownStatus = std::nullopt) = 0;
     // Marks the element's row in the result view as the one being measured.
     virtual void HighlightTestElement(const host::TestElementPtr& element) = 0;
     // Shows the element's results, its children's too, and its status.

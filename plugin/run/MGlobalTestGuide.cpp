@@ -25,12 +25,8 @@ TestGuidePtr TestGuide()
 
 QWidget* TestGuideWindow()
 {
-    QWidget* window = nullptr;
-    platform::ignoreErrors([&] {
-        if (const TestGuidePtr guide = TestGuide())
-            window = guide->Window();
-    });
-    return window;
+    const TestGuidePtr guide = TestGuide();
+    return guide ? guide->Window() : nullptr;
 }
 
 bool OpenTestGuide(const host::TestElementPtr& element, const host::TestSetupPtr& testSetup)

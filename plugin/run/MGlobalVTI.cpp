@@ -4,7 +4,6 @@
 #include "instrument/ui/PowerScreens.h"
 #include "platform/Error.h"
 #include "plugin/core/CConfigTestGroup.h"
-#include "plugin/core/CErrorBuffer.h"
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/MTypeCast.h"
 #include "plugin/run/MGlobalTestGuide.h"
@@ -60,12 +59,10 @@ std::shared_ptr<vti::CZurVti> CreateVTI(const host::TestSetupPtr& setup, const h
             RegisterMti(instrument->MtiData(), setup->MtiCollection());
         return instrument;
     } catch (const platform::Error& e) {
-        CErrorBuffer buffer;
-        buffer.Initialize(e);
         drop(instrument);
-        if (buffer.Number == vti::errVTI_Error || buffer.Number == vti::errVTI_UserAbort)
-            buffer.Raise();
-        host::HostErrors::Forward(buffer.ErrObj(), kSource);
+        if (e.number() == vti::errVTI_Error || e.number() == vti::errVTI_UserAbort)
+            throw;
+        host::HostErrors::Forward(e, kSource);
     }
 }
 

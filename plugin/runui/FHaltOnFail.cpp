@@ -88,7 +88,7 @@ void FHaltOnFail::Initialize(const host::TestElementPtr& test, const std::shared
         platform::ignoreErrors([&] {
             SetDigitBox(xdbLimit, ShowLimitAndDifference(test ? test->Limits() : nullptr, *measurement));
         });
-        platform::ignoreErrors([&] { lblUnit->setText(measurement->Unit()); });
+        lblUnit->setText(measurement->Unit());
     }
     m_countdown = 90;
     showCountdown();

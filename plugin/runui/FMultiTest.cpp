@@ -53,7 +53,7 @@ void FMultiTest::Initialize(const host::TestElementPtr& test, const std::shared_
     platform::ignoreErrors([&] {
         SetDigitBox(xdbLimit, ShowLimitAndDifference(test ? test->Limits() : nullptr, *measurement));
     });
-    platform::ignoreErrors([&] { lblUnit->setText(measurement->Unit()); });
+    lblUnit->setText(measurement->Unit());
 }
 
 QString FMultiTest::ShowLimitAndDifference(const std::shared_ptr<host::ILimitData>& limits, CMeasurement& measurement)

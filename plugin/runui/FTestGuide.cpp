@@ -206,7 +206,7 @@ ETestGuideAction FTestGuide::Perform(const host::TestElementPtr& element)
     platform::ignoreErrors([&] { xrvResult->Initialize(m_shownSetup); });
     platform::ignoreErrors([&] { xplLeads->Initialize(m_shownSetup); });
     ShowResults(element);
-    platform::ignoreErrors([&] { xrvResult->HighlightTestElement(element); });
+    xrvResult->HighlightTestElement(element);
     m_resultCode = ETestGuideAction::Closed;
     platform::showModal(this, nullptr);
     hide();
@@ -235,13 +235,11 @@ void FTestGuide::ChooseModuleSetup(const host::TestElementPtr& element)
         }
     });
     if (config) {
-        platform::ignoreErrors([&] {
-            if (!chosen) {
-                chosen = config->Modules() ? config->Modules()->ModuleSeup() : nullptr;
-                if ((!chosen || chosen->Count() == 0) && m_defaultSetup)
-                    chosen = m_defaultSetup;
-            }
-        });
+        if (!chosen) {
+            chosen = config->Modules() ? config->Modules()->ModuleSeup() : nullptr;
+            if ((!chosen || chosen->Count() == 0) && m_defaultSetup)
+                chosen = m_defaultSetup;
+        }
         platform::ignoreErrors([&] {
             if (config->Modules() && !config->Modules()->OverridePatientLead()) {
                 xmsModSetup->setLocked(true);
@@ -253,11 +251,8 @@ void FTestGuide::ChooseModuleSetup(const host::TestElementPtr& element)
     }
     // A test of the applied parts that no group configuration governs (a copy of a single
     // template) would otherwise run with no modules at all: it gets the device's.
-    if (!config && !chosen && m_defaultSetup && m_currentTest)
-        platform::ignoreErrors([&] {
-            if (m_currentTest->RequireModules())
-                chosen = m_defaultSetup;
-        });
+    if (!config && !chosen && m_defaultSetup && m_currentTest && m_currentTest->RequireModules())
+        chosen = m_defaultSetup;
     if (chosen)
         platform::ignoreErrors([&] {
             if (const auto copy = std::dynamic_pointer_cast<CModuleSetup>(chosen->Clone())) {
@@ -267,26 +262,26 @@ void FTestGuide::ChooseModuleSetup(const host::TestElementPtr& element)
         });
 }
 
-void FTestGuide::AddResult(const host::TestElementPtr& element)
+void FTestGuide::AddResult(const host::TestElementPtr& element, std::optional<EResultStatus> shownStatus)
 {
     platform::ignoreErrors([&] { xrvResult->AddResult(element); });
     if (element && element == m_currentElement)
-        SetStatus(statusOf(element));
+        SetStatus(shownStatus ? *shownStatus : statusOf(element));
 }
 
 void FTestGuide::AddTestElement(const host::TestElementPtr& element)
 {
-    platform::ignoreErrors([&] { xrvResult->AddTestElement(element); });
+    xrvResult->AddTestElement(element);
 }
 
 void FTestGuide::HighlightTestElement(const host::TestElementPtr& element)
 {
-    platform::ignoreErrors([&] { xrvResult->HighlightTestElement(element); });
+    xrvResult->HighlightTestElement(element);
 }
 
 void FTestGuide::ShowResults(const host::TestElementPtr& element)
 {
-    platform::ignoreErrors([&] { xrvResult->ShowResults(element, m_testSetup); });
+    xrvResult->ShowResults(element, m_testSetup);
     SetStatus(statusOf(element));
 }
 
@@ -364,10 +359,8 @@ void FTestGuide::SetRunState(int32_t state)
 
 void FTestGuide::SetModuleSetupReadOnly(bool readOnly)
 {
-    platform::ignoreErrors([&] {
-        if (m_shownSetup)
-            m_shownSetup->setReadOnly(readOnly);
-    });
+    if (m_shownSetup)
+        m_shownSetup->setReadOnly(readOnly);
     platform::ignoreErrors([&] { xmsModSetup->setLocked(readOnly); });
 }
 
@@ -450,10 +443,10 @@ void FTestGuide::ModuleSetupChanged(const QString& name)
 {
     if (name != QLatin1String("Change"))
         return;
-    platform::ignoreErrors([&] { xrvResult->Clear(); });
+    xrvResult->Clear();
     platform::ignoreErrors([&] { xrvResult->Initialize(m_shownSetup); });
-    platform::ignoreErrors([&] { xrvResult->ShowResults(m_guideElement, m_testSetup); });
-    platform::ignoreErrors([&] { xrvResult->HighlightTestElement(m_currentElement); });
+    xrvResult->ShowResults(m_guideElement, m_testSetup);
+    xrvResult->HighlightTestElement(m_currentElement);
     platform::ignoreErrors([&] { xplLeads->Initialize(m_shownSetup); });
 }
 

@@ -63,7 +63,7 @@ public:
     void Initialize(const host::TestElementPtr& element, const host::TestSetupPtr& testSetup) override;
     void Unload() override;
     ETestGuideAction Perform(const host::TestElementPtr& element) override;
-    void AddResult(const host::TestElementPtr& element) override;
+    void AddResult(const host::TestElementPtr& element, std::optional<EResultStatus> shownStatus = std::nullopt) override;
     void HighlightTestElement(const host::TestElementPtr& element) override;
     void ShowResults(const host::TestElementPtr& element) override;
     std::shared_ptr<CModuleSetup> ModuleSetupData() override { return m_shownSetup; }

@@ -26,7 +26,7 @@ public:
 protected:
     using RunDialog::RunDialog;
 
-    // Titles at top, displays below them; names as the dialog's design has them.
+    // Titles at top, displays below them; each control named by the caller (its object name).
     void makeDisplays(int top, const char* readingTitle, const char* readingTitleText, const char* limitTitle,
                       const char* limitTitleText, const char* readingBox, const char* diffText);
     // Shows text with "." for "," and 3 decimals when it holds a separator, else none.

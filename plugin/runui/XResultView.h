@@ -30,7 +30,9 @@ public:
     // Writes the element's results into its rows.
     void AddResult(const host::TestElementPtr& element);
     // The row of the key that the arguments give; a missing one is added at the end unless a
-    // no-create flag is set. A lead text without a module text names no row.
+    // no-create flag is set. A lead text without a module text names no row. Never fails, nor do
+    // HighlightTestElement, Clear, SelectStandard and ShowResults: a row, element or result that
+    // cannot be read leaves the cells concerned as they were.
     QTreeWidgetItem* AddTestElement(const host::TestElementPtr& element, const QString& moduleText = {}, const QString& rowText = {},
                                     const QString& leadText = {}, bool noCreate = false, bool noCreate2 = false);
     // Selects and scrolls to the row of the element's current step.

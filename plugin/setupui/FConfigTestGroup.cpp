@@ -62,7 +62,7 @@ struct RowDesign {
     Delay delay = nullptr;           // number rows
 };
 
-// The rows as designed, by their flat index, each with the field it edits.
+// The rows as laid out, by their flat index, each with the field it edits.
 constexpr std::array<RowDesign, FConfigTestGroup::RowCount> kRows = {{
     {Kind::Title, "20710::Test Options", "fld:opt", 0},
     {Kind::Check, "20711::Test optimization", "chk:off", 0, [](C& c) -> bool& { return c.Test()->Opt; }},

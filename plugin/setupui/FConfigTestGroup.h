@@ -32,7 +32,7 @@ class FConfigTestGroup final : public QObject, public host::IDialog {
     Q_OBJECT
 public:
     static constexpr int RowCount = 33;
-    // The container's size as designed, in twips.
+    // The container's size as laid out, in twips.
     static constexpr int DesignWidth = 14820;
     static constexpr int DesignHeight = 5160;
 

@@ -26,7 +26,7 @@ QFont formFont(int pixelSize, bool bold)
 {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setStyleHint(QFont::SansSerif);
-    // Narrow enough for texts laid out for the forms' original face.
+    // Narrow enough for the texts in the widths that the forms' layouts give them.
     f.setStretch(QFont::SemiCondensed);
     f.setPixelSize(pixelSize);
     f.setBold(bold);

@@ -67,10 +67,8 @@ QString XPatLeadSetup::Caption() const
 
 void XPatLeadSetup::setCaption(const QString& text)
 {
-    platform::ignoreErrors([&] {
-        lblTitle->setText(text);
-        lblTitle->setVisible(!text.isEmpty());
-    });
+    lblTitle->setText(text);
+    lblTitle->setVisible(!text.isEmpty());
 }
 
 void XPatLeadSetup::ColourPostsIEC()

@@ -1,13 +1,15 @@
 #pragma once
 // zur880-host run as its own process, as a user runs it (the path of the program comes from the
-// build as ZUR880_HOST_PATH).
+// build as ZUR880_HOST_PATH), or one of its commands called in the test's own process.
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <csignal>
+#include <functional>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -49,6 +51,32 @@ inline HostRun host(const QStringList& arguments, const HostSetup& setup = {})
     p.waitForFinished(120000);
     return HostRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()),
                    p.exitStatus() == QProcess::CrashExit};
+}
+
+// A command called in the test's own process, on the test's virtual time: a run given
+// kTestDevice takes the test's sim::InProcessAnalyzer. Its exit status and what it printed.
+inline HostRun inProcess(const std::function<int()>& command)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int rc = command();
+    QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    return HostRun{rc, out, QString::fromStdString(testing::internal::GetCapturedStderr())};
+}
+inline const QString kTestDevice = QStringLiteral("/dev/zur880-test");
+
+// Writes a sequence file of one device check, group 100, holding the single tests given in order:
+// a real-time run opens the analyzer once for a group, not once per test. False when it cannot.
+inline bool writeDeviceCheck(const QString& path, const QList<int>& singles)
+{
+    QString xml = QStringLiteral("<Sequence>\n"
+                                 "  <TestElement PlugIn=\"ZUR880\" ClassName=\"olvexZUR880.CTestGroup\" TestID=\"100\" ID=\"1\">\n");
+    int id = 1;
+    for (int test : singles)
+        xml += QStringLiteral("    <TestElement PlugIn=\"ZUR880\" ClassName=\"olvexZUR880.CTestSingle\" TestID=\"%1\" ID=\"%2\"/>\n").arg(test).arg(++id);
+    xml += QStringLiteral("  </TestElement>\n</Sequence>\n");
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(xml.toUtf8()) == xml.toUtf8().size();
 }
 
 // The text of a file, empty when it cannot be read.

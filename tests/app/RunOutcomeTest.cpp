@@ -3,13 +3,11 @@
 // took its reading.
 #include "HostProcess.h"
 #include "app/SequenceCommands.h"
-#include "sim/SimProcess.h"
 #include "sim/SimSerialLine.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,7 +22,11 @@ protected:
         const HostRun r = host(QStringList{QStringLiteral("new"), file} + arguments);
         ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
     }
-    HostRun runOn(const SimProcess& sim) { return host({QStringLiteral("run"), file, QStringLiteral("--device"), sim.devicePath()}); }
+    // The run in the test's own process against its simulated analyzer, on its virtual time.
+    HostRun runInProcess(const QStringList& options = {})
+    {
+        return inProcess([&] { return app::run(QStringList{file, QStringLiteral("--device"), kTestDevice} + options); });
+    }
     // The first group of the file lets only modules whose code is code through.
     void filterFirstGroupTo(const QString& code)
     {
@@ -66,15 +68,6 @@ void PrintTo(const OutcomeCase& c, std::ostream* os)
 class RunOutcomes : public RunOutcome, public testing::WithParamInterface<OutcomeCase> {
 protected:
     sim::InProcessAnalyzer sim{{1}};
-
-    static HostRun inProcess(const std::function<int()>& command)
-    {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const int rc = command();
-        QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
-        return HostRun{rc, out, QString::fromStdString(testing::internal::GetCapturedStderr())};
-    }
 };
 
 }  // namespace
@@ -86,12 +79,7 @@ TEST_P(RunOutcomes, ExitZeroOnlyWhenEveryReadingWasTaken)
 {
     const OutcomeCase& c = GetParam();
     if (c.newArguments.isEmpty())
-        writeFile(QStringLiteral("<Sequence>\n"
-                                 "  <TestElement PlugIn=\"ZUR880\" ClassName=\"olvexZUR880.CTestGroup\" TestID=\"100\" ID=\"1\">\n"
-                                 "    <TestElement PlugIn=\"ZUR880\" ClassName=\"olvexZUR880.CTestSingle\" TestID=\"200\" ID=\"2\"/>\n"
-                                 "    <TestElement PlugIn=\"ZUR880\" ClassName=\"olvexZUR880.CTestSingle\" TestID=\"400\" ID=\"3\"/>\n"
-                                 "  </TestElement>\n"
-                                 "</Sequence>\n"));
+        ASSERT_TRUE(writeDeviceCheck(file, {200, 400}));
     else
         ASSERT_EQ(inProcess([&] { return app::newSequence(QStringList{file} + c.newArguments); }).exitCode, 0);
     if (*c.filter)
@@ -101,9 +89,7 @@ TEST_P(RunOutcomes, ExitZeroOnlyWhenEveryReadingWasTaken)
     sim.analyzer().dotsBeforeValue = c.dots;
     const QString results = dir.filePath(QStringLiteral("results.xml"));
 
-    const HostRun r = inProcess([&] {
-        return app::run({file, QStringLiteral("--device"), QStringLiteral("/dev/zur880-test"), QStringLiteral("--results"), results});
-    });
+    const HostRun r = runInProcess({QStringLiteral("--results"), results});
     EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(r.out) << qPrintable(r.err);
     const QStringList printed = r.out.split(QLatin1Char('\n'));
     for (const QString& line : c.lines)
@@ -191,14 +177,14 @@ TEST_F(RunOutcome, ARefusedConnectionStepIsAnErrorAndMeasuresNothing)
 {
     newDevice({QStringLiteral("200")});
     for (const char* command : {"sern", "load=iec"}) {
-        SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript(), QStringLiteral("--refuse"), QString::fromLatin1(command)});
-        ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
-        const HostRun r = runOn(sim);
+        const sim::InProcessAnalyzer sim{{1}};
+        sim.analyzer().refuse(QString::fromLatin1(command));
+        const HostRun r = runInProcess();
         EXPECT_EQ(r.exitCode, 1) << command << qPrintable(r.err);
         EXPECT_TRUE(r.err.contains(QStringLiteral("error 0x8004A46A"))) << qPrintable(r.err);
         EXPECT_TRUE(r.err.contains(QStringLiteral("(Rx: ERR=07, NOT EXECUTED"))) << qPrintable(r.err);
         EXPECT_EQ(r.out, QString()) << command;
-        const QStringList lines = sim.stopAndReadTranscript();
+        const QStringList lines = sim.analyzer().lines();
         EXPECT_EQ(lines.mid(lines.indexOf(QString::fromLatin1(command))), (QStringList{QString::fromLatin1(command), "local"})) << command;
     }
 }

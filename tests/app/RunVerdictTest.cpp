@@ -2,7 +2,8 @@
 // whole: a reading passes only when a limit judged it; garbled readings and damaged results are
 // refused rather than taken as values.
 #include "HostProcess.h"
-#include "sim/SimProcess.h"
+#include "app/SequenceCommands.h"
+#include "sim/SimSerialLine.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -34,13 +35,14 @@ protected:
         const HostRun r = host(QStringList{QStringLiteral("new"), file} + args);
         ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
     }
-    // The run against zur880-sim on a pseudo-terminal told simArgs.
-    HostRun runOnSim(const QStringList& simArgs, const QStringList& options = {})
+    // The run in the test's own process, on its virtual time, against a simulated analyzer that
+    // gives these readings (FUNCT=TEXT, as zur880-sim's --reading takes them).
+    HostRun runOnSim(const QStringList& readings, const QStringList& options = {})
     {
-        SimProcess sim(simArgs);
-        if (!sim.started())
-            return HostRun{-1, QString(), sim.error()};
-        return host(QStringList{QStringLiteral("run"), file, QStringLiteral("--device"), sim.devicePath()} + options);
+        const sim::InProcessAnalyzer sim{{1}};
+        for (const QString& reading : readings)
+            sim.analyzer().readings[reading.section(QLatin1Char('='), 0, 0)] = reading.section(QLatin1Char('='), 1);
+        return inProcess([&] { return app::run(QStringList{file, QStringLiteral("--device"), kTestDevice} + options); });
     }
 };
 
@@ -63,7 +65,7 @@ class GarbledReadingRun : public RunVerdict, public testing::WithParamInterface<
 TEST_P(GarbledReadingRun, EndsTheRunWithTheInvalidReplyAndTakesNoReading)
 {
     newSequence({QStringLiteral("--module"), QStringLiteral("Cath:CF:1"), QStringLiteral("910")});
-    const HostRun r = runOnSim({QStringLiteral("--reading"), QStringLiteral("pat_leak=%1").arg(QString::fromLatin1(GetParam().reading))},
+    const HostRun r = runOnSim({QStringLiteral("pat_leak=%1").arg(QString::fromLatin1(GetParam().reading))},
                                {QStringLiteral("--results"), out});
     EXPECT_EQ(r.exitCode, 1) << qPrintable(r.out);
     EXPECT_TRUE(r.err.contains(QStringLiteral("0x8004A46A"))) << qPrintable(r.err);  // the invalid reply
@@ -103,7 +105,7 @@ TEST_F(RunVerdict, AStoredReadingThatIsNoFiniteNumberIsRefused)
 struct JudgedCase {
     const char* name;
     QStringList newArgs;    // the sequence: terms, modules, tests
-    QStringList simArgs;    // readings of zur880-sim; none: the run's own simulated analyzer
+    QStringList readings;   // FUNCT=TEXT of the test's analyzer; none: the run's own simulated analyzer
     QStringList runArgs;    // further options of run
     QStringList lines;      // what run prints, in order
     int exitCode;
@@ -120,7 +122,7 @@ TEST_P(JudgedRun, JudgesEachReadingByItsLimitAndSaysSoInTheExitStatus)
 {
     const JudgedCase& c = GetParam();
     newSequence(c.newArgs);
-    const HostRun r = c.simArgs.isEmpty() ? host(QStringList{QStringLiteral("run"), file} + c.runArgs) : runOnSim(c.simArgs, c.runArgs);
+    const HostRun r = c.readings.isEmpty() ? host(QStringList{QStringLiteral("run"), file} + c.runArgs) : runOnSim(c.readings, c.runArgs);
     EXPECT_EQ(readingLines(r.out), c.lines) << qPrintable(r.out + r.err);
     EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(r.err);
     if (c.exitCode == 4) {
@@ -139,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"test=910 key=::1::BF value=12.5 unit=uA status=passed", "test=910 key=::2::CF value=12.5 unit=uA status=failed",
                     "test=520 key=::1::BF value=61.7 unit=MOhm status=passed", "test=520 key=::2::CF value=61.7 unit=MOhm status=passed"},
                    3},
-        JudgedCase{"AamiNonIsolatedAboveItsLimit", kAami + QStringList{"910"}, {"--reading", "pat_leak=2000"}, {},
+        JudgedCase{"AamiNonIsolatedAboveItsLimit", kAami + QStringList{"910"}, {"pat_leak=2000"}, {},
                    {"test=910 key=::1::BF value=2000 unit=uA status=failed", "test=910 key=::2::CF value=2000 unit=uA status=failed"}, 3},
         // The alternative method leaves the type B part out: it has no limit there.
         JudgedCase{"AlternativeMethodLeavesTypeBOut", {"--module", "Table:B:1", "--module", "Cath:CF:1", "1220"}, {}, {},
@@ -237,7 +239,7 @@ TEST_F(RunVerdict, TheReportShowsEachReadingsVerdict)
 TEST_F(RunVerdict, AnOverRangeReadingIsReportedAsOverRange)
 {
     newSequence({QStringLiteral("510")});
-    const HostRun r = runOnSim({QStringLiteral("--reading"), QStringLiteral("mains_ins=OL")}, {QStringLiteral("--results"), out});
+    const HostRun r = runOnSim({QStringLiteral("mains_ins=OL")}, {QStringLiteral("--results"), out});
     EXPECT_EQ(readingLines(r.out), QStringList{QStringLiteral("test=510 key=::ST value=overflow unit=MOhm status=passed")}) << qPrintable(r.err);
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
     const HostRun report = host({QStringLiteral("report"), out});

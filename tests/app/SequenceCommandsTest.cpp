@@ -2,7 +2,9 @@
 // sequence with the device's modules, a run in the program's own process on simulated time and
 // against zur880-sim, every way out keeping what was measured, and the report.
 #include "HostProcess.h"
+#include "app/SequenceCommands.h"
 #include "sim/SimProcess.h"
+#include "sim/SimSerialLine.h"
 
 #include <QFile>
 #include <QProcess>
@@ -191,31 +193,32 @@ TEST_F(SequenceCommands, ARunAgainstTheSimulatorOnAPseudoTerminalEndsWithTheAnal
 
 TEST_F(SequenceCommands, AnAnalyzerThatGoesAwayEndsTheRunWithItsErrorAndKeepsWhatWasMeasured)
 {
-    newDevice({QStringLiteral("400"), QStringLiteral("200")});
-    SimProcess sim({QStringLiteral("--vanish"), QStringLiteral("funct=mains")});
+    ASSERT_TRUE(writeDeviceCheck(file, {200, 400}));
+    SimProcess sim({QStringLiteral("--vanish"), QStringLiteral("funct=earth_res")});
     ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
     const HostRun r = run({QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--results"), out});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("zur880-host: error 0x8004A46D"))) << qPrintable(r.err);
-    // The mains voltage, under way when the analyzer went, is not measured.
-    EXPECT_EQ(r.out, QStringLiteral("test=400 key=::ST value=0.112 unit=Ohm status=passed\n"
-                                    "test=200 key=::ST value=none unit=V status=not measured\n"));
-    EXPECT_TRUE(textOf(out).contains(QStringLiteral("0.112")));
+    // The protective earth, under way when the analyzer went, is not measured.
+    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\n"
+                                    "test=400 key=::ST value=none unit=Ohm status=not measured\n"));
+    EXPECT_TRUE(textOf(out).contains(QStringLiteral("230.4")));
 }
 
-// The analyzer refuses to switch the 500 V off, on every try, in the middle of a device check:
+// The analyzer refuses to switch the 500 V off, on every try, in the middle of a device check (in
+// the test's process, on its virtual time):
 // the run ends with that failure and the warning that the voltage may still be on, and keeps the
 // readings taken before in the group.
 TEST_F(SequenceCommands, AFailureInsideAGroupKeepsTheGroupsEarlierReadingsAndWarnsOfWhatMayStillBeOn)
 {
     const HostRun made = host({QStringLiteral("new"), file, QStringLiteral("--module"), QStringLiteral("ECG:BF:5"), QStringLiteral("100")});
     ASSERT_EQ(made.exitCode, 0) << qPrintable(made.err);
-    SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript(), QStringLiteral("--refuse"), QStringLiteral("500v=off@1"),
-                    QStringLiteral("--refuse"), QStringLiteral("500v=off@2"), QStringLiteral("--refuse"), QStringLiteral("500v=off@3")});
-    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
-    const HostRun r = run({QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--results"), out});
-    const QStringList lines = sim.stopAndReadTranscript();
-    SCOPED_TRACE(qPrintable(QStringLiteral("what the simulator received (ms, line):\n") + sim.timedTranscript()));
+    const sim::InProcessAnalyzer sim{{1}};
+    for (int arrival : {1, 2, 3})
+        sim.analyzer().refuse(QStringLiteral("500v=off"), arrival);
+    const HostRun r = inProcess([&] { return app::run({file, QStringLiteral("--device"), kTestDevice, QStringLiteral("--results"), out}); });
+    const QStringList lines = sim.analyzer().lines();
+    SCOPED_TRACE(qPrintable(QStringLiteral("what the simulator received (ms, line):\n") + sim.analyzer().transcriptText()));
     EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(QStringLiteral("zur880-host: error 0x8004A46A (CZurVti): The reply from the ZUR880 is not valid"))) << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(QStringLiteral("The ZUR880 did not confirm that it switched off the 500 V test voltage. It may still be on"))) << qPrintable(r.err);

@@ -3,7 +3,9 @@
 // cannot run is refused at once naming the element and why, and what a hand-written element
 // leaves out is its template's.
 #include "HostProcess.h"
+#include "app/SequenceCommands.h"
 #include "sim/SimProcess.h"
+#include "sim/SimSerialLine.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,9 +197,9 @@ TEST_F(SequenceFiles, ARunPrintsTheErrorThatEndedItOnce)
 {
     const QString mains = dir.filePath(QStringLiteral("mains.xml"));
     ASSERT_EQ(host({"new", mains, "200"}).exitCode, 0);
-    SimProcess sim({QStringLiteral("--refuse"), QStringLiteral("funct=mains")});
-    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
-    const HostRun r = host({"run", mains, "--device", sim.devicePath()});
+    const sim::InProcessAnalyzer sim{{1}};
+    sim.analyzer().refuse(QStringLiteral("funct=mains"));
+    const HostRun r = inProcess([&] { return app::run({mains, QStringLiteral("--device"), kTestDevice}); });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.count(QStringLiteral("The reply from the ZUR880 is not valid")), 1) << qPrintable(r.err);
     EXPECT_TRUE(r.err.startsWith(QStringLiteral("zur880-host: error 0x8004A46A (CZurVti): The reply from the ZUR880 is not valid"))) << qPrintable(r.err);

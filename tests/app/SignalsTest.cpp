@@ -94,14 +94,13 @@ TEST_P(Interrupted, DuringTheTestVoltageLeavesTheAnalyzerSwitchedOffInLocalModeK
     const QString file = dir.filePath(QStringLiteral("device.xml"));
     const QString results = dir.filePath(QStringLiteral("results.xml"));
     if (run) {
-        const HostRun made = host({QStringLiteral("new"), file, QStringLiteral("--module"), QStringLiteral("ECG:BF:5"), QStringLiteral("100")});
-        ASSERT_EQ(made.exitCode, 0) << qPrintable(made.err);
+        // The device check measures the mains voltage before it puts 500 V on the mains part.
+        ASSERT_TRUE(writeDeviceCheck(file, {200, 510}));
     }
     SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript(), QStringLiteral("--slow"), QStringLiteral("funct=off@1+1000")});
     ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
 
-    // The whole device check measures the mains voltage and the protective earth before it puts
-    // 500 V on the mains part; measure puts them on at once.
+    // measure puts the 500 V on at once.
     LoggedHost p(run ? QStringList{QStringLiteral("run"), file, QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--results"), results}
                      : QStringList{QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("3:1")});
     ASSERT_TRUE(p.waitFor(QStringLiteral("> 500v=on"))) << qPrintable(p.err());
@@ -121,11 +120,10 @@ TEST_P(Interrupted, DuringTheTestVoltageLeavesTheAnalyzerSwitchedOffInLocalModeK
     // The disconnection sends the function off once more before local.
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("500v=on"))), (QStringList{"500v=on", "500v=off", "funct=off", "funct=off", "local"}));
     if (run) {
-        EXPECT_EQ(p.out().split(QLatin1Char('\n')).filter(QStringLiteral("test=")),
-                  (QStringList{"test=200 key=::ST value=230.4 unit=V status=passed", "test=400 key=::ST value=0.112 unit=Ohm status=passed"}));
+        EXPECT_EQ(p.out().split(QLatin1Char('\n')).filter(QStringLiteral("test=")), QStringList{"test=200 key=::ST value=230.4 unit=V status=passed"});
         const QString kept = textOf(results);
-        EXPECT_EQ(kept.count(QStringLiteral("<Measurement")), 2) << qPrintable(p.err());
-        EXPECT_TRUE(kept.contains(QStringLiteral("0.112")));
+        EXPECT_EQ(kept.count(QStringLiteral("<Measurement")), 1) << qPrintable(p.err());
+        EXPECT_TRUE(kept.contains(QStringLiteral("230.4")));
     } else {
         EXPECT_EQ(p.out(), QStringLiteral("code=3 pc=1 lead=-1 state=aborted value=0 unit=MOhm\n"));
     }

@@ -50,7 +50,10 @@ public:
             fail();
         return static_cast<plugin::ETestGuideAction>(command);
     }
-    void AddResult(const host::TestElementPtr& element) override { calls << QStringLiteral("AddResult ") + name(element); }
+    void AddResult(const host::TestElementPtr& element, std::optional<plugin::EResultStatus>) override
+    {
+        calls << QStringLiteral("AddResult ") + name(element);
+    }
     void HighlightTestElement(const host::TestElementPtr& element) override { calls << QStringLiteral("Highlight ") + name(element); }
     void ShowResults(const host::TestElementPtr& element) override { calls << QStringLiteral("ShowResults ") + name(element); }
     std::shared_ptr<plugin::CModuleSetup> ModuleSetupData() override { return moduleSetup; }

@@ -360,6 +360,40 @@ TEST_F(SetupWithGroup, CloneIsADeepIndependentCopy)
     EXPECT_NE(xmlOf(*copy), before);
 }
 
+namespace {
+// A module whose copy fails, as one whose fields cannot be read would.
+struct UncopyableModule : CModule {
+    std::shared_ptr<host::IConfigData> Clone() override
+    {
+        platform::raise(platform::errors::TypeMismatch, QStringLiteral("CModule"), QStringLiteral("Type mismatch"));
+    }
+};
+}  // namespace
+
+// A copy one module short would pass for the device's: a member or entry whose copy fails fails
+// the whole copy, and the copied-from setup stays as it was.
+TEST(CModuleSetup, CopyFailsWholeWhenAModuleCannotBeCopied)
+{
+    for (const bool inGroup : {true, false}) {
+        SCOPED_TRACE(inGroup ? "group member" : "top-level entry");
+        CModuleSetup setup;
+        setup.Add(module(1, 1, 2, QStringLiteral("ECG")), 0);
+        const auto group = std::make_shared<CModuleGroup>();
+        setup.Add(group, 0);
+        group->Add(module(3, 3, 3, QStringLiteral("EEG A")), setup.NewID());
+        if (inGroup)
+            group->Add(std::make_shared<UncopyableModule>(), setup.NewID());
+        else
+            setup.Add(std::make_shared<UncopyableModule>(), 0);
+        const QString before = xmlOf(setup);
+        if (inGroup) {
+            EXPECT_EQ(errorOf([&] { group->Clone(); }), platform::errors::TypeMismatch);
+        }
+        EXPECT_EQ(errorOf([&] { setup.Clone(); }), platform::errors::TypeMismatch);
+        EXPECT_EQ(xmlOf(setup), before);
+    }
+}
+
 TEST_F(SetupWithGroup, InformationTemplateIsTheFirstEntrysFieldsEmptied)
 {
     const host::ItemCollectionPtr t = setup.ModuleInfoTemplate();

@@ -2,7 +2,6 @@
 #include "host/RegistryKeys.h"
 #include "platform/Error.h"
 #include "platform/Registry.h"
-#include "plugin/core/CErrorBuffer.h"
 #include "plugin/core/MError.h"
 #include "plugin/core/MCommon.h"
 #include "plugin/core/MTypeCast.h"
@@ -78,29 +77,6 @@ TEST(MXmlUtils, NumberAttributeIsWrittenWithoutSpaces)
     host::XmlElementPtr e = elementWith({}, {});
     MXmlUtils::SetNumberAttribute(e, QStringLiteral("N"), -42);
     EXPECT_EQ(e->GetAttribute(QStringLiteral("N")), QStringLiteral("-42"));
-}
-
-TEST(CErrorBuffer, KeepsACopyAndRaisesItAgain)
-{
-    CErrorBuffer buffer;
-    EXPECT_EQ(buffer.Number, 0);
-    try {
-        platform::raise(platform::ErrorInfo{123, QStringLiteral("src"), QStringLiteral("desc"), QStringLiteral("help.chm"), 7, 5});
-    } catch (const platform::Error& e) {
-        buffer.Initialize(e);
-    }
-    EXPECT_EQ(buffer.LastDllError, 5);
-    try {
-        buffer.Raise();
-        FAIL();
-    } catch (const platform::Error& e) {
-        EXPECT_EQ(e.number(), 123);
-        EXPECT_EQ(e.source(), QStringLiteral("src"));
-        EXPECT_EQ(e.description(), QStringLiteral("desc"));
-        EXPECT_EQ(e.helpFile(), QStringLiteral("help.chm"));
-        EXPECT_EQ(e.helpContext(), 7);
-    }
-    EXPECT_EQ(buffer.ErrObj().number(), 123);
 }
 
 TEST(MCommon, TrimStrGivesTheTextOfAnyValue)
