@@ -151,11 +151,11 @@ FWaitOnPC::FWaitOnPC()
     connect(cmdStop, &QPushButton::clicked, this, [this] { finish(true); });
 }
 
-void FWaitOnPC::WaitOnPC(const QString& stateText, int32_t seconds, QWidget* owner, bool before)
+void FWaitOnPC::WaitOnPC(const QString& lidOnOff, int32_t seconds, QWidget* owner, bool before)
 {
     if (seconds <= 0)
         return;
-    const QString state = translated(stateText);
+    const QString state = translated(lidOnOff);
     const bool onOrOff = state == translated(QStringLiteral("21017::ON")) || state == translated(QStringLiteral("21018::OFF"));
     if (!before && onOrOff)
         lblTitle->setText(translated(QStringLiteral("21015::Power is now %%1."), {state}) + QLatin1Char(' ')
