@@ -13,6 +13,7 @@
 #include "plugin/core/CPlugInSetup.h"
 #include "plugin/core/CPlugInZUR880.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/PlugInNames.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -25,7 +26,7 @@ namespace app {
 
 namespace {
 
-const QString kZUR880 = QStringLiteral("ZUR880");
+using plugin::kZUR880;
 const QString kSource = QStringLiteral("zur880-host");
 constexpr int kWidth = 7800;   // twips
 constexpr int kHeight = 5700;

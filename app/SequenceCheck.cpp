@@ -3,6 +3,7 @@
 #include "host/SequenceFile.h"
 #include "platform/Error.h"
 #include "plugin/core/CModuleSetup.h"
+#include "plugin/core/PlugInNames.h"
 
 #include <functional>
 #include <map>
@@ -13,7 +14,7 @@ namespace app {
 
 namespace {
 
-const QString kZUR880 = QStringLiteral("ZUR880");
+using plugin::kZUR880;
 constexpr int32_t kPosts = plugin::CModuleSetup::MaxLeadPosts;
 
 std::vector<host::XmlElementPtr> childrenOf(const host::XmlElementPtr& element, const QString& name = QString())

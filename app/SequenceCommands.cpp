@@ -22,6 +22,7 @@
 #include "plugin/core/CResultData.h"
 #include "plugin/core/MError.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/run/CTestGroup.h"
 #include "plugin/run/CTestMulti.h"
 #include "plugin/run/MGlobalTestGuide.h"
@@ -45,7 +46,7 @@ namespace app {
 
 namespace {
 
-const QString kZUR880 = QStringLiteral("ZUR880");
+using plugin::kZUR880;
 const QString kSource = QStringLiteral("zur880-host");
 constexpr int kPort = 1;
 
@@ -658,21 +659,24 @@ int runSequence(const RunOptions& o)
 
     std::unique_ptr<sim::InProcessAnalyzer> simulated;
     std::optional<platform::VirtualMessageLoop> virtualTime;
-    std::optional<platform::ScopedLoop> loopScope;
+    std::optional<platform::Scoped<platform::setLoop>> loopScope;
     if (o.device.isEmpty()) {
         simulated = std::make_unique<sim::InProcessAnalyzer>(std::set<int>{kPort});
         simulated->analyzer().lineTiming = true;
         if (!o.gui) {
             virtualTime.emplace();
-            loopScope.emplace(*virtualTime);
+            loopScope.emplace(&*virtualTime);
         }
         std::fprintf(stderr, "simulated analyzer (no --device), %s: the readings below are invented, not measured\n",
                      o.gui ? "in real time" : "on simulated time");
     }
-    std::optional<host::ScopedPortDevice> device;
-    if (!o.device.isEmpty())
+    std::optional<platform::Scoped<platform::setPortLookup>> lookup;
+    std::optional<platform::Scoped<host::HostPortConfig::setRunDevice>> device;
+    if (!o.device.isEmpty()) {
+        lookup.emplace(host::HostPortConfig::DevicePath);
         device.emplace(kPort, o.device);
-    const host::ScopedInstrumentPort port(kZUR880, kPort);
+    }
+    const platform::Scoped<host::HostMlcConfig::setRunPort> port(kZUR880, kPort);
 
     auto context = std::make_shared<RunContext>();
     context->standards = standards;
@@ -689,7 +693,7 @@ int runSequence(const RunOptions& o)
     platform::GuiMessageBoxHandler windows;
     platform::ConsoleMessageBoxHandler console;
     FailureNotes notes(o.gui ? static_cast<platform::MessageBoxHandler&>(windows) : console, !o.gui);
-    const platform::ScopedMessageBoxHandler noteScope(notes);
+    const platform::Scoped<platform::setMessageBoxHandler> noteScope(&notes);
     RunOperator person(o, watch, notes);
     const Interrupts interrupts([&person](int signal, int count) {
         if (count == 1) {

@@ -401,9 +401,9 @@ int measure(const MeasureOptions& o)
     // signal, every screen is answered with Stop Test.
     int signalled = 0;
     HeldMessages held;
-    std::optional<platform::ScopedMessageBoxHandler> heldScope;
+    std::optional<platform::Scoped<platform::setMessageBoxHandler>> heldScope;
     if (!o.gui)
-        heldScope.emplace(held);
+        heldScope.emplace(&held);
     const platform::Operator person([&](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
         if (const char* stopping = signalled ? app::Interrupts::stoppingButton(w.className) : nullptr)
             return platform::OperatorAnswer{QString::fromLatin1(stopping), 0};
@@ -623,7 +623,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // A port number names the device that the run was given or that the host's settings name.
-    platform::ScopedPortLookup ports(host::HostPortConfig::DevicePath);
+    platform::Scoped<platform::setPortLookup> ports(host::HostPortConfig::DevicePath);
 
     platform::GuiMessageBoxHandler guiBoxes;
     if (gui)

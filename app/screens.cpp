@@ -2,17 +2,19 @@
 // state, into DIR: NAME.png and NAME.json (the widget tree with positions and sizes in twips),
 // so that a layout can be checked without a display. Without names it draws every window.
 // Children are listed back to front, as they are stacked.
-#include "host/HostStandards.h"
-#include "host/ui/XLimitView.h"
 #include "host/Instruments.h"
-#include "host/TestInfo.h"
+#include "host/TestSetup.h"
+#include "host/ui/XLimitView.h"
+#include "host/ui/XTgToolbar.h"
 #include "platform/Graphics.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/Modal.h"
-#include "plugin/core/CCfgOptions.h"
-#include "plugin/core/CMeasurement.h"
-#include "plugin/core/CModuleSetup.h"
+#include "platform/TreeView.h"
+#include "plugin/core/CModuleFilter.h"
+#include "plugin/core/CResultTestGroup.h"
+#include "plugin/core/PlugInNames.h"
+#include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/run/MGlobalVTI.h"
 #include "plugin/runui/FAbortOption.h"
 #include "plugin/runui/FCalibrate.h"
@@ -20,39 +22,23 @@
 #include "plugin/runui/FHaltOnFail.h"
 #include "plugin/runui/FMultiTest.h"
 #include "plugin/runui/FTestGuide.h"
-#include "plugin/run/CTestGroup.h"
-#include "plugin/run/CTestMulti.h"
-#include "plugin/run/CTestSingle.h"
-#include "plugin/run/ElementFactory.h"
-#include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/runui/RunDialogs.h"
-#include "plugin/core/CConfigTestGroup.h"
-#include "plugin/core/CResultData.h"
-#include "plugin/core/CPlugInZUR880.h"
-#include "plugin/core/MModuleUtils.h"
-#include "host/TestSetup.h"
-#include "host/ui/XTgToolbar.h"
-#include "platform/TreeView.h"
-#include "plugin/core/CModuleGroup.h"
-#include "plugin/core/CModuleSetup.h"
-#include "plugin/core/CConfigTestGroup.h"
-#include "plugin/core/CModuleFilter.h"
-#include "plugin/core/CPlugInSetup.h"
-#include "plugin/core/CResultData.h"
-#include "plugin/core/CResultTestGroup.h"
-#include "plugin/run/ElementFactory.h"
 #include "plugin/setupui/FConfigTestGroup.h"
 #include "plugin/setupui/XDetailedResult.h"
 #include "plugin/setupui/XModuleFilter.h"
 #include "plugin/setupui/XModuleSetup.h"
 #include "plugin/setupui/XOptionButtonEx.h"
-#include "plugin/setupui/XPlugInPreferences.h"
-#include "plugin/setupui/XResultECG.h"
-#include "plugin/setupui/XResultModuleSetup.h"
 #include "plugin/setupui/XPLCModuleSetup.h"
 #include "plugin/setupui/XPatLeadSetup.h"
 #include "plugin/setupui/XPatientLead.h"
+#include "plugin/setupui/XPlugInPreferences.h"
+#include "plugin/setupui/XResultECG.h"
+#include "plugin/setupui/XResultModuleSetup.h"
 #include "sim/SimSerialLine.h"
+#include "support/FakeLimits.h"
+#include "support/ModuleSetups.h"
+#include "support/TestElements.h"
+#include "support/TestPlugIn.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -168,88 +154,32 @@ std::shared_ptr<plugin::CModuleSetup> deviceModules(int32_t ecgLeads = 4, int32_
     return setup;
 }
 
-// Limits of one standard with one upper limit; a reading fails the standard whose limit it fails.
-class SampleLimits final : public host::ILimitData {
-public:
-    SampleLimits(const char* key, const char* upper)
-    {
-        auto limit = std::make_shared<host::HostStandardLimit>();
-        limit->Init(QString::fromLatin1(key), QString(), QString::fromLatin1(upper), QString());
-        auto standard = std::make_shared<host::HostStandard>();
-        standard->Init(QStringLiteral("IEC"), QStringLiteral("IEC 60601-1"), 1);
-        standard->AddLimit(limit);
-        m_standards->Add(standard);
-    }
-    QString Description() override { return {}; }
-    void setDescription(const QString&) override {}
-    bool HasDialog() override { return false; }
-    host::StandardSetPtr Standards() override { return m_standards; }
-    host::TestElementPtr Owner() override { return nullptr; }
-    std::shared_ptr<host::ILimitData> Clone() override { return nullptr; }
-    host::DialogPtr CreateDialog() override { return nullptr; }
-    host::StandardPtr CreateStandard(const QString&, const QString&) override { return nullptr; }
-    void Load(const host::XmlElementPtr&, const host::LoadContextPtr&) override {}
-    host::XmlElementPtr Save(const host::XmlDocumentPtr&) override { return nullptr; }
-    void PrintReport(const host::ReportPtr&, const host::TestSetupPtr&) override {}
-    void UpdateLimits(const QVariant&) override {}
-    host::StandardSetPtr FindFailedStandards(const std::shared_ptr<host::IMeasurement>& m, const host::StandardSetPtr&) override
-    {
-        auto failed = std::make_shared<host::HostStandardSet>();
-        for (int32_t i = 1; i <= m_standards->Count(); ++i)
-            if (m_standards->Item(i)->Evaluate(m->LimitKey(), m->Value().toDouble(), false) == host::StandardFailed)
-                failed->Add(m_standards->Item(i));
-        return failed;
-    }
-
-private:
-    host::StandardSetPtr m_standards = std::make_shared<host::HostStandardSet>();
-};
+// Limits of one standard, "IEC 60601-1", with one upper limit of key.
+std::shared_ptr<StandardLimits> sampleLimits(const char* key, const char* upper)
+{
+    return limitsOf({standard("IEC 60601-1", {{key, upper, ""}}, QString())});
+}
 
 // A test element as the dialogs read it: a title and its limits.
-class SampleTest final : public host::ITestElement {
-public:
-    SampleTest(const char* title, const char* key, const char* upper) : m_limits(std::make_shared<SampleLimits>(key, upper))
-    {
-        m_info->setTitle(QString::fromLatin1(title));
-    }
-    // A reading of this test: its value evaluated against the limits.
-    std::shared_ptr<plugin::CMeasurement> reading(const char* key, double value, int32_t testCode, const char* unit)
-    {
-        auto m = std::make_shared<plugin::CMeasurement>();
-        m->Init(QString::fromLatin1(key), m_info->Title(), testCode, nullptr, false);
-        m->setValue(value);
-        m->setUnit(QString::fromLatin1(unit));
-        m->EvaluateLimits(m_limits, m_limits->Standards());
-        return m;
-    }
+std::shared_ptr<InfoElement> sampleTest(const char* title, const char* key, const char* upper)
+{
+    auto test = std::make_shared<InfoElement>();
+    test->info->setTitle(QString::fromLatin1(title));
+    test->limits = sampleLimits(key, upper);
+    return test;
+}
 
-    // host::ITestElement
-    QString PlugInID() override { return QStringLiteral("ZUR880"); }
-    int32_t TestID() override { return 0; }
-    int32_t ID() override { return 1; }
-    void setID(int32_t) override {}
-    host::TestElementPtr Parent() override { return nullptr; }
-    void setParent(const host::TestElementPtr&) override {}
-    std::shared_ptr<host::ITestInfo> Info() override { return m_info; }
-    std::shared_ptr<host::IElementFilter> Filter() override { return nullptr; }
-    std::shared_ptr<host::IResultData> Result() override { return nullptr; }
-    std::shared_ptr<host::ILimitData> Limits() override { return m_limits; }
-    std::shared_ptr<host::IConfigData> Configuration() override { return nullptr; }
-    void Initialize(const QString&, int32_t, int32_t) override {}
-    host::TestElementPtr Clone() override { return nullptr; }
-    void Perform(const host::TestSetupPtr&) override {}
-    void Load(const host::XmlElementPtr&, const host::LoadContextPtr&) override {}
-    host::XmlElementPtr Save(const host::XmlElementPtr&, int32_t) override { return nullptr; }
-    void PrintReport(const host::ReportPtr&, const host::TestSetupPtr&) override {}
-    void QuerySetParent(const host::TestElementPtr&, bool& accepted) override { accepted = false; }
-    void Terminate() override {}
-    void UpdateReferences() override {}
-    QVariant GetMeasurementList() override { return {}; }
-
-private:
-    std::shared_ptr<host::HostTestInfo> m_info = std::make_shared<host::HostTestInfo>();
-    std::shared_ptr<SampleLimits> m_limits;
-};
+// A reading of test: its value evaluated against the test's limits.
+std::shared_ptr<plugin::CMeasurement> sampleReading(const InfoElement& test, const char* key, double value, int32_t testCode,
+                                                    const char* unit)
+{
+    auto m = std::make_shared<plugin::CMeasurement>();
+    m->Init(QString::fromLatin1(key), test.info->Title(), testCode, nullptr, false);
+    m->setValue(value);
+    m->setUnit(QString::fromLatin1(unit));
+    m->EvaluateLimits(test.limits, test.limits->Standards());
+    return m;
+}
 
 // --- the windows, each in its representative state ----------------------------------------
 
@@ -277,7 +207,7 @@ void abortOption(const QString& name)
 void calibrate(const QString& name)
 {
     sim::InProcessAnalyzer sim{{1}};
-    host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 1);
+    platform::Scoped<host::HostMlcConfig::setRunPort> port(plugin::kZUR880, 1);
     plugin::FCalibrate dialog;
     dialog.Initialize();
     platform::loop().singleShot(100, [&] { dialog.cmdCalibrate->click(); });
@@ -298,46 +228,28 @@ void connectLeads(const QString& name)
 // A patient leakage of 123 uA on the BF part, against 100 uA.
 void haltOnFail(const QString& name)
 {
-    const auto test = std::make_shared<SampleTest>("Patient Leakage", "::BF", "100");
+    const auto test = sampleTest("Patient Leakage", "::BF", "100");
     plugin::FHaltOnFail dialog;
-    dialog.Initialize(test, test->reading("::1::BF#1", 123, 7, "uA"), std::make_shared<plugin::CCfgButtonOptions>());
+    dialog.Initialize(test, sampleReading(*test, "::1::BF#1", 123, 7, "uA"), std::make_shared<plugin::CCfgButtonOptions>());
     shoot(name, &dialog);
 }
 
 // A protective-earth resistance of 0.112 Ohm under its limit of 0.2 Ohm.
 void multiTest(const QString& name)
 {
-    const auto test = std::make_shared<SampleTest>("Protective Earth Resistance", "::ST", "0.2");
+    const auto test = sampleTest("Protective Earth Resistance", "::ST", "0.2");
     plugin::FMultiTest dialog;
-    dialog.Initialize(test, test->reading("::ST", 0.112, 2, "Ohm"));
+    dialog.Initialize(test, sampleReading(*test, "::ST", 0.112, 2, "Ohm"));
     shoot(name, &dialog);
-}
-
-std::shared_ptr<plugin::CModule> module(int32_t classID, int32_t leads, const char* code, const char* serial)
-{
-    auto m = std::make_shared<plugin::CModule>();
-    m->setClassID(classID);
-    m->setLeads(leads);
-    m->ModuleInfo()->Add(QStringLiteral("Code"), QStringLiteral("Code"), QString::fromLatin1(code), true);
-    m->ModuleInfo()->Add(QStringLiteral("Serial"), QStringLiteral("Serial number"), QString::fromLatin1(serial), false);
-    return m;
 }
 
 // Three modules, one of them a group of two, and a name too long for its box.
 std::shared_ptr<plugin::CModuleSetup> setupWithGroup()
 {
-    auto setup = std::make_shared<plugin::CModuleSetup>();
-    setup->Add(module(2, 4, "ECG", "E-1021"), 0);
-    auto group = std::make_shared<plugin::CModuleGroup>();
-    group->Add(module(3, 2, "Catheter A", "C-77"), setup->NewID());
-    group->Add(module(3, 2, "Catheter B", "C-78"), setup->NewID());
-    setup->Add(group, 0);
-    setup->Add(module(2, 1, "Temperature probe", "T-5"), 0);
-    int32_t post = 1;
-    for (const auto& entry : setup->NewEnum()) {
-        entry->setFirstLead(post);
-        post += entry->Leads();
-    }
+    const auto setup = setupOf({module("ECG", 2, 4, "E-1021")});
+    addGroup(*setup, {module("Catheter A", 3, 2, "C-77"), module("Catheter B", 3, 2, "C-78")});
+    setup->Add(module("Temperature probe", 2, 1, "T-5"), 0);
+    numberPosts(*setup);
     return setup;
 }
 
@@ -358,31 +270,24 @@ void plcModuleSetup(const QString& name)
     shoot(name, &editor);
 }
 
-// A plug-in object with its default settings and no templates, enough for limits to be made.
-class ScreenPlugIn final : public plugin::CPlugInZUR880 {
-public:
-    ScreenPlugIn() { m_plugInSetup = std::make_shared<plugin::CPlugInSetup>(); }
-};
-
 // The test guide during a run of patient leakage under normal condition and with open neutral over
 // all leads of an ECG module of three leads and a CF catheter, while the second test measures:
 // rows per module and lead; the catheter's 12.5 uA fail its 10 uA under normal condition.
 void testGuide(const QString& name)
 {
-    const auto plugIn = std::make_shared<ScreenPlugIn>();
-    plugin::MModuleUtils::SetPlugIn(plugIn);
+    // A plug-in object with its default settings and no templates, enough for limits to be made.
+    ScopedPlugIn plugIn;
     sim::InProcessAnalyzer sim{{1}};
-    host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 1);
-    plugin::ScopedRunDialogs dialogs(std::make_shared<plugin::CRunDialogs>());
+    platform::Scoped<host::HostMlcConfig::setRunPort> port(plugin::kZUR880, 1);
+    platform::Scoped<plugin::RunDialogs::Install> dialogs(std::make_shared<plugin::CRunDialogs>());
     const std::shared_ptr<plugin::CModuleSetup> device = deviceModules(3, 1);
 
-    using plugin::ElementFactory::CreateElement;
-    const auto group = std::dynamic_pointer_cast<plugin::CTestGroup>(CreateElement(plugin::ElementClass::TestGroup, 900));
+    const auto group = newGroup(900);
     group->setID(1);
     group->setRequireModules(true);
     group->Info()->setName(QStringLiteral("Patient leakage current"));
     group->Info()->setDescription(QStringLiteral("Patient leakage current, all conditions"));
-    const auto config = std::dynamic_pointer_cast<plugin::CConfigTestGroup>(group->Configuration());
+    const auto config = configOf(group);
     config->Test()->setPLConfiguration(vti::eepl_All);
     config->Test()->HaltOnFail = false;
     struct Test {
@@ -392,8 +297,7 @@ void testGuide(const QString& name)
         double cf, others;  // upper limits in uA
     };
     for (const Test& t : {Test{910, "Patient leakage NC", vti::epcNC, 10, 100}, Test{920, "Patient leakage ON", vti::epcON, 50, 500}}) {
-        const auto multi = std::dynamic_pointer_cast<plugin::CTestMulti>(CreateElement(plugin::ElementClass::TestMulti, t.id));
-        group->Add(multi, nullptr, 1);
+        const auto multi = addTo(group, newMulti(t.id));
         multi->setID(t.id);
         multi->Info()->setName(QString::fromLatin1(t.name));
         multi->setRequireModules(true);
@@ -408,14 +312,14 @@ void testGuide(const QString& name)
     }
 
     auto setup = std::make_shared<host::HostTestSetup>();
-    setup->setPlugInData(QStringLiteral("ZUR880"), device);
+    setup->setPlugInData(plugin::kZUR880, device);
     setup->selectedStandards = std::make_shared<host::HostStandardSet>();
     auto selected = std::make_shared<host::HostStandard>();
     selected->Init(QStringLiteral("IEC 60601-1"), QStringLiteral("3rd edition, class I"), 1);
     setup->selectedStandards->Add(selected);
 
     auto guide = std::make_shared<plugin::FTestGuide>();
-    plugin::MGlobalTestGuide::ScopedGuideMaker maker([guide] { return guide; });
+    platform::Scoped<plugin::MGlobalTestGuide::SetGuideMaker> maker([guide] { return guide; });
     const auto press = [guide](int32_t id) { guide->xtbToolbar->Button(id)->click(); };
     platform::loop().singleShot(10, [&] {
         platform::loop().singleShot(38000, [&] { shoot(name, guide.get()); });
@@ -424,7 +328,6 @@ void testGuide(const QString& name)
     });
     group->Perform(setup);
     plugin::MGlobalVTI::ReleaseVTI();
-    plugin::MModuleUtils::SetPlugIn(nullptr);
 }
 
 // The test guide after a run of a group 100 on a device with an ECG module and a catheter: the
@@ -432,18 +335,17 @@ void testGuide(const QString& name)
 // insulation of the mains part, each value and limit with its whole unit.
 void testGuideProtectiveEarth(const QString& name)
 {
-    const auto plugIn = std::make_shared<ScreenPlugIn>();
-    plugin::MModuleUtils::SetPlugIn(plugIn);
+    // A plug-in object with its default settings and no templates, enough for limits to be made.
+    ScopedPlugIn plugIn;
     sim::InProcessAnalyzer sim{{1}};
-    host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 1);
-    plugin::ScopedRunDialogs dialogs(std::make_shared<plugin::CRunDialogs>());
+    platform::Scoped<host::HostMlcConfig::setRunPort> port(plugin::kZUR880, 1);
+    platform::Scoped<plugin::RunDialogs::Install> dialogs(std::make_shared<plugin::CRunDialogs>());
 
-    using plugin::ElementFactory::CreateElement;
-    const auto group = std::dynamic_pointer_cast<plugin::CTestGroup>(CreateElement(plugin::ElementClass::TestGroup, 100));
+    const auto group = newGroup(100);
     group->setID(1);
     group->Info()->setName(QStringLiteral("Safety test"));
     group->Info()->setDescription(QStringLiteral("Safety test of a class I device"));
-    std::dynamic_pointer_cast<plugin::CConfigTestGroup>(group->Configuration())->Test()->HaltOnFail = false;
+    configOf(group)->Test()->HaltOnFail = false;
     const QString standardID = QStringLiteral("IEC 60601-1");
     const QString standardName = QStringLiteral("3rd edition, class I");
     struct Test {
@@ -457,13 +359,12 @@ void testGuideProtectiveEarth(const QString& name)
     for (const Test& t : {Test{200, "Mains voltage", vti::etcMains, vti::epcOff, "V", -1, 0},
                           Test{400, "Protective earth resistance", vti::etcProtEarth, vti::epcOff, "Ohm", host::LimitUpper, 0.1},
                           Test{510, "Insulation mains part to PE", vti::etcIRMains, vti::epcOff, "MOhm", host::LimitLower, 2}}) {
-        const auto single = std::dynamic_pointer_cast<plugin::CTestSingle>(CreateElement(plugin::ElementClass::TestSingle, t.id));
-        group->Add(single, nullptr, 1);
+        const auto single = addTo(group, newSingle(t.id));
         single->setID(t.id);
         single->Info()->setName(QString::fromLatin1(t.name));
         single->setUnit(QString::fromLatin1(t.unit));
         single->SafetyTest()->Initialize(t.code, t.pc);
-        if (const auto config = std::dynamic_pointer_cast<plugin::CConfigTestGroup>(single->Configuration()))
+        if (const auto config = configOf(single))
             config->ResistOptions()->SkipCalibration = true;
         const host::StandardPtr standard = single->Limits()->CreateStandard(standardID, standardName);
         for (int32_t i = 1; t.bound >= 0 && i <= standard->Limits()->Count(); ++i) {
@@ -473,14 +374,14 @@ void testGuideProtectiveEarth(const QString& name)
     }
 
     auto setup = std::make_shared<host::HostTestSetup>();
-    setup->setPlugInData(QStringLiteral("ZUR880"), deviceModules(3, 1));
+    setup->setPlugInData(plugin::kZUR880, deviceModules(3, 1));
     setup->selectedStandards = std::make_shared<host::HostStandardSet>();
     auto selected = std::make_shared<host::HostStandard>();
     selected->Init(standardID, standardName, 1);
     setup->selectedStandards->Add(selected);
 
     auto guide = std::make_shared<plugin::FTestGuide>();
-    plugin::MGlobalTestGuide::ScopedGuideMaker maker([guide] { return guide; });
+    platform::Scoped<plugin::MGlobalTestGuide::SetGuideMaker> maker([guide] { return guide; });
     const auto press = [guide](int32_t id) { guide->xtbToolbar->Button(id)->click(); };
     platform::loop().singleShot(10, [&] {
         press(plugin::etbPlay);
@@ -489,7 +390,6 @@ void testGuideProtectiveEarth(const QString& name)
     });
     group->Perform(setup);
     plugin::MGlobalVTI::ReleaseVTI();
-    plugin::MModuleUtils::SetPlugIn(nullptr);
 }
 
 std::shared_ptr<plugin::CModuleFilter> sampleFilter()
@@ -504,8 +404,8 @@ std::shared_ptr<plugin::CModuleFilter> sampleFilter()
 // A top-level group 100 with a power-off delay, a module filter and its own module setup.
 void configTestGroup(const QString& name)
 {
-    const host::TestElementPtr group = plugin::ElementFactory::CreateElement(QStringLiteral("olvexZUR880.CTestGroup"), 100);
-    const auto config = std::dynamic_pointer_cast<plugin::CConfigTestGroup>(group->Configuration());
+    const auto group = newGroup(100);
+    const auto config = configOf(group);
     config->Test()->Off = 3;
     config->Modules()->setFilter(sampleFilter());
     config->Modules()->setModuleSeup(setupWithGroup());
@@ -518,7 +418,7 @@ void configTestGroup(const QString& name)
 // The protective-earth element's configuration: button and calibration rows only.
 void configProtectiveEarth(const QString& name)
 {
-    const host::TestElementPtr test = plugin::ElementFactory::CreateElement(QStringLiteral("olvexZUR880.CTestSingle"), 400);
+    const auto test = newSingle(400);
     plugin::FConfigTestGroup dialog;
     dialog.Initialize(host::objectVariant(test->Configuration()));
     dialog.Move(0, 0, 9000, 4200);
@@ -596,7 +496,7 @@ void resultModuleSetup(const QString& name)
 // Two standards of a multi test's class limits; the first one shown.
 void limitView(const QString& name)
 {
-    auto limits = std::make_shared<SampleLimits>("::BF", "100");
+    const auto limits = sampleLimits("::BF", "100");
     host::XLimitView view;
     view.AddKey(QStringLiteral("::BF"), QStringLiteral("Body Float"), QStringLiteral("uA"), QString());
     view.AddKey(QStringLiteral("::CF"), QStringLiteral("Cardiac Float"), QStringLiteral("uA"), QString());

@@ -15,7 +15,8 @@ namespace {
 
 struct Connected {
     SimProcess sim{{QStringLiteral("--remote")}};
-    host::ScopedPortDevice device{9, sim.devicePath()};
+    platform::Scoped<platform::setPortLookup> lookup{host::HostPortConfig::DevicePath};
+    platform::Scoped<host::HostPortConfig::setRunDevice> device{9, sim.devicePath()};
     vti::CChannel channel;
     Connected()
     {
@@ -26,7 +27,7 @@ struct Connected {
 void ExchangeOverPty(benchmark::State& state)
 {
     platform::QtMessageLoop ql;
-    platform::ScopedLoop scope(ql);
+    platform::Scoped<platform::setLoop> scope(&ql);
     Connected c;
     std::vector<double> us;
     for (auto _ : state) {
@@ -44,7 +45,7 @@ BENCHMARK(ExchangeOverPty)->Iterations(200)->Unit(benchmark::kMicrosecond);
 void WaitCpuShare(benchmark::State& state)
 {
     platform::QtMessageLoop ql;
-    platform::ScopedLoop scope(ql);
+    platform::Scoped<platform::setLoop> scope(&ql);
     Connected c;
     for (auto _ : state) {
         QElapsedTimer wall;

@@ -10,7 +10,7 @@ namespace {
 void VirtualTimers(benchmark::State& state)
 {
     platform::VirtualMessageLoop vl;
-    platform::ScopedLoop scope(vl);
+    platform::Scoped<platform::setLoop> scope(&vl);
     for (auto _ : state) {
         int n = 0;
         for (int i = 0; i < 100; ++i)
@@ -24,7 +24,7 @@ BENCHMARK(VirtualTimers);
 void QtWaitCpuShare(benchmark::State& state)
 {
     platform::QtMessageLoop ql;
-    platform::ScopedLoop scope(ql);
+    platform::Scoped<platform::setLoop> scope(&ql);
     for (auto _ : state) {
         QElapsedTimer wall;
         wall.start();

@@ -51,7 +51,6 @@ public:
     // The class name written as "ClassName"; set by the owning element's class.
     QString ClassName() const { return m_className; }
     void setClassName(const QString& name) { m_className = name; }
-    int32_t TypeID() const { return m_typeID; }
 
     void setResult(const std::shared_ptr<IResultData>& result) { m_result = result; }
     void setLimits(const std::shared_ptr<ILimitData>& limits) { m_limits = limits; }

@@ -3,6 +3,7 @@
 // of one of its classes for a test ID; a stored "TestElement" is made that way, then loads itself.
 #include "host/HostErrors.h"
 #include "host/HostInterfaces.h"
+#include "platform/Scoped.h"
 
 #include <functional>
 
@@ -15,18 +16,6 @@ using Creator = std::function<TestElementPtr(const QString& className, int32_t t
 
 // Installs creator for plugInID (an empty one removes it) and returns the one it replaces.
 Creator Register(const QString& plugInID, Creator creator);
-// Installs a creator for its own lifetime and puts back the one it replaced.
-class ScopedCreator {
-public:
-    ScopedCreator(const QString& plugInID, Creator creator) : m_plugInID(plugInID), m_previous(Register(plugInID, std::move(creator))) {}
-    ~ScopedCreator() { Register(m_plugInID, std::move(m_previous)); }
-    ScopedCreator(const ScopedCreator&) = delete;
-    ScopedCreator& operator=(const ScopedCreator&) = delete;
-
-private:
-    QString m_plugInID;
-    Creator m_previous;
-};
 
 // A new element through the creator of plugInID; null when there is none or it makes none.
 TestElementPtr Create(const QString& plugInID, const QString& className, int32_t testID);

@@ -68,22 +68,14 @@ std::optional<int32_t> RunPort(const QString& type)
     return lookUp<std::map<QString, int32_t>, QString, int32_t>(runPorts(), type);
 }
 
-void setRunPort(const QString& type, std::optional<int32_t> port)
+std::optional<int32_t> setRunPort(const QString& type, std::optional<int32_t> port)
 {
+    std::optional<int32_t> previous = RunPort(type);
     setOrRemove(runPorts(), type, port);
+    return previous;
 }
 
 }  // namespace HostMlcConfig
-
-ScopedInstrumentPort::ScopedInstrumentPort(const QString& type, int32_t port) : m_type(type), m_previous(HostMlcConfig::RunPort(type))
-{
-    HostMlcConfig::setRunPort(type, port);
-}
-
-ScopedInstrumentPort::~ScopedInstrumentPort()
-{
-    HostMlcConfig::setRunPort(m_type, m_previous);
-}
 
 namespace HostPortConfig {
 
@@ -106,21 +98,13 @@ std::optional<QString> RunDevice(int port)
     return lookUp<std::map<int, QString>, int, QString>(runDevices(), port);
 }
 
-void setRunDevice(int port, std::optional<QString> device)
+std::optional<QString> setRunDevice(const int& port, std::optional<QString> device)
 {
+    std::optional<QString> previous = RunDevice(port);
     setOrRemove(runDevices(), port, device);
+    return previous;
 }
 
 }  // namespace HostPortConfig
-
-ScopedPortDevice::ScopedPortDevice(int port, const QString& device) : m_port(port), m_previous(HostPortConfig::RunDevice(port))
-{
-    HostPortConfig::setRunDevice(port, device);
-}
-
-ScopedPortDevice::~ScopedPortDevice()
-{
-    HostPortConfig::setRunDevice(m_port, m_previous);
-}
 
 }  // namespace host

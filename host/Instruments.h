@@ -17,7 +17,6 @@ public:
     virtual void SetIdentification(const QString& identification, const QString& serialNumber, const QString& firmware) = 0;
     virtual QString Type() const = 0;
     virtual int32_t Index() const = 0;
-    virtual void setIndex(int32_t index) = 0;
     virtual QString Identification() const = 0;
     virtual QString SerialNo() const = 0;
     virtual QString Firmware() const = 0;
@@ -38,7 +37,6 @@ public:
     }
     QString Type() const override { return m_type; }
     int32_t Index() const override { return m_index; }
-    void setIndex(int32_t index) override { m_index = index; }
     QString Identification() const override { return m_identification; }
     QString SerialNo() const override { return m_serialNumber; }
     QString Firmware() const override { return m_firmware; }
@@ -65,48 +63,20 @@ namespace HostMlcConfig {
 std::shared_ptr<IMlcInstruments> Instruments();
 // The port set for this run for an instrument type, or nothing.
 std::optional<int32_t> RunPort(const QString& type);
-// Sets the run's port for type; nothing removes it.
-void setRunPort(const QString& type, std::optional<int32_t> port);
+// Sets the run's port for type (nothing removes it) and returns what was set before.
+std::optional<int32_t> setRunPort(const QString& type, std::optional<int32_t> port);
 }  // namespace HostMlcConfig
-
-// Sets the run's port of an instrument type for its own lifetime and puts back what was set.
-class ScopedInstrumentPort {
-public:
-    ScopedInstrumentPort(const QString& type, int32_t port);
-    ~ScopedInstrumentPort();
-    ScopedInstrumentPort(const ScopedInstrumentPort&) = delete;
-    ScopedInstrumentPort& operator=(const ScopedInstrumentPort&) = delete;
-
-private:
-    QString m_type;
-    std::optional<int32_t> m_previous;
-};
 
 // Which device a serial port number stands for: a device set for this run (the host
 // application's option), else the registry text value "COM<n>" under RegistryKeys::Ports; an
-// empty text where neither names one. Installed as the platform's port lookup by the host
-// application, and by tests through ScopedPortDevice.
+// empty text where neither names one. Installed as the platform's port lookup (setPortLookup) by
+// the host application, and by tests that set a run's device.
 namespace HostPortConfig {
 QString DevicePath(int port);
 // The device set for this run for a port, or nothing.
 std::optional<QString> RunDevice(int port);
-// Sets the run's device for port; nothing removes it.
-void setRunDevice(int port, std::optional<QString> device);
+// Sets the run's device for port (nothing removes it) and returns what was set before.
+std::optional<QString> setRunDevice(const int& port, std::optional<QString> device);
 }  // namespace HostPortConfig
-
-// Sets the run's device of a port and installs the host's port lookup for its own lifetime;
-// both are put back afterwards.
-class ScopedPortDevice {
-public:
-    ScopedPortDevice(int port, const QString& device);
-    ~ScopedPortDevice();
-    ScopedPortDevice(const ScopedPortDevice&) = delete;
-    ScopedPortDevice& operator=(const ScopedPortDevice&) = delete;
-
-private:
-    platform::ScopedPortLookup m_lookup{HostPortConfig::DevicePath};
-    int m_port;
-    std::optional<QString> m_previous;
-};
 
 }  // namespace host

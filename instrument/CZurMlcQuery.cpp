@@ -103,7 +103,7 @@ MtiQueryRecord CZurMlcQuery::QueryMTI(int32_t portNumber)
                 m_serialNo = FirstLine(sern);
             status = 2;
         }
-        record = MtiQueryRecord{QStringLiteral("ZUR880"), m_serialNo, m_fwVersion, status};
+        record = MtiQueryRecord{Names::ZUR880, m_serialNo, m_fwVersion, status};
     }
     ClosePort();
     return record;

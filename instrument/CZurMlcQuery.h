@@ -3,6 +3,7 @@
 // serial number with short time-outs, and tells what answered. Silence is no failure.
 #include "host/IUnknown.h"
 #include "instrument/TimedPort.h"
+#include "instrument/ZurNames.h"
 
 #include <QString>
 #include <memory>
@@ -28,7 +29,7 @@ public:
 
 class CZurMlcQuery final : public IOlvexMLCQuery {
 public:
-    QString MtiType() override { return QStringLiteral("ZUR880"); }
+    QString MtiType() override { return Names::ZUR880; }
     QString SerialNo() override { return m_serialNo; }
     QString FWVersion() override { return m_fwVersion; }
     // A port that cannot be opened gives the empty record (status 0).

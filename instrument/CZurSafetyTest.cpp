@@ -2,6 +2,7 @@
 
 #include "host/HostErrors.h"
 #include "instrument/MError.h"
+#include "instrument/ZurNames.h"
 #include "platform/Error.h"
 #include "platform/VbRuntime.h"
 
@@ -10,7 +11,7 @@ namespace vti {
 namespace {
 
 const QString kSource = QStringLiteral("CZurSafetyTest");
-const QString kModule = QStringLiteral("ZUR880");
+const QString& kModule = Names::ZUR880;
 
 struct TestRule {
     std::initializer_list<int32_t> powerConfigs;
@@ -111,7 +112,7 @@ void CZurSafetyTest::Initialize(int32_t testCode, int32_t powerConfig)
 void CZurSafetyTest::Load(const host::XmlElementPtr& element)
 {
     try {
-        if (!element || element->Name() != QLatin1String("ZUR880Test"))
+        if (!element || element->Name() != Names::SafetyTestElement)
             host::HostErrors::Raise(kModule, host::HostErrors::WrongElement, kSource, 1);
         m_testCode = toLong(element->GetAttribute(QStringLiteral("ID")));
         m_powerConfig = toLong(element->GetAttribute(QStringLiteral("PC")));
@@ -128,7 +129,7 @@ void CZurSafetyTest::Load(const host::XmlElementPtr& element)
 host::XmlElementPtr CZurSafetyTest::Save(const host::XmlDocumentPtr& document) const
 {
     try {
-        host::XmlElementPtr e = document ? document->CreateElement(QStringLiteral("ZUR880Test")) : nullptr;
+        host::XmlElementPtr e = document ? document->CreateElement(Names::SafetyTestElement) : nullptr;
         if (!e)
             host::HostErrors::Raise(kModule, host::HostErrors::ElementNotCreated, kSource, 1);
         e->SetAttribute(QStringLiteral("ID"), m_testCode);

@@ -5,6 +5,7 @@
 
 #include "host/HostApp.h"
 #include "instrument/MError.h"
+#include "instrument/ZurNames.h"
 #include "instrument/ZurProtocol.h"
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
@@ -83,7 +84,7 @@ void CZurVti::InitRemote(int16_t portNumber)
         m_powerConfig.Current = epcOff;
         int32_t port = portNumber;
         if (port == 0)
-            host::HostMlcConfig::Instruments()->GetPort(QString(), QStringLiteral("ZUR880"), port);
+            host::HostMlcConfig::Instruments()->GetPort(QString(), Names::ZUR880, port);
         if (port <= 0) {
             m_state = evsClosed;
             return;
@@ -143,7 +144,7 @@ std::shared_ptr<host::IMtiData> CZurVti::ReadIdentification()
         MError::RaiseInvalidReply(kSource, serialReply);
     const QString serialNumber = FirstLine(serialReply);
     auto data = std::make_shared<host::HostMtiData>();
-    data->SetType(QStringLiteral("ZUR880"), 0);
+    data->SetType(Names::ZUR880, 0);
     data->SetIdentification(identification, serialNumber, firmware);
     return data;
 }
@@ -189,7 +190,7 @@ void CZurVti::EndRemote(QWidget* owner)
     // Nobody else will switch it off: the operator must know that it may still be energised.
     if (!confirmed)
         platform::ignoreErrors([] {
-            platform::msgBox(host::HostApp::Translate(QStringLiteral("ZUR880"), LoadResString(950)), platform::MsgIcon::Exclamation,
+            platform::msgBox(host::HostApp::Translate(Names::ZUR880, LoadResString(950)), platform::MsgIcon::Exclamation,
                              platform::vbOKOnly);
         });
 }

@@ -3,6 +3,7 @@
 #include "instrument/CZurVti.h"
 #include "host/HostApp.h"
 #include "instrument/MError.h"
+#include "instrument/ZurNames.h"
 #include "instrument/ZurProtocol.h"
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
@@ -246,7 +247,7 @@ void CZurVti::WarnStillOn()
     if (what.isEmpty())
         return;
     platform::ignoreErrors([&] {
-        const QString module = QStringLiteral("ZUR880");
+        const QString& module = Names::ZUR880;
         QStringList named;
         for (const QString& w : what)
             named << host::HostApp::Translate(module, w);

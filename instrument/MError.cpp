@@ -1,6 +1,7 @@
 #include "instrument/MError.h"
 
 #include "host/HostApp.h"
+#include "instrument/ZurNames.h"
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
@@ -8,8 +9,8 @@
 namespace vti {
 
 namespace {
-const QString kModule = QStringLiteral("ZUR880");
-const QString kLibrary = QStringLiteral("olvexZUR880vti");
+const QString& kModule = Names::ZUR880;
+const QString& kLibrary = Names::Library;
 }  // namespace
 
 QString LoadResString(int id)

@@ -270,23 +270,11 @@ void FlexGrid::setColSel(int col)
     repaintCells();
 }
 
-QPixmap FlexGrid::CellPicture() const
-{
-    check(m_row, m_col);
-    return m_model->cells[std::size_t(m_row)][std::size_t(m_col)].picture;
-}
-
 void FlexGrid::setCellPicture(const QPixmap& picture)
 {
     check(m_row, m_col);
     m_model->cells[std::size_t(m_row)][std::size_t(m_col)].picture = picture;
     m_model->touched(m_row, m_col);
-}
-
-int FlexGrid::CellPictureAlignment() const
-{
-    check(m_row, m_col);
-    return m_model->cells[std::size_t(m_row)][std::size_t(m_col)].pictureAlignment;
 }
 
 void FlexGrid::setCellPictureAlignment(int alignment)
@@ -353,12 +341,6 @@ void FlexGrid::setHighLight(HighLightMode mode)
     repaintCells();
 }
 
-int FlexGrid::ColAlignment(int col) const
-{
-    check(0, col);
-    return m_model->alignments[std::size_t(col)];
-}
-
 void FlexGrid::setColAlignment(int col, int alignment)
 {
     check(0, col);
@@ -398,11 +380,6 @@ int FlexGrid::RowPos(int row) const
     if (row < FixedRows())
         return pixelsToTwips(m_view->horizontalHeader()->mapTo(this, QPoint(0, 0)).y());
     return pixelsToTwips(m_view->viewport()->mapTo(this, QPoint(0, m_view->rowViewportPosition(row - FixedRows()))).y());
-}
-
-int FlexGrid::TopRow() const
-{
-    return m_view->verticalScrollBar()->value() + FixedRows();
 }
 
 void FlexGrid::setTopRow(int row)

@@ -49,9 +49,7 @@ public:
 
     // The current cell's picture, its place and its text colour (an OLE colour; -1 the window's
     // text colour).
-    QPixmap CellPicture() const;
     void setCellPicture(const QPixmap& picture);
-    int CellPictureAlignment() const;
     void setCellPictureAlignment(int alignment);
     int32_t CellForeColor() const;
     void setCellForeColor(int32_t colour);
@@ -64,12 +62,10 @@ public:
     void Clear();
 
     // While False the grid is not drawn again.
-    bool Redraw() const { return m_redraw; }
     void setRedraw(bool redraw);
     HighLightMode HighLight() const { return m_highLight; }
     void setHighLight(HighLightMode mode);
     // Alignment code of the texts of column col: 0 left top, 1 left centre, 4 centre.
-    int ColAlignment(int col) const;
     void setColAlignment(int col, int alignment);
 
     int ColWidth(int col) const;
@@ -79,7 +75,6 @@ public:
     int ColPos(int col) const;
     int RowPos(int row) const;
     // The first scrolling row shown; setting it scrolls.
-    int TopRow() const;
     void setTopRow(int row);
 
     // The cell under the pointer when a button was last pressed.

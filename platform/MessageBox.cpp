@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace platform {
 
@@ -39,9 +40,9 @@ int msgBox(const QString& text, MsgIcon icon, int buttons, const QString& title)
     return h->show(MessageBoxRequest{text, icon, buttons, title});
 }
 
-void setMessageBoxHandler(MessageBoxHandler* h)
+MessageBoxHandler* setMessageBoxHandler(MessageBoxHandler* h)
 {
-    g_handler = h;
+    return std::exchange(g_handler, h);
 }
 
 int ConsoleMessageBoxHandler::show(const MessageBoxRequest& r)
@@ -61,16 +62,6 @@ int RecordingMessageBoxHandler::show(const MessageBoxRequest& r)
         return a;
     }
     return defaultAnswer(r.buttons);
-}
-
-ScopedMessageBoxHandler::ScopedMessageBoxHandler(MessageBoxHandler& h) : m_previous(g_handler)
-{
-    g_handler = &h;
-}
-
-ScopedMessageBoxHandler::~ScopedMessageBoxHandler()
-{
-    g_handler = m_previous;
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 // The message-box seam. Code that tells the operator something calls msgBox; where the text
 // goes (a real box, standard error, a test's record) is the handler's business.
+#include "platform/Scoped.h"
+
 #include <QString>
 #include <vector>
 
@@ -31,8 +33,9 @@ int defaultAnswer(int buttons);
 // Shows a box through the current handler and returns the answer.
 int msgBox(const QString& text, MsgIcon icon = MsgIcon::None, int buttons = vbOKOnly, const QString& title = {});
 
-// Makes h the handler (not owned); nullptr restores the default, which writes to standard error.
-void setMessageBoxHandler(MessageBoxHandler* h);
+// Makes h the handler (not owned; nullptr restores the default, which writes to standard error) and
+// returns the one it replaces. Scoped<setMessageBoxHandler> installs one for a scope.
+MessageBoxHandler* setMessageBoxHandler(MessageBoxHandler* h);
 
 // Writes each box to standard error and answers with the first button.
 class ConsoleMessageBoxHandler final : public MessageBoxHandler {
@@ -46,18 +49,6 @@ public:
     int show(const MessageBoxRequest& request) override;
     std::vector<MessageBoxRequest> shown;
     std::vector<int> answers;
-};
-
-// Installs a handler for a scope.
-class ScopedMessageBoxHandler {
-public:
-    explicit ScopedMessageBoxHandler(MessageBoxHandler& h);
-    ~ScopedMessageBoxHandler();
-    ScopedMessageBoxHandler(const ScopedMessageBoxHandler&) = delete;
-    ScopedMessageBoxHandler& operator=(const ScopedMessageBoxHandler&) = delete;
-
-private:
-    MessageBoxHandler* m_previous;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <utility>
 
 namespace platform {
 
@@ -186,19 +187,9 @@ MessageLoop& loop()
     return *g_default;
 }
 
-void setLoop(MessageLoop* l)
+MessageLoop* setLoop(MessageLoop* l)
 {
-    g_current = l;
-}
-
-ScopedLoop::ScopedLoop(MessageLoop& l) : m_previous(g_current)
-{
-    g_current = &l;
-}
-
-ScopedLoop::~ScopedLoop()
-{
-    g_current = m_previous;
+    return std::exchange(g_current, l);
 }
 
 // --- form timer ----------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // an operator's decision) is a waitUntil on it: it runs events and timers until the condition
 // holds and blocks in between. Two implementations: Qt's event loop on the real clock, and
 // virtual time for tests, where the clock jumps to the next timer whenever everything waits.
+#include "platform/Scoped.h"
+
 #include <QtGlobal>
 #include <cstdint>
 #include <functional>
@@ -91,9 +93,6 @@ public:
     void waitUntil(const std::function<bool()>& done) override;
     void processEvents() override;
 
-    // Runs the loop until the virtual clock has advanced by ms.
-    void advance(int ms) { delay(ms); }
-
 private:
     void pumpQt();
     qint64 m_now = 0;
@@ -101,20 +100,9 @@ private:
 
 // The process-wide loop. Until one is set, a QtMessageLoop is created on first use.
 MessageLoop& loop();
-// Makes loop() return l (not owned); nullptr goes back to the default Qt loop.
-void setLoop(MessageLoop* l);
-
-// Makes a loop current for a scope and restores the previous one.
-class ScopedLoop {
-public:
-    explicit ScopedLoop(MessageLoop& l);
-    ~ScopedLoop();
-    ScopedLoop(const ScopedLoop&) = delete;
-    ScopedLoop& operator=(const ScopedLoop&) = delete;
-
-private:
-    MessageLoop* m_previous;
-};
+// Makes loop() return l (not owned; nullptr goes back to the default Qt loop) and returns the one
+// it replaces (nullptr: the default). Scoped<setLoop> makes a loop current for a scope.
+MessageLoop* setLoop(MessageLoop* l);
 
 // A form timer: interval, enabled, and a tick handler; runs on the loop current when started.
 class Timer {
@@ -127,7 +115,6 @@ public:
     std::function<void()> onTimeout;
 
     void setInterval(int ms) { m_interval = ms; }
-    int interval() const { return m_interval; }
     void start();
     void start(int ms);
     void stop();

@@ -9,7 +9,6 @@ class ProgressBar final : public QWidget {
 public:
     explicit ProgressBar(QWidget* parent = nullptr);
 
-    int minimum() const { return m_min; }
     int maximum() const { return m_max; }
     void setRange(int minimum, int maximum);
     int value() const { return m_value; }

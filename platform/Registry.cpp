@@ -277,17 +277,4 @@ void Registry::setValue(const QString& path, const QString& name, const RegValue
     save(l);
 }
 
-void Registry::deleteValue(const QString& path, const QString& name)
-{
-    Loaded l = *load();
-    auto kit = l.store.find(fold(path));
-    if (kit == l.store.end())
-        return;
-    auto it = findValue(kit->second, name);
-    if (it == kit->second.end())
-        return;
-    kit->second.erase(it);
-    save(l);
-}
-
 }  // namespace platform

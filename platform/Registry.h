@@ -53,7 +53,6 @@ public:
     static void createKey(const QString& path);
     // Creates the key if needed and writes the value. Fails with RegistryCorrupt or RegistryWrite.
     static void setValue(const QString& path, const QString& name, const RegValue& v);
-    static void deleteValue(const QString& path, const QString& name);
 
     // Forgets the kept file, for one rewritten behind the store's back within the resolution of
     // the file system's clock.

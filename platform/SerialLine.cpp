@@ -370,19 +370,9 @@ std::unique_ptr<SerialLine> createSerialLine()
     return std::make_unique<LoggedSerialLine>(std::move(line));
 }
 
-void setSerialLineFactory(SerialLineFactory f)
+SerialLineFactory setSerialLineFactory(SerialLineFactory f)
 {
-    factory() = std::move(f);
-}
-
-ScopedSerialLineFactory::ScopedSerialLineFactory(SerialLineFactory f) : m_previous(factory())
-{
-    factory() = std::move(f);
-}
-
-ScopedSerialLineFactory::~ScopedSerialLineFactory()
-{
-    factory() = std::move(m_previous);
+    return std::exchange(factory(), std::move(f));
 }
 
 std::optional<LineSettings> parseLineSettings(const QString& text)

@@ -3,6 +3,8 @@
 // without a port, then opened on a port number with line settings; its status text says whether
 // that worked. Production lines are QSerialPort on the device path that the host's port
 // configuration gives for the number; tests plug in lines of their own through setSerialLineFactory.
+#include "platform/Scoped.h"
+
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QString>
@@ -55,19 +57,8 @@ using SerialLineFactory = std::function<std::unique_ptr<SerialLine>()>;
 
 // A new line from the current factory (by default a QSerialPort line), logged under lcSerial.
 std::unique_ptr<SerialLine> createSerialLine();
-// Replaces the factory; an empty one restores the default.
-void setSerialLineFactory(SerialLineFactory factory);
-
-class ScopedSerialLineFactory {
-public:
-    explicit ScopedSerialLineFactory(SerialLineFactory factory);
-    ~ScopedSerialLineFactory();
-    ScopedSerialLineFactory(const ScopedSerialLineFactory&) = delete;
-    ScopedSerialLineFactory& operator=(const ScopedSerialLineFactory&) = delete;
-
-private:
-    SerialLineFactory m_previous;
-};
+// Replaces the factory (an empty one restores the default) and returns the one it replaces.
+SerialLineFactory setSerialLineFactory(SerialLineFactory factory);
 
 // Line settings "baud,parity,data bits,stop bits", e.g. "9600,N,8,1".
 struct LineSettings {
@@ -85,17 +76,5 @@ using PortLookup = std::function<QString(int port)>;
 QString devicePathForPort(int port);
 // Installs lookup (an empty one removes it) and returns the one it replaces.
 PortLookup setPortLookup(PortLookup lookup);
-
-// Installs a lookup for its own lifetime and puts the previous one back.
-class ScopedPortLookup {
-public:
-    explicit ScopedPortLookup(PortLookup lookup) : m_previous(setPortLookup(std::move(lookup))) {}
-    ~ScopedPortLookup() { setPortLookup(std::move(m_previous)); }
-    ScopedPortLookup(const ScopedPortLookup&) = delete;
-    ScopedPortLookup& operator=(const ScopedPortLookup&) = delete;
-
-private:
-    PortLookup m_previous;
-};
 
 }  // namespace platform

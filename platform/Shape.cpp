@@ -37,12 +37,6 @@ Shape::Shape(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Shape::setKind(Kind kind)
-{
-    m_kind = kind;
-    update();
-}
-
 void Shape::setOpaque(bool opaque)
 {
     m_opaque = opaque;

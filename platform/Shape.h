@@ -17,9 +17,7 @@ public:
     explicit Shape(Kind kind = Rectangle, QWidget* parent = nullptr);
 
     Kind kind() const { return m_kind; }
-    void setKind(Kind kind);
     // BackStyle: an opaque shape is filled with its back colour under its fill pattern.
-    bool opaque() const { return m_opaque; }
     void setOpaque(bool opaque);
     int32_t backColor() const { return m_backColor; }
     void setBackColor(int32_t color);

@@ -35,7 +35,6 @@ public:
     TreeNode* Child() const;
     // The next node under the same parent, or null.
     TreeNode* Next() const;
-    bool Expanded() const { return m_expanded; }
     void setExpanded(bool expanded);
 
     // Whatever the owner keeps with the node.
@@ -59,7 +58,6 @@ public:
 
     // The pictures of the nodes (not owned).
     void setImageList(const ImageList* images) { m_images = images; }
-    const ImageList* imageList() const { return m_images; }
 
     int Count() const { return int(m_nodes.size()); }
     // Node index (from 1), or null.

@@ -61,7 +61,7 @@ public:
 private:
     std::shared_ptr<Analyzer> m_analyzer = std::make_shared<Analyzer>();
     std::shared_ptr<SimPorts> m_ports = std::make_shared<SimPorts>();
-    platform::ScopedSerialLineFactory m_factory;
+    platform::Scoped<platform::setSerialLineFactory> m_factory;
 };
 
 }  // namespace sim

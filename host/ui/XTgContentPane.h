@@ -39,7 +39,6 @@ public:
     // The controls of page 1; the pane holds them as its children from then on.
     void setResultControl(QWidget* control);
     void setLeadControl(QWidget* control);
-    QWidget* ResultControl() const { return m_result; }
     QWidget* LeadControl() const { return m_lead; }
     // Adds a page showing control; gives the page's number.
     int16_t AddPage(const TgContentPage& page, QWidget* control);

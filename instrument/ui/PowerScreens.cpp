@@ -3,6 +3,7 @@
 #include "host/HostApp.h"
 #include "host/ui/TranslateControls.h"
 #include "instrument/MScreenRules.h"
+#include "instrument/ZurNames.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"
 #include "platform/Modal.h"
@@ -17,7 +18,7 @@ namespace vti {
 
 namespace {
 
-const QString kModule = QStringLiteral("ZUR880");
+const QString& kModule = Names::ZUR880;
 // The settling countdown counts in seconds.
 constexpr int kCountdownTickMs = 1000;
 

@@ -45,7 +45,6 @@ public:
     FWaitOnPC();
 
     bool Cancel() const { return m_cancel; }
-    int32_t RemainingSeconds() const { return m_remaining; }
     // Counts the given seconds down; returns at once for 0 or less.
     void WaitOnPC(const QString& lidOnOff, int32_t seconds, QWidget* owner, bool before = false);
 

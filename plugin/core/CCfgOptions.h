@@ -28,7 +28,7 @@ class CModuleSetup;
 
 class CCfgTestOptions : public virtual host::IUnknown {
 public:
-    // Optimized run; cleared for a configuration whose owner is not the test with ID 100.
+    // Optimized run; cleared for a configuration whose owner is not the whole device check.
     bool Opt = true;
     bool HaltOnFail = true;
     // Protective earth measured at several points.

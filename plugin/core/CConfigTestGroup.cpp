@@ -5,6 +5,8 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MSetupForms.h"
 #include "plugin/core/MXmlUtils.h"
+#include "plugin/core/PlugInNames.h"
+#include "plugin/core/TestIDs.h"
 
 namespace plugin {
 
@@ -16,7 +18,7 @@ const QString kValueFilterTexts[] = {QStringLiteral("None"), QStringLiteral("Max
 void CConfigTestGroup::setOwner(const host::TestElementPtr& owner)
 {
     m_owner = owner;
-    if (owner && owner->TestID() != 100)
+    if (owner && owner->TestID() != TestIDs::WholeDeviceCheck)
         m_test->Opt = false;
 }
 
@@ -79,9 +81,9 @@ host::XmlElementPtr CConfigTestGroup::Save(const host::XmlDocumentPtr& document)
 {
     try {
         host::XmlElementPtr root = MXmlUtils::CreateElement(document, QStringLiteral("PlugInData"), host::HostErrors::ElementNotCreated, kSource, 3);
-        root->SetAttribute(QStringLiteral("PlugIn"), QStringLiteral("ZUR880"));
+        root->SetAttribute(QStringLiteral("PlugIn"), kZUR880);
         const host::TestElementPtr owner = m_owner.lock();
-        if (owner && owner->TestID() == ResistanceTestID) {
+        if (owner && owner->TestID() == TestIDs::ProtectiveEarth) {
             root->AppendChild(m_buttons->Save(document));
             root->AppendChild(m_resistOptions->Save(document));
         } else {

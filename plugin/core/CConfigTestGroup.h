@@ -1,13 +1,13 @@
 #pragma once
-// The configuration of a test group (and of the elements whose test ID is a multiple of 100
-// other than 200): its option objects and the value filter of the group summary. Stored as
+// The configuration of a test group (and of the other elements that TestIDs::HasConfiguration
+// names): its option objects and the value filter of the group summary. Stored as
 //
 //   <PlugInData PlugIn="ZUR880">
 //     <ValueFilter>None</ValueFilter>      None, Max or Min
 //     <EnableBtn .../> <ModuleOptions ...>...</ModuleOptions> <TestOptions ...>...</TestOptions>
 //   </PlugInData>
 //
-// except for the protective-earth element (owner test ID 400), which stores only
+// except for the protective-earth element (TestIDs::ProtectiveEarth), which stores only
 // <EnableBtn .../> and <ResOptions .../>. The option elements are those of CCfgOptions.h.
 #include "plugin/core/CCfgOptions.h"
 
@@ -15,13 +15,10 @@ namespace plugin {
 
 class CConfigTestGroup : public virtual host::IConfigData, public std::enable_shared_from_this<CConfigTestGroup> {
 public:
-    // The owner's test ID whose configuration stores only the button and resistance options.
-    static constexpr int32_t ResistanceTestID = 400;
-
     std::shared_ptr<CCfgButtonOptions> Buttons() const { return m_buttons; }
     // The element that carries the configuration; held, not owned. Null until set.
     host::TestElementPtr Owner() const { return m_owner.lock(); }
-    // Only the configuration of the test with ID 100 keeps Test().Opt; any other owner clears it.
+    // Only the configuration of the whole device check keeps Test().Opt; any other owner clears it.
     void setOwner(const host::TestElementPtr& owner);
     std::shared_ptr<CCfgModuleOptions> Modules() const { return m_modules; }
     std::shared_ptr<CCfgTestOptions> Test() const { return m_test; }

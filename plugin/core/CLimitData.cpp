@@ -10,6 +10,7 @@
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/MSetupForms.h"
 #include "plugin/core/MTestLimits.h"
+#include "plugin/core/PlugInNames.h"
 
 #include <QWidget>
 #include <cmath>
@@ -43,7 +44,7 @@ double readingOf(const QVariant& value)
 
 QString translated(const QString& text, const QVariantList& args = {})
 {
-    return host::HostApp::Translate(QStringLiteral("ZUR880"), text, args);
+    return host::HostApp::Translate(kZUR880, text, args);
 }
 
 // A copy of standard without limits.

@@ -10,13 +10,14 @@
 #include "plugin/core/CLimitData.h"
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MXmlUtils.h"
+#include "plugin/core/PlugInNames.h"
 
 #include <cmath>
 
 namespace plugin {
 
 namespace {
-const QString kModule = QStringLiteral("ZUR880");
+const QString& kModule = kZUR880;
 const QString kSource = QStringLiteral("CMeasurement");
 }  // namespace
 

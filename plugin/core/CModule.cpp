@@ -8,6 +8,7 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/MXmlUtils.h"
+#include "plugin/core/PlugInNames.h"
 
 namespace plugin {
 
@@ -139,14 +140,14 @@ void CModule::Load(const host::XmlElementPtr& element, const host::LoadContextPt
         if (!element)
             MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the element to load"));
         if (element->Name() != kModule)
-            host::HostErrors::RaiseAbout(QStringLiteral("ZUR880"), host::HostErrors::WrongElement, kSource, 1,
+            host::HostErrors::RaiseAbout(kZUR880, host::HostErrors::WrongElement, kSource, 1,
                                          QStringLiteral("<%1> is no <Module>").arg(element->Name()));
         if (element->GetAttribute(QStringLiteral("Group")) == QLatin1String("True")) {
             m_isGroup = true;
             return;
         }
         if (element->GetAttribute(QStringLiteral("ID")).isEmpty())
-            host::HostErrors::RaiseAbout(QStringLiteral("ZUR880"), host::HostErrors::MissingID, kSource, 1, QStringLiteral("a <Module> without ID"));
+            host::HostErrors::RaiseAbout(kZUR880, host::HostErrors::MissingID, kSource, 1, QStringLiteral("a <Module> without ID"));
         m_id = MXmlUtils::GetNumberAttribute(element, QStringLiteral("ID"), m_id);
         m_classID = MXmlUtils::GetNumberAttribute(element, QStringLiteral("Class"), m_classID);
         setLeads(MXmlUtils::GetNumberAttribute(element, QStringLiteral("Leads"), Leads()));

@@ -9,13 +9,13 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/MXmlUtils.h"
+#include "plugin/core/PlugInNames.h"
 
 namespace plugin {
 
 namespace {
 
 const QString kSource = QStringLiteral("PelkorWX50.CModuleGroup");
-const QString kZUR880 = QStringLiteral("ZUR880");
 
 // A member's GroupID has 16 bits; a group ID beyond them leaves the member's as it was.
 void setGroupOf(const ModulePtr& member, int32_t groupID)

@@ -14,6 +14,7 @@
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/MXmlUtils.h"
 #include "plugin/core/MSetupForms.h"
+#include "plugin/core/PlugInNames.h"
 
 #include <QWidget>
 
@@ -22,7 +23,6 @@ namespace plugin {
 namespace {
 
 const QString kSource = QStringLiteral("CModuleSetup");
-const QString kZUR880 = QStringLiteral("ZUR880");
 
 QString keyOf(int32_t id)
 {
@@ -279,7 +279,7 @@ host::DialogPtr CModuleSetup::CreateDialog()
         const std::shared_ptr<IElementSetupForm> form = MSetupForms::NewElementSetup();
         if (!self || !form)
             return;
-        QWidget* editor = form->CreateSetupCtrl(QStringLiteral("olvexZUR880.XModuleSetup"));
+        QWidget* editor = form->CreateSetupCtrl(QString::fromLatin1(ProgIDs::XModuleSetup));
         form->Initialize(host::objectVariant(self));
         if (editor)
             editor->setProperty("Caption", QString());

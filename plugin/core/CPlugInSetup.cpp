@@ -8,13 +8,13 @@
 #include "platform/VbRuntime.h"
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MSetupForms.h"
+#include "plugin/core/PlugInNames.h"
 
 namespace plugin {
 
 namespace {
 
 const QString kSource = QStringLiteral("CPlugInSetup");
-const QString kTemplateFile = QStringLiteral("olvexZUR880.mpc");
 
 void openKey(host::HostRegistryKey& key, uint32_t rootKey, const QString& subKey)
 {
@@ -23,7 +23,7 @@ void openKey(host::HostRegistryKey& key, uint32_t rootKey, const QString& subKey
     else
         key.Open(platform::HKEY_LOCAL_MACHINE, host::RegistryKeys::PlugIn);
     if (!key.IsOpen())
-        host::HostErrors::Raise(QStringLiteral("ZUR880"), host::HostErrors::KeyNotOpen, kSource, 3);
+        host::HostErrors::Raise(kZUR880, host::HostErrors::KeyNotOpen, kSource, 3);
 }
 
 // A missing value is passed over: the setting keeps what it held.
@@ -90,7 +90,7 @@ host::DialogPtr CPlugInSetup::CreateDialog()
     const std::shared_ptr<CPlugInSetup> self = weak_from_this().lock();
     if (!self)
         return nullptr;
-    return MSetupForms::HostedDialog(QStringLiteral("olvexZUR880.XPlugInPreferences"), host::objectVariant(self));
+    return MSetupForms::HostedDialog(QString::fromLatin1(ProgIDs::XPlugInPreferences), host::objectVariant(self));
 }
 
 }  // namespace plugin

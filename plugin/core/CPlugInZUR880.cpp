@@ -12,8 +12,9 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/MTypeCast.h"
+#include "plugin/core/PlugInNames.h"
+#include "plugin/core/TestIDs.h"
 
-#include <QSet>
 #include <utility>
 
 // The pictures are a resource of a static library: registering them by name keeps the linker
@@ -27,20 +28,19 @@ namespace plugin {
 
 namespace {
 
-const QString kPlugInID = QStringLiteral("ZUR880");
 const QString kSource = QStringLiteral("PelkorWX50.CPlugInZUR880");
 const QString kTemplateData = QStringLiteral("TemplateData");
 const QString kTestElement = QStringLiteral("TestElement");
 
 [[noreturn]] void raise(int32_t number, int32_t kind)
 {
-    host::HostErrors::Raise(kPlugInID, number, kSource, kind);
+    host::HostErrors::Raise(kZUR880, number, kSource, kind);
 }
 
 // The host's text of number with the template file it is about.
 [[noreturn]] void raiseAbout(int32_t number, int32_t kind, const QString& about)
 {
-    host::HostErrors::RaiseAbout(kPlugInID, number, kSource, kind, about);
+    host::HostErrors::RaiseAbout(kZUR880, number, kSource, kind, about);
 }
 
 // The platform's number of a file-system error (52 to 76), or 0 for any other error.
@@ -73,8 +73,8 @@ void readAnalyzerTest(vti::CZurSafetyTest& test, const host::XmlElementPtr& xml)
 
 bool isTemplateClass(const QString& className)
 {
-    return className == QLatin1String("olvexZUR880.CTestMulti") || className == QLatin1String("olvexZUR880.CTestSingle") ||
-           className == QLatin1String("olvexZUR880.CTestGroup");
+    return className == ElementClass::TestMulti || className == ElementClass::TestSingle ||
+           className == ElementClass::TestGroup;
 }
 
 // Set for the life of the object: a template is being copied for the host.
@@ -96,7 +96,7 @@ host::TestElementPtr storedElement(const QString& className, int32_t testID)
     const std::shared_ptr<CPlugInZUR880> plugIn = MModuleUtils::PlugIn();
     if (plugIn && plugIn->Initialized())
         return plugIn->CreateStoredElement(className, testID);
-    return host::ElementFactory::Create(kPlugInID, className, testID);
+    return host::ElementFactory::Create(kZUR880, className, testID);
 }
 
 }  // namespace
@@ -118,8 +118,7 @@ void CPlugInZUR880::DropTemplates()
 
 QPixmap CPlugInZUR880::Icon(int32_t id, int32_t size)
 {
-    static const QSet<int32_t> groups{100, 500, 600, 700, 900, 1000, 1100, 1200};
-    const bool group = groups.contains(id);
+    const bool group = TestIDs::IsTemplateGroup(id);
     const char* name = nullptr;
     switch (size) {
     case 0: name = id == 0 ? "ZUR880(16X16)" : group ? "TE:GROUP:16X16" : "TE:ITEM:16X16"; break;
@@ -129,13 +128,13 @@ QPixmap CPlugInZUR880::Icon(int32_t id, int32_t size)
     }
     static const bool registered = (initPictures(), true);
     Q_UNUSED(registered);
-    return QPixmap(QStringLiteral(":/olvexZUR880/pictures/") + QString::fromLatin1(name), "XPM");
+    return QPixmap(kPicturesPrefix + QString::fromLatin1(name), "XPM");
 }
 
 QString CPlugInZUR880::Name()
 {
     QString name;
-    platform::ignoreErrors([&] { name = host::HostApp::Translate(kPlugInID, QStringLiteral("20000::ZUR880 Safety Analyzer")); });
+    platform::ignoreErrors([&] { name = host::HostApp::Translate(kZUR880, QStringLiteral("20000::ZUR880 Safety Analyzer")); });
     return name;
 }
 
@@ -179,7 +178,7 @@ void CPlugInZUR880::Initialize(const host::ObjectPtr&)
         // Only an object that a shared pointer holds can stay registered.
         if (const std::shared_ptr<CPlugInZUR880> self = weak_from_this().lock()) {
             MModuleUtils::SetPlugIn(self);
-            host::ElementFactory::RegisterStored(kPlugInID, storedElement);
+            host::ElementFactory::RegisterStored(kZUR880, storedElement);
         }
     } catch (const platform::Error& e) {
         // The templates made before the failure are gone with it.
@@ -237,7 +236,7 @@ host::TestElementPtr CPlugInZUR880::CreateTemplateElement(const host::XmlElement
             raise(host::HostErrors::TemplateInvalid, 3);
         const int32_t id = platform::CLng(platform::Val(idText));
         // The factory gives the element initialised for its test ID, with its configuration.
-        const host::TestElementPtr element = host::ElementFactory::Create(kPlugInID, className, id);
+        const host::TestElementPtr element = host::ElementFactory::Create(kZUR880, className, id);
         if (!element)
             raise(host::HostErrors::TemplateInvalid, 3);
         ReadTemplateParameters(element, xml);
@@ -300,7 +299,7 @@ QString CPlugInZUR880::ReadText(const host::XmlElementPtr& xml)
     QString text;
     platform::ignoreErrors([&] {
         if (xml->HasAttribute(QStringLiteral("LID")))
-            text = host::HostApp::Translate(kPlugInID, xml->GetAttribute(QStringLiteral("LID")));
+            text = host::HostApp::Translate(kZUR880, xml->GetAttribute(QStringLiteral("LID")));
     });
     return text;
 }
@@ -355,7 +354,7 @@ std::shared_ptr<host::IConfigData> CPlugInZUR880::CreateDUTData()
     try {
         m_dutData = std::make_shared<CModuleSetup>();
         for (const host::TestElementPtr& element : host::HostApp::CurrentElements()) {
-            if (!element || element->PlugInID() != kPlugInID || element->TestID() == 400)
+            if (!element || element->PlugInID() != kZUR880 || element->TestID() == TestIDs::ProtectiveEarth)
                 continue;
             const auto config = std::dynamic_pointer_cast<CConfigTestGroup>(element->Configuration());
             const std::shared_ptr<CModuleSetup> modules = config && config->Modules() ? config->Modules()->ModuleSeup() : nullptr;

@@ -25,12 +25,13 @@
 // - "ClassName" is one of "olvexZUR880.CTestGroup", "olvexZUR880.CTestSingle",
 //   "olvexZUR880.CTestMulti"; "ID" (required) is read as its leading number, rounded. The element
 //   is made by class name through the host's element factory, which gives it its configuration
-//   (test IDs that are multiples of 100 other than 200).
+//   (TestIDs::HasConfiguration).
 // - Other children of "TemplateData" and of a template are passed over; a bad "ExpectedResult" or
 //   "ZUR880Test" leaves those parts as they were.
 #include "host/Standards.h"
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/CPlugInSetup.h"
+#include "plugin/core/PlugInNames.h"
 
 #include <QPixmap>
 #include <map>
@@ -52,9 +53,9 @@ public:
     CPlugInZUR880& operator=(const CPlugInZUR880&) = delete;
 
     // IPlugIn
-    QString ID() override { return QStringLiteral("ZUR880"); }
+    QString ID() override { return kZUR880; }
     // Size 0: 16 x 16 (test ID 0 the plug-in's own picture), 1: 32 x 16, 2: the plug-in's
-    // 32 x 32 picture; groups 100, 500, 600, 700, 900, 1000, 1100 and 1200 have a group picture.
+    // 32 x 32 picture; the template groups (TestIDs::IsTemplateGroup) have a group picture.
     // Null for any other size.
     QPixmap Icon(int32_t id, int32_t size) override;
     QString Name() override;
@@ -75,7 +76,7 @@ public:
     // copy fails. UpdateNomenClature is set only while the template is copied.
     host::TestElementPtr CreateTest(int32_t id) override;
     // A new empty module setup when a test group of this plug-in in the host's current sequence
-    // (not the protective-earth test 400) has a module setup without modules, else null. DUTData
+    // (not the protective-earth test) has a module setup without modules, else null. DUTData
     // is replaced either way.
     std::shared_ptr<host::IConfigData> CreateDUTData() override;
 

@@ -10,11 +10,12 @@
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/MSetupForms.h"
 #include "plugin/core/MXmlUtils.h"
+#include "plugin/core/PlugInNames.h"
 
 namespace plugin {
 
 namespace {
-const QString kModule = QStringLiteral("ZUR880");
+const QString& kModule = kZUR880;
 const QString kSource = QStringLiteral("CResultData");
 }  // namespace
 
@@ -314,7 +315,7 @@ host::DialogPtr CResultData::CreateDialog()
     const std::shared_ptr<CResultData> self = weak_from_this().lock();
     if (!self)
         return nullptr;
-    return MSetupForms::HostedDialog(QStringLiteral("olvexZUR880.XDetailedResult"), host::objectVariant(self));
+    return MSetupForms::HostedDialog(QString::fromLatin1(ProgIDs::XDetailedResult), host::objectVariant(self));
 }
 
 }  // namespace plugin

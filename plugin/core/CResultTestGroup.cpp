@@ -11,11 +11,13 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/MSetupForms.h"
+#include "plugin/core/PlugInNames.h"
+#include "plugin/core/TestIDs.h"
 
 namespace plugin {
 
 namespace {
-const QString kModule = QStringLiteral("ZUR880");
+const QString& kModule = kZUR880;
 const QString kSource = QStringLiteral("CResultTestGroup");
 
 QString groupDescription()
@@ -131,9 +133,9 @@ void CResultTestGroup::FoldStatus(const std::vector<host::TestElementPtr>& child
                     m_status = S::Failed;
             }
             const int32_t id = child->TestID();
-            if ((id == 400 || id == 200) && !abort) {
+            if ((id == TestIDs::ProtectiveEarth || id == TestIDs::MainsVoltage) && !abort) {
                 const host::TestElementPtr parent = child->Parent();
-                if (parent && parent->TestID() == 100)
+                if (parent && parent->TestID() == TestIDs::WholeDeviceCheck)
                     untested = false;
             }
             if (abort)
@@ -196,7 +198,7 @@ host::DialogPtr CResultTestGroup::CreateDialog()
     const std::shared_ptr<CResultTestGroup> self = weak_from_this().lock();
     if (!self)
         return nullptr;
-    return MSetupForms::HostedDialog(QStringLiteral("olvexZUR880.XResultModuleSetup"), m_moduleSetup ? host::objectVariant(self) : QVariant());
+    return MSetupForms::HostedDialog(QString::fromLatin1(ProgIDs::XResultModuleSetup), m_moduleSetup ? host::objectVariant(self) : QVariant());
 }
 
 }  // namespace plugin

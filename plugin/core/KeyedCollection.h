@@ -2,6 +2,7 @@
 // An ordered collection whose entries are also found by a text key, as the plug-in files its
 // modules under their IDs. Positions count from 1. Keys compare exactly and are unique.
 #include "platform/Error.h"
+#include "plugin/core/PlugInNames.h"
 
 #include <QString>
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace plugin {
 
 [[noreturn]] inline void RaiseDuplicateKey()
 {
-    platform::raise(platform::errors::DuplicateKey, QStringLiteral("olvexZUR880"),
+    platform::raise(platform::errors::DuplicateKey, kLibrary,
                     QStringLiteral("This key is already associated with an element of this collection."));
 }
 

@@ -9,6 +9,8 @@
 #include "platform/Graphics.h"
 #include "platform/Registry.h"
 #include "platform/VbRuntime.h"
+#include "plugin/core/PlugInNames.h"
+#include "plugin/core/TestIDs.h"
 
 namespace plugin::MCommon {
 
@@ -22,11 +24,6 @@ QString trimBlanks(const QString& s)
     while (e > b && s[e - 1] == QLatin1Char(' '))
         --e;
     return s.mid(b, e - b);
-}
-
-bool isGroupID(int32_t testID)
-{
-    return testID % 100 == 0;
 }
 }  // namespace
 
@@ -53,12 +50,12 @@ host::TestElementPtr GetOwnerElement(const host::TestElementPtr& element)
                 return previous;
             if (!previous)
                 return current;
-            if (!isGroupID(current->TestID()))
+            if (!TestIDs::IsWholeHundred(current->TestID()))
                 return previous;
             return current;
         }
         const QString parentPlugIn = parent->PlugInID();
-        if (!parentPlugIn.isEmpty() && parentPlugIn != QLatin1String("ZUR880"))
+        if (!parentPlugIn.isEmpty() && parentPlugIn != kZUR880)
             return previous ? previous : current;
         previous = current;
         current = parent;

@@ -3,6 +3,7 @@
 #include "host/HostApp.h"
 #include "platform/Error.h"
 #include "platform/StringTable.h"
+#include "plugin/core/PlugInNames.h"
 
 // The string table is a resource of a static library: registering it by name keeps the linker
 // from dropping it from programs that link the library.
@@ -28,7 +29,7 @@ constexpr int32_t kStringTableBase = int32_t(0x80046FC4);
 
 void RaiseError(int32_t number, const QString& source, const QString& description, const QVariant& arg)
 {
-    host::HostApp::RaiseWithText(QStringLiteral("ZUR880"), number, source, description, LoadResString,
+    host::HostApp::RaiseWithText(kZUR880, number, source, description, LoadResString,
                                  int(int64_t(number) - int64_t(kStringTableBase)), arg);
 }
 

@@ -11,6 +11,8 @@
 #include "plugin/core/MError.h"
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MCommon.h"
+#include "plugin/core/PlugInNames.h"
+#include "plugin/core/TestIDs.h"
 
 #include <utility>
 
@@ -27,11 +29,6 @@ std::shared_ptr<CPlugInZUR880>& registered()
 constexpr int kFirstLeadName = 201;
 
 const QString kSource = QStringLiteral("MModuleUtils");
-
-bool within(int32_t id, int32_t low, int32_t high)
-{
-    return id >= low && id <= high;
-}
 
 void require(bool present, const char* what)
 {
@@ -101,7 +98,7 @@ QString LeadName(int32_t lead)
 {
     if (lead < 1 || lead > 10)
         return {};
-    return host::HostApp::Translate(QStringLiteral("ZUR880"), LoadResString(kFirstLeadName + lead - 1));
+    return host::HostApp::Translate(kZUR880, LoadResString(kFirstLeadName + lead - 1));
 }
 
 bool ModuleAllowedInGroups(const host::TestElementPtr& element, const std::shared_ptr<CModule>& module)
@@ -139,7 +136,7 @@ bool HasModulesOfClass(const host::TestElementPtr& element, const std::shared_pt
 {
     require(bool(element), "the element");
     const int32_t id = element->TestID();
-    if (!within(id, 1000, 1099) && id != 1220)
+    if (!TestIDs::IsIsolatedClassTest(id))
         return true;
     if (!setup)
         return false;
@@ -154,9 +151,9 @@ int32_t BuildLeadList(const host::TestElementPtr& element)
     require(bool(element), "the element");
     const int32_t id = element->TestID();
     bool floating;
-    if (within(id, 401, 499) || within(id, 1001, 1099) || id == 1220)
+    if (TestIDs::IsFloatingClassTest(id))
         floating = true;
-    else if (within(id, 901, 999) || id == 520 || within(id, 1100, 1199))
+    else if (TestIDs::IsAllModuleTest(id))
         floating = false;
     else
         return 0;
@@ -165,7 +162,7 @@ int32_t BuildLeadList(const host::TestElementPtr& element)
     if (!owner)
         return 0;
     const auto ownerConfig = std::dynamic_pointer_cast<CConfigTestGroup>(owner->Configuration());
-    const bool allLeads = ownerConfig && ownerConfig->Test() && ownerConfig->Test()->PLConfiguration() == 1 && id != 520 && id != 1220;
+    const bool allLeads = ownerConfig && ownerConfig->Test() && ownerConfig->Test()->PLConfiguration() == 1 && !TestIDs::NeverAllLeads(id);
 
     const std::shared_ptr<IGuideState> guide = GuideState::OpenGuide();
     const std::shared_ptr<CModuleSetup> setup = guide ? guide->ModuleSetupData() : nullptr;
@@ -193,7 +190,7 @@ void ResetLeadValues(const host::TestElementPtr& element)
 {
     require(bool(element), "the element");
     const int32_t id = element->TestID();
-    if (!within(id, 901, 1199) && id != 520)
+    if (!TestIDs::HasLeadProgress(id))
         return;
     const auto multi = host::query<IMultiTest>(element);
     const std::shared_ptr<IGuideState> guide = GuideState::OpenGuide();
@@ -210,7 +207,7 @@ bool ContainsLeadTest(const std::shared_ptr<host::ITestContainer>& container)
         if (const auto inner = host::query<host::ITestContainer>(element)) {
             if (ContainsLeadTest(inner))
                 return true;
-        } else if (const int32_t id = element->TestID(); within(id, 900, 999) || id == 520 || id == 550) {
+        } else if (const int32_t id = element->TestID(); TestIDs::IsLeadTest(id)) {
             return true;
         }
     }

@@ -4,6 +4,7 @@
 // group members by position, the number of rows a complete multi test gives, the restart of the
 // multi tests' lead progress, and whether a sequence holds a lead test.
 #include "host/HostInterfaces.h"
+#include "platform/Scoped.h"
 
 #include <QString>
 #include <cstdint>
@@ -21,18 +22,6 @@ namespace MModuleUtils {
 std::shared_ptr<CPlugInZUR880> PlugIn();
 // Registers the object (null unregisters) and returns the one it replaces.
 std::shared_ptr<CPlugInZUR880> SetPlugIn(std::shared_ptr<CPlugInZUR880> plugIn);
-
-// Registers an object for its own lifetime and puts the previous one back.
-class ScopedPlugIn {
-public:
-    explicit ScopedPlugIn(std::shared_ptr<CPlugInZUR880> plugIn) : m_previous(SetPlugIn(std::move(plugIn))) {}
-    ~ScopedPlugIn() { SetPlugIn(std::move(m_previous)); }
-    ScopedPlugIn(const ScopedPlugIn&) = delete;
-    ScopedPlugIn& operator=(const ScopedPlugIn&) = delete;
-
-private:
-    std::shared_ptr<CPlugInZUR880> m_previous;
-};
 
 // The class text of a class number: 1 and 4 "B", 2 "BF", 3 and 5 "CF", any other "". The AAMI
 // classes are named by their IEC counterparts, so class texts are always IEC texts.
@@ -57,8 +46,8 @@ bool TestAppliesToModules(const host::TestElementPtr& element, const std::shared
 // Member index (from 1) of the group at position groupIndex of setup; null when that entry is
 // no group or has no such member.
 std::shared_ptr<CModule> ModuleByIndex(const std::shared_ptr<CModuleSetup>& setup, int32_t groupIndex, int32_t index);
-// For the tests that leave the body parts out (test IDs 1000 to 1099 and 1220): whether setup
-// holds a module whose class is not B or NI. True for every other test ID.
+// For the isolated-class tests (TestIDs::IsIsolatedClassTest): whether setup holds a module whose
+// class is not B or NI. True for every other test ID.
 bool HasModulesOfClass(const host::TestElementPtr& element, const std::shared_ptr<CModuleSetup>& setup);
 // The number of measurements that a complete run of the multi test element gives with the
 // module setup of the open test guide: one per module (per member of a group) that the filters
@@ -66,10 +55,10 @@ bool HasModulesOfClass(const host::TestElementPtr& element, const std::shared_pt
 // leads.
 // 0 for test IDs outside the floating-class and all-module sets, without owner, guide or setup.
 int32_t BuildLeadList(const host::TestElementPtr& element);
-// When element is a multi test with lead progress (test IDs 901 to 1199 and 520) and the open
+// When element is a multi test with lead progress (TestIDs::HasLeadProgress) and the open
 // guide asks for a reset, the element restarts its progress at its next step.
 void ResetLeadValues(const host::TestElementPtr& element);
-// Whether container holds, at any depth, a lead test (test IDs 900 to 999, 520, 550).
+// Whether container holds, at any depth, a lead test (TestIDs::IsLeadTest).
 bool ContainsLeadTest(const std::shared_ptr<host::ITestContainer>& container);
 
 }  // namespace MModuleUtils

@@ -7,6 +7,7 @@
 #include "plugin/core/CPlugInZUR880.h"
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/PlugInNames.h"
 
 namespace plugin::MTestLimits {
 
@@ -44,7 +45,7 @@ QString caption(const QString& key, int32_t nomenclature)
         text = iec ? QStringLiteral("20802::Body Float") : QStringLiteral("20804::Non-Isolated");
     else if (key == kCF)
         text = iec ? QStringLiteral("20803::Cardiac Float") : QStringLiteral("20805::Isolated");
-    return host::HostApp::Translate(QStringLiteral("ZUR880"), text);
+    return host::HostApp::Translate(kZUR880, text);
 }
 
 void requireElement(const AutoTestPtr& element)
@@ -96,7 +97,7 @@ QVariant LimitKeyTable(const host::ReportPtr& report, const host::TestSetupPtr& 
     platform::ignoreErrors([&] {
         if (!testSetup)
             return;
-        if (const auto modules = host::query<CModuleSetup>(testSetup->PlugInData(QStringLiteral("ZUR880"))))
+        if (const auto modules = host::query<CModuleSetup>(testSetup->PlugInData(kZUR880)))
             nomenclature = modules->Nomenclature();
     });
     host::StandardKeyTable table;

@@ -4,6 +4,7 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MCommon.h"
 #include "platform/VbRuntime.h"
+#include "plugin/core/PlugInNames.h"
 
 namespace plugin::MXmlUtils {
 
@@ -36,7 +37,7 @@ int32_t GetNumberAttribute(const host::XmlElementPtr& element, const QString& na
 host::XmlElementPtr Required(const host::XmlElementPtr& element, int32_t number, const QString& source, int32_t kind)
 {
     if (!element)
-        host::HostErrors::Raise(QStringLiteral("ZUR880"), number, source, kind);
+        host::HostErrors::Raise(kZUR880, number, source, kind);
     return element;
 }
 

@@ -11,6 +11,7 @@
 #include "plugin/core/MError.h"
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/run/CTestLeaf.h"
 #include "plugin/run/OptimizedRunners.h"
 #include "plugin/run/PlainRunners.h"
@@ -181,7 +182,7 @@ void CAutoRunScheduler::MarkFilteredOut(const AutoTestPtr& test, bool started)
             if (name.isEmpty())
                 name = QString::number(element->TestID());
         });
-        platform::msgBox(host::HostApp::Translate(QStringLiteral("ZUR880"),
+        platform::msgBox(host::HostApp::Translate(kZUR880,
                                                   QStringLiteral("20347::No module of the device passes the module filters of \"%%1\": "
                                                                  "nothing of it is measured."),
                                                   {name}),

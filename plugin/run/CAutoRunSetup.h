@@ -37,7 +37,6 @@ public:
     void setCalibrated(bool calibrated) { m_calibrated = calibrated; }
     // The lead combination text handed to the analyzer test; no step of a run sets it.
     QString LeadText() const { return m_leadText; }
-    void setLeadText(const QString& text) { m_leadText = text; }
     host::TestSetupPtr TestSetup() const { return m_testSetup; }
     // All modules of the device: the very setup that the test guide shows.
     std::shared_ptr<CModuleSetup> Modules() const { return m_modules; }

@@ -45,6 +45,26 @@ void CRunnerBase::RunOnLeads(const AutoTestPtr& element, const Positions& positi
     }
 }
 
+void CRunnerBase::RunByCode(const AutoTestPtr& element, AllPartsStep allParts, const std::function<void(int32_t testCode)>& appliedPart) const
+{
+    const int32_t code = TestCode(element);
+    if (HasNoAppliedPart(code)) {
+        RunWithLead(element, vti::ZUR_LEAD_NONE);
+    } else if (code == vti::etcEnclLeak) {
+        // The enclosure once against the first post, once against all applied parts.
+        RunWithLead(element, vti::ZUR_LEAD_FIRST);
+        if (allParts == AllPartsStep::Always) {
+            RunWithLead(element, vti::ZUR_LEAD_ALL);
+            return;
+        }
+        CheckStop();
+        if (m_setup->ModuleCount() >= 1)
+            RunWithLead(element, vti::ZUR_LEAD_ALL);
+    } else if (IsAppliedPartTest(code) && appliedPart && m_setup->ModuleCount() >= 1) {
+        appliedPart(code);
+    }
+}
+
 void CRunnerBase::RunClassTogether(const AutoTestPtr& element, int32_t classID) const
 {
     const auto modules = m_setup->SelectModules2(classID);

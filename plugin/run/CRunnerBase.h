@@ -44,6 +44,14 @@ protected:
     // check.
     void RunOnLeads(const AutoTestPtr& element, const Positions& positions, int32_t lead) const;
 
+    // Where the enclosure leakage's second step, against all applied parts, follows its first,
+    // against the first post: always, or after a stop check and only on a device with modules.
+    enum class AllPartsStep { Always, CheckedWithModules };
+    // A test where a walk meets it, by its code: a test without applied part once with no lead,
+    // the enclosure leakage in its two steps, an applied-part test on a device with modules
+    // through appliedPart (none: it is not this walk's).
+    void RunByCode(const AutoTestPtr& element, AllPartsStep allParts, const std::function<void(int32_t testCode)>& appliedPart) const;
+
     // The class routines of the plain runners. Together: one step with lead 0 over the class's
     // modules, or, for the all-leads configuration and a test other than code 4 or 11, one step
     // per post of the class.

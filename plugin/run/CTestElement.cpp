@@ -7,12 +7,13 @@
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CLimitData.h"
 #include "plugin/core/MErrorTail.h"
+#include "plugin/core/PlugInNames.h"
+#include "plugin/core/TestIDs.h"
 #include "plugin/run/MGlobalTestGuide.h"
 
 namespace plugin {
 
 namespace {
-const QString kPlugInID = QStringLiteral("ZUR880");
 }  // namespace
 
 CTestElement::CTestElement(std::shared_ptr<host::HostTestBase> base, const QString& className) : m_base(std::move(base))
@@ -113,7 +114,7 @@ void CTestElement::Terminate()
 
 void CTestElement::InitializeParts(int32_t testID, int32_t typeID, const std::shared_ptr<host::IConfigData>& config, bool configOwner)
 {
-    platform::ignoreErrors([&] { base().Initialize(kPlugInID, testID, typeID); });
+    platform::ignoreErrors([&] { base().Initialize(kZUR880, testID, typeID); });
     platform::ignoreErrors([&] {
         base().setConfiguration(config);
         if (const auto c = std::dynamic_pointer_cast<CConfigTestGroup>(config); c && configOwner)
@@ -154,7 +155,7 @@ void CTestElement::LoadElement(const host::XmlElementPtr& element, const host::L
             makeResult();
             base().Load(element, context);
         } else {
-            host::HostErrors::Raise(kPlugInID, E::UnexpectedElement, source, 4);
+            host::HostErrors::Raise(kZUR880, E::UnexpectedElement, source, 4);
         }
     } catch (const platform::Error& e) {
         MErrorTail::PassOn(e, {E::LoadFailed, E::InvalidChild, E::NoPlugIn, E::UnexpectedElement}, source);
@@ -183,8 +184,8 @@ void CTestElement::QuerySameBlockParent(const host::TestElementPtr& parent, bool
 {
     accepted = true;
     platform::ignoreErrors([&] {
-        if (parent && parent->PlugInID() == kPlugInID && parent->ID() != 100)
-            accepted = TestID() / 100 == parent->TestID() / 100;
+        if (parent && parent->PlugInID() == kZUR880 && parent->ID() != 100)
+            accepted = TestIDs::InSameBlock(TestID(), parent->TestID());
     });
 }
 

@@ -4,18 +4,13 @@
 // (RequireModules, Unit), the test-guide session of Perform and the host-facing error tails.
 #include "host/ElementBases.h"
 #include "plugin/core/IAutoTest.h"
+#include "plugin/core/PlugInNames.h"
+#include "plugin/core/ResultStatus.h"
 #include "plugin/run/ITestGuide.h"
 
 #include <functional>
 
 namespace plugin {
-
-// The class names that templates and stored elements give.
-namespace ElementClass {
-inline const QString TestGroup = QStringLiteral("olvexZUR880.CTestGroup");
-inline const QString TestSingle = QStringLiteral("olvexZUR880.CTestSingle");
-inline const QString TestMulti = QStringLiteral("olvexZUR880.CTestMulti");
-}  // namespace ElementClass
 
 class CTestElement : public virtual host::ITestElement, public virtual IAutoTest, public std::enable_shared_from_this<CTestElement> {
 public:
@@ -69,6 +64,26 @@ protected:
     void InitializeParts(int32_t testID, int32_t typeID, const std::shared_ptr<host::IConfigData>& config, bool configOwner);
     // After a copy or a load: limits (and, when configOwner, the configuration) name this element.
     void BindParts(bool configOwner);
+    // The own result's part of ResetResult, for either kind of result: Discard drops it; any other
+    // mode empties it (makeResult makes it when missing) and MarkNotApplicable also marks it so.
+    // Errors ignored.
+    template <class Result>
+    void ResetOwnResult(EResetMode mode, const std::function<void()>& makeResult)
+    {
+        platform::ignoreErrors([&] {
+            if (mode == EResetMode::Discard) {
+                base().setResult(nullptr);
+                return;
+            }
+            if (!base().Result())
+                makeResult();
+            if (const auto result = std::dynamic_pointer_cast<Result>(base().Result())) {
+                result->Reset();
+                if (mode == EResetMode::MarkNotApplicable)
+                    result->setStatus(EResultStatus::NotApplicable);
+            }
+        });
+    }
     // A "TestElement" through the base, a "ResultItem" into a result that makeResult makes fresh;
     // any other name raises 0x8004A2C8. The error tail passes on the load errors 0x8004A2C0 to
     // 0x8004A2C2 and 0x8004A2C8 and forwards others with source.

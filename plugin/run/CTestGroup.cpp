@@ -10,6 +10,8 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MCommon.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/PlugInNames.h"
+#include "plugin/core/TestIDs.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/run/MGlobalVTI.h"
 
@@ -76,7 +78,7 @@ std::shared_ptr<host::IConfigData> CTestGroup::Configuration()
 
 void CTestGroup::Initialize(const QString&, int32_t testID, int32_t typeID)
 {
-    platform::ignoreErrors([&] { CTestElement::Initialize(QStringLiteral("ZUR880"), testID, typeID); });
+    platform::ignoreErrors([&] { CTestElement::Initialize(kZUR880, testID, typeID); });
 }
 
 void CTestGroup::Initialize(int32_t testID, int32_t typeID, const std::shared_ptr<host::IConfigData>& config)
@@ -94,19 +96,7 @@ void CTestGroup::CreateResult()
 
 void CTestGroup::ResetResult(EResetMode mode)
 {
-    platform::ignoreErrors([&] {
-        if (mode == EResetMode::Discard) {
-            base().setResult(nullptr);
-            return;
-        }
-        if (!base().Result())
-            CreateResult();
-        if (const auto result = std::dynamic_pointer_cast<CResultTestGroup>(base().Result())) {
-            result->Reset();
-            if (mode == EResetMode::MarkNotApplicable)
-                result->setStatus(EResultStatus::NotApplicable);
-        }
-    });
+    ResetOwnResult<CResultTestGroup>(mode, [this] { CreateResult(); });
     for (const host::TestElementPtr& child : NewEnum())
         platform::ignoreErrors([&] {
             if (const auto test = host::query<IAutoTest>(child))
@@ -201,7 +191,7 @@ void CTestGroup::Perform(const host::TestSetupPtr& testSetup)
         const TestGuidePtr guide = session.Guide();
         // The governing group keeps the module setup that the run used.
         const host::TestElementPtr owner = MCommon::GetOwnerElement(self());
-        if (guide && owner && host::HostUtils::InList(owner->TestID(), {100, 500, 900, 1000, 1100}))
+        if (guide && owner && TestIDs::GroupKeepsRunModuleSetup(owner->TestID()))
             if (const auto result = std::dynamic_pointer_cast<CResultTestGroup>(owner->Result()))
                 result->setModuleSetup(guide->ResultModuleSetupData());
         if (guide && guide->ResetTheLeadValue())

@@ -2,6 +2,7 @@
 // The test group: the container element of the plug-in. It holds single tests, multi tests,
 // nested groups and elements of other plug-ins; when the host performs it, the operator either
 // starts an automatic run of the whole group in the test guide or steps through its children.
+#include "plugin/core/PlugInNames.h"
 #include "plugin/run/CTestElement.h"
 
 namespace plugin {
@@ -11,7 +12,7 @@ public:
     CTestGroup();
 
     // ITestElement; every forwarded operation but setParent ignores errors.
-    QString PlugInID() override { return QStringLiteral("ZUR880"); }
+    QString PlugInID() override { return kZUR880; }
     int32_t TestID() override;
     int32_t ID() override;
     void setID(int32_t id) override;

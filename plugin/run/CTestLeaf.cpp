@@ -8,6 +8,7 @@
 #include "plugin/core/CResultData.h"
 #include "plugin/core/MError.h"
 #include "plugin/core/MErrorTail.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/run/CAutoRunSetup.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/run/MGlobalVTI.h"
@@ -58,20 +59,7 @@ std::shared_ptr<CResultData> CTestLeaf::ResultData()
 
 void CTestLeaf::ResetResult(EResetMode mode)
 {
-    platform::ignoreErrors([&] {
-        if (mode == EResetMode::Discard) {
-            base().setResult(nullptr);
-            return;
-        }
-        if (!base().Result())
-            CreateResult();
-        const auto result = std::dynamic_pointer_cast<CResultData>(base().Result());
-        if (!result)
-            return;
-        result->Reset();
-        if (mode == EResetMode::MarkNotApplicable)
-            result->setStatus(EResultStatus::NotApplicable);
-    });
+    ResetOwnResult<CResultData>(mode, [this] { CreateResult(); });
 }
 
 void CTestLeaf::ResetLimits()
@@ -219,7 +207,7 @@ void CTestLeaf::TellNotMeasured()
             name = QString::number(TestID());
     });
     platform::ignoreErrors([&] {
-        platform::msgBox(host::HostApp::Translate(QStringLiteral("ZUR880"),
+        platform::msgBox(host::HostApp::Translate(kZUR880,
                                                   QStringLiteral("20346::The ZUR880 gave no reading for \"%%1\": it is not measured."), {name}),
                          platform::MsgIcon::Information, platform::vbOKOnly);
     });

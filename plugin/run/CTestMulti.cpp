@@ -7,6 +7,7 @@
 #include "plugin/core/CResultData.h"
 #include "plugin/core/MCommon.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/TestIDs.h"
 #include "plugin/run/CAutoRunSetup.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/run/MGlobalVTI.h"
@@ -64,11 +65,9 @@ host::TestElementPtr CTestMulti::Clone()
 void CTestMulti::Perform(const host::TestSetupPtr& testSetup)
 {
     PerformLeaf(testSetup, [&](ITestGuide& guide) {
-        // A governing test (520, or above 900 and not a group's multiple of 100) keeps the module
-        // setup that the run used.
+        // The governing test keeps the module setup that the run used.
         if (const host::TestElementPtr owner = MCommon::GetOwnerElement(self())) {
-            const int32_t t = owner->TestID();
-            if ((t > 900 || t == 520) && t % 100 != 0)
+            if (TestIDs::TestKeepsRunModuleSetup(owner->TestID()))
                 if (const auto result = std::dynamic_pointer_cast<CResultData>(owner->Result()))
                     result->setModuleSetup(guide.ResultModuleSetupData());
         }
@@ -106,7 +105,7 @@ bool CTestMulti::AllLeads()
     const host::TestElementPtr owner = MCommon::GetOwnerElement(self());
     const auto config = owner ? std::dynamic_pointer_cast<CConfigTestGroup>(owner->Configuration()) : nullptr;
     const int32_t id = TestID();
-    return config && config->Test() && config->Test()->PLConfiguration() == vti::eepl_All && id != 520 && id != 1220;
+    return config && config->Test() && config->Test()->PLConfiguration() == vti::eepl_All && !TestIDs::NeverAllLeads(id);
 }
 
 int32_t CTestMulti::Measure(CAutoRunSetup& setup)
@@ -191,7 +190,7 @@ std::shared_ptr<CModuleSetup> CTestMulti::OrderedModules(const CAutoRunSetup& se
     auto ordered = std::make_shared<CModuleSetup>();
     const int32_t id = TestID();
     QStringList classes{QStringLiteral("BF"), QStringLiteral("CF")};
-    if (within(id, 901, 999) || within(id, 1101, 1199))
+    if (TestIDs::AllLeadsTakesBodyModules(id))
         classes.prepend(QStringLiteral("B"));
     const std::shared_ptr<CModuleSetup> selected = setup.SelectedModules();
     for (const QString& cls : classes)
@@ -303,7 +302,7 @@ CTestMulti::Measurements CTestMulti::MeasurePlainLead(const vti::CZurTestResult&
     if (!within(m_progress.leadIndex, 1, leads))
         return {};
     LeadRow row{m_progress.leadIndex + offset, m_progress.leadIndex, i, QString(), 0, ordered, QString()};
-    if (m_progress.nextModule == 2 && TestID() == 1210)
+    if (m_progress.nextModule == 2 && TestID() == TestIDs::EquipmentLeakageAlternative)
         row.moduleSet = nullptr;
     if (entry.InGroup()) {
         row.prefix = QString::number(m_progress.groupPosition) + QLatin1Char('@');

@@ -48,8 +48,6 @@ public:
     std::shared_ptr<CModuleSetup> DoneModules() const { return m_progress.doneModules; }
     bool ModuleInProgress() const { return m_progress.moduleInProgress; }
     int32_t NextModule() const { return m_progress.nextModule; }
-    int32_t GroupPosition() const { return m_progress.groupPosition; }
-    int32_t LastGroupID() const { return m_progress.lastGroupID; }
 
 protected:
     // The measuring step (RunTest): the analyzer test once, and its reading as one row per

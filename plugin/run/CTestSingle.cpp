@@ -4,6 +4,7 @@
 #include "host/TestInfo.h"
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CResultData.h"
+#include "plugin/core/TestIDs.h"
 #include "plugin/run/CAutoRunSetup.h"
 #include "plugin/run/CTestGroup.h"
 #include "plugin/run/IRunDialogs.h"
@@ -29,7 +30,7 @@ void CTestSingle::Initialize(int32_t testID, int32_t typeID, const std::shared_p
 
 bool CTestSingle::OwnsConfiguration()
 {
-    return TestID() == CConfigTestGroup::ResistanceTestID;
+    return TestID() == TestIDs::ProtectiveEarth;
 }
 
 host::TestElementPtr CTestSingle::Clone()

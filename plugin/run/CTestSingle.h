@@ -38,7 +38,7 @@ protected:
     // value at the multiple-test-points question). A value the operator keeps is stored and
     // posted. Gives the last reading's state.
     int32_t Measure(CAutoRunSetup& setup) override;
-    // The protective-earth element (test ID 400) owns its configuration.
+    // The protective-earth element owns its configuration.
     bool OwnsConfiguration() override;
 
 private:

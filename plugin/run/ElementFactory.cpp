@@ -2,6 +2,8 @@
 
 #include "host/ElementFactory.h"
 #include "plugin/core/CConfigTestGroup.h"
+#include "plugin/core/PlugInNames.h"
+#include "plugin/core/TestIDs.h"
 #include "plugin/run/CTestGroup.h"
 #include "plugin/run/CTestMulti.h"
 #include "plugin/run/CTestSingle.h"
@@ -21,14 +23,13 @@ host::TestElementPtr CreateElement(const QString& className, int32_t testID)
         element = std::make_shared<CTestMulti>();
     else
         return nullptr;
-    const bool configured = testID % 100 == 0 && testID != 200;
-    static_cast<IAutoTest&>(*element).Initialize(testID, testID, configured ? std::make_shared<CConfigTestGroup>() : nullptr);
+    static_cast<IAutoTest&>(*element).Initialize(testID, testID, TestIDs::HasConfiguration(testID) ? std::make_shared<CConfigTestGroup>() : nullptr);
     return element;
 }
 
 void Install()
 {
-    host::ElementFactory::Register(QStringLiteral("ZUR880"), CreateElement);
+    host::ElementFactory::Register(kZUR880, CreateElement);
 }
 
 }  // namespace plugin::ElementFactory

@@ -8,7 +8,7 @@ namespace plugin::ElementFactory {
 
 // A new element of className ("olvexZUR880.CTestGroup", "olvexZUR880.CTestSingle",
 // "olvexZUR880.CTestMulti"), initialised with testID as test and type ID, with a new
-// test-group configuration when testID is a multiple of 100 other than 200; null for an unknown
+// test-group configuration when TestIDs::HasConfiguration(testID); null for an unknown
 // class or a negative test ID.
 host::TestElementPtr CreateElement(const QString& className, int32_t testID);
 // Makes CreateElement the host's way to re-create stored elements of this plug-in.

@@ -9,6 +9,7 @@
 #include "plugin/core/CCfgOptions.h"
 #include "plugin/core/CMeasurement.h"
 #include "plugin/core/CModuleSetup.h"
+#include "platform/Scoped.h"
 
 
 class QWidget;
@@ -46,21 +47,10 @@ namespace RunDialogs {
 
 // The installed dialogs; raises "Object required" when none are installed.
 RunDialogsPtr Current();
-// Installs dialogs (null removes them) and returns what it replaces.
+// Installs dialogs (null removes them) and returns what it replaces; Scoped<Install> installs
+// them for a scope.
 RunDialogsPtr Install(RunDialogsPtr dialogs);
 
 }  // namespace RunDialogs
-
-// Installs dialogs for its own lifetime and puts the previous ones back.
-class ScopedRunDialogs {
-public:
-    explicit ScopedRunDialogs(RunDialogsPtr dialogs) : m_previous(RunDialogs::Install(std::move(dialogs))) {}
-    ~ScopedRunDialogs() { RunDialogs::Install(std::move(m_previous)); }
-    ScopedRunDialogs(const ScopedRunDialogs&) = delete;
-    ScopedRunDialogs& operator=(const ScopedRunDialogs&) = delete;
-
-private:
-    RunDialogsPtr m_previous;
-};
 
 }  // namespace plugin

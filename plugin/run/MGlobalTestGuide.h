@@ -1,6 +1,7 @@
 #pragma once
 // The one test guide of the process: opened by the outermost performing element, reached by
 // everything that runs inside it, closed by the element that opened it.
+#include "platform/Scoped.h"
 #include "plugin/run/ITestGuide.h"
 
 #include <functional>
@@ -23,17 +24,5 @@ void CloseTestGuide();
 using GuideMaker = std::function<TestGuidePtr()>;
 // Installs maker (an empty one removes it) and returns the one it replaces.
 GuideMaker SetGuideMaker(GuideMaker maker);
-
-// Installs a maker for its own lifetime and puts the previous one back.
-class ScopedGuideMaker {
-public:
-    explicit ScopedGuideMaker(GuideMaker maker) : m_previous(SetGuideMaker(std::move(maker))) {}
-    ~ScopedGuideMaker() { SetGuideMaker(std::move(m_previous)); }
-    ScopedGuideMaker(const ScopedGuideMaker&) = delete;
-    ScopedGuideMaker& operator=(const ScopedGuideMaker&) = delete;
-
-private:
-    GuideMaker m_previous;
-};
 
 }  // namespace plugin::MGlobalTestGuide

@@ -6,6 +6,7 @@
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/MTypeCast.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/run/MGlobalTestGuide.h"
 
 #include <utility>
@@ -49,11 +50,11 @@ std::shared_ptr<vti::CZurVti> CreateVTI(const host::TestSetupPtr& setup, const h
             if (element)
                 copyGroupOptions(*instrument->TestOptions(), element);
             if (setup)
-                if (const auto modules = std::dynamic_pointer_cast<CModuleSetup>(setup->PlugInData(QStringLiteral("ZUR880"))))
+                if (const auto modules = std::dynamic_pointer_cast<CModuleSetup>(setup->PlugInData(kZUR880)))
                     instrument->TestOptions()->TestLoad = modules->Nomenclature() != 0 ? vti::etlAAMI : vti::etlIEC;
             instrument->InitRemote(0);
             if (instrument->State() != vti::evsIdle || g_vti != instrument)
-                host::HostErrors::Raise(QStringLiteral("ZUR880"), vti::errVTI_Error, QStringLiteral("olvexZUR880"), 1);
+                host::HostErrors::Raise(kZUR880, vti::errVTI_Error, kLibrary, 1);
         }
         if (setup)
             RegisterMti(instrument->MtiData(), setup->MtiCollection());
@@ -96,7 +97,7 @@ void RegisterMti(const std::shared_ptr<host::IMtiData>& record, const std::share
             if (r->Index() >= next)
                 next = r->Index() + 1;
         }
-        record->SetType(QStringLiteral("ZUR880"), next);
+        record->SetType(kZUR880, next);
         if (!known)
             instruments->Add(record);
     });

@@ -2,6 +2,7 @@
 // The one instrument object of the process: created and connected when a run starts, released
 // when it ends; everything in between gets the same object.
 #include "host/Instruments.h"
+#include "platform/Scoped.h"
 #include "host/TestSetup.h"
 #include "instrument/CZurVti.h"
 
@@ -18,25 +19,6 @@ void ReleaseVTI();
 // Makes instrument (null: none) the process's object and returns the one it replaces, which is
 // neither disconnected nor dropped.
 std::shared_ptr<vti::CZurVti> SetVTI(std::shared_ptr<vti::CZurVti> instrument);
-
-// Makes an instrument object (null: none) the process's for its own lifetime. At its end an
-// object that came in its place meanwhile is released (disconnected), and the previous one is
-// put back.
-class ScopedVTI {
-public:
-    explicit ScopedVTI(std::shared_ptr<vti::CZurVti> instrument = nullptr) : m_previous(SetVTI(std::move(instrument))) {}
-    ~ScopedVTI()
-    {
-        if (GetVTI() != m_previous)
-            ReleaseVTI();
-        SetVTI(std::move(m_previous));
-    }
-    ScopedVTI(const ScopedVTI&) = delete;
-    ScopedVTI& operator=(const ScopedVTI&) = delete;
-
-private:
-    std::shared_ptr<vti::CZurVti> m_previous;
-};
 // Enters the analyzer's record in the host's instrument collection: a known serial number keeps
 // its index; a new one gets one above the highest.
 void RegisterMti(const std::shared_ptr<host::IMtiData>& record, const std::shared_ptr<host::IMtiCollection>& instruments);

@@ -43,15 +43,8 @@ void CRunIecOptimized::RunElement(const AutoTestPtr& element)
         if (element->IsGroup()) {
             ForEachChild(element, [&](const AutoTestPtr& test) { RunElement(test); });
         } else if (Phase(element) == m_phase) {
-            const int32_t code = TestCode(element);
-            if (HasNoAppliedPart(code)) {
-                RunWithLead(element, vti::ZUR_LEAD_NONE);
-            } else if (code == vti::etcEnclLeak) {
-                RunWithLead(element, vti::ZUR_LEAD_FIRST);
-                CheckStop();
-                if (m_setup->ModuleCount() >= 1)
-                    RunWithLead(element, vti::ZUR_LEAD_ALL);
-            }
+            // The applied-part tests have passes of their own.
+            RunByCode(element, AllPartsStep::CheckedWithModules, nullptr);
         }
     }
     CheckStop();
@@ -154,15 +147,7 @@ void CRunAamiOptimized::RunElement(const AutoTestPtr& element)
                 RunElement(test);
             });
         } else if (Phase(element) == m_phase) {
-            const int32_t code = TestCode(element);
-            if (HasNoAppliedPart(code)) {
-                RunOnLeads(element, std::nullopt, vti::ZUR_LEAD_NONE);
-            } else if (code == vti::etcEnclLeak) {
-                RunOnLeads(element, std::nullopt, vti::ZUR_LEAD_FIRST);
-                RunOnLeads(element, std::nullopt, vti::ZUR_LEAD_ALL);
-            } else if (IsAppliedPartTest(code) && m_setup->ModuleCount() > 0) {
-                RunAamiClasses(element, code);
-            }
+            RunByCode(element, AllPartsStep::Always, [&](int32_t code) { RunAamiClasses(element, code); });
         }
     }
     CheckStop();

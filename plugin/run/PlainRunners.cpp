@@ -41,16 +41,7 @@ void CPlainRunner::RunElement(const AutoTestPtr& element)
         }
         return;
     }
-    const int32_t code = TestCode(element);
-    if (HasNoAppliedPart(code)) {
-        RunOnLeads(element, std::nullopt, vti::ZUR_LEAD_NONE);
-    } else if (code == vti::etcEnclLeak) {
-        // The enclosure once against the first post, once against all applied parts.
-        RunOnLeads(element, std::nullopt, vti::ZUR_LEAD_FIRST);
-        RunOnLeads(element, std::nullopt, vti::ZUR_LEAD_ALL);
-    } else if (IsAppliedPartTest(code) && m_setup->ModuleCount() >= 1) {
-        RunAppliedPartTest(element, code);
-    }
+    RunByCode(element, AllPartsStep::Always, [&](int32_t code) { RunAppliedPartTest(element, code); });
 }
 
 void CPlainRunner::RunForeignTest(const host::TestElementPtr& element)

@@ -3,6 +3,7 @@
 #include "plugin/core/CModuleGroup.h"
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/TestIDs.h"
 
 namespace plugin {
 
@@ -10,12 +11,6 @@ namespace {
 
 // The applied-part tests run module by module.
 const std::vector<int32_t> kModuleCodes = {vti::etcPatLeak, vti::etcMAP, vti::etcPatAux, vti::etcVdePat, vti::etcIRAppl};
-
-// The tests of these IDs leave out B modules unless the started element holds a lead test.
-bool skipsBodyModules(int32_t testID)
-{
-    return (testID >= 400 && testID <= 499) || (testID >= 1000 && testID <= 1099);
-}
 
 }  // namespace
 
@@ -57,14 +52,8 @@ void CRunModSep::RunElement(const AutoTestPtr& element)
         if (element->IsGroup()) {
             ForEachChild(element, [&](const AutoTestPtr& test) { RunElement(test); });
         } else if (InPhase(element)) {
-            const int32_t code = TestCode(element);
-            if (HasNoAppliedPart(code)) {
-                RunWithLead(element, vti::ZUR_LEAD_NONE);
-            } else if (code == vti::etcEnclLeak) {
-                RunWithLead(element, vti::ZUR_LEAD_FIRST);
-                if (m_setup->StopRequested() == EStopReason::None && m_setup->ModuleCount() >= 1)
-                    RunWithLead(element, vti::ZUR_LEAD_ALL);
-            }
+            // The applied-part tests run module by module afterwards.
+            RunByCode(element, AllPartsStep::CheckedWithModules, nullptr);
         }
     }
     CheckStop();
@@ -81,7 +70,7 @@ void CRunModSep::RunModules(const AutoTestPtr& test, const std::shared_ptr<CModu
             continue;
         }
         const auto unit = ModuleSetOf({entry});
-        if (!m_holdsLeadTest && skipsBodyModules(m_testID) && entry->Class() == QLatin1String("B"))
+        if (!m_holdsLeadTest && TestIDs::SeparateRunSkipsBodyModules(m_testID) && entry->Class() == QLatin1String("B"))
             continue;
         if (!m_setup->HasTests(test, unit, kModuleCodes))
             continue;

@@ -2,7 +2,6 @@
 
 #include "host/GuideCaption.h"
 #include "host/HostApp.h"
-#include "host/HostUtils.h"
 #include "host/TestInfo.h"
 #include "host/TestSetup.h"
 #include "host/ui/TranslateControls.h"
@@ -14,6 +13,8 @@
 #include "plugin/core/CResultData.h"
 #include "plugin/core/CResultTestGroup.h"
 #include "plugin/core/MCommon.h"
+#include "plugin/core/PlugInNames.h"
+#include "plugin/core/TestIDs.h"
 #include "plugin/run/CAutoRunSetup.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/runui/XResultView.h"
@@ -27,7 +28,6 @@ namespace plugin {
 
 namespace {
 
-const QString kZUR880 = QStringLiteral("ZUR880");
 // The content pane numbers the first page added, the module setup's, 4.
 constexpr int16_t kModuleSetupPage = 4;
 
@@ -126,7 +126,7 @@ void FTestGuide::Initialize(const host::TestElementPtr& element, const host::Tes
     });
     platform::ignoreErrors([&] {
         const int32_t id = testIDOf(element);
-        if ((m_guideTest && m_guideTest->RequireModules()) || host::HostUtils::InList(id, {100, 500, 1200})) {
+        if ((m_guideTest && m_guideTest->RequireModules()) || TestIDs::ShowsModuleSetupPage(id)) {
             ShowModuleSetupPage();
             xcpContents->setLeadControl(xplLeads);
         } else {
@@ -216,14 +216,14 @@ ETestGuideAction FTestGuide::Perform(const host::TestElementPtr& element)
 void FTestGuide::ChooseModuleSetup(const host::TestElementPtr& element)
 {
     const host::TestElementPtr owner = MCommon::GetOwnerElement(element);
-    if (!owner || host::HostUtils::InList(owner->TestID(), {200, 400, 600, 700}))
+    if (!owner || TestIDs::TakesNoAppliedParts(owner->TestID()))
         return;
     const auto config = std::dynamic_pointer_cast<CConfigTestGroup>(owner->Configuration());
     std::shared_ptr<CModuleSetup> chosen;
     platform::ignoreErrors([&] {
         const std::shared_ptr<host::IResultData> result = owner->Result();
         std::shared_ptr<CModuleSetup> held;
-        if (owner->TestID() % 100 == 0) {
+        if (TestIDs::IsWholeHundred(owner->TestID())) {
             if (const auto group = std::dynamic_pointer_cast<CResultTestGroup>(result))
                 held = group->ModuleSetup();
         } else if (const auto data = std::dynamic_pointer_cast<CResultData>(result)) {

@@ -4,6 +4,7 @@
 #include "host/ui/TranslateControls.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/setupui/Forms.h"
 
 #include <QCloseEvent>
@@ -68,7 +69,7 @@ void RunDialog::setDefaultButton(QPushButton* b)
 void RunDialog::translateForm()
 {
     platform::ignoreErrors([this] { setWindowTitle(translated(windowTitle())); });
-    platform::ignoreErrors([this] { host::HostApp::TranslateControls(QStringLiteral("ZUR880"), this); });
+    platform::ignoreErrors([this] { host::HostApp::TranslateControls(kZUR880, this); });
 }
 
 void RunDialog::reject()

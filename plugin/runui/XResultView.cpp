@@ -18,6 +18,8 @@
 #include "plugin/core/IAutoTest.h"
 #include "plugin/core/MCommon.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/PlugInNames.h"
+#include "plugin/core/TestIDs.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/setupui/Forms.h"
 
@@ -28,7 +30,6 @@ namespace plugin {
 
 namespace {
 
-const QString kZUR880 = QStringLiteral("ZUR880");
 const QString NAM = QStringLiteral("NAM");
 const QString MOD = QStringLiteral("MOD");
 const QString VAL = QStringLiteral("VAL");
@@ -57,18 +58,6 @@ QString leadPartOf(const QString& key)
 {
     const qsizetype hash = key.indexOf(QLatin1Char('#'));
     return hash < 0 ? QString() : key.mid(hash + 1);
-}
-
-bool isLeadTest(int32_t testID)
-{
-    return testID == 520 || testID == 1220 || (testID >= 900 && testID <= 1199);
-}
-
-// The tests that leave the body parts out: the mains on the applied part, and the applied-part
-// leakage by the alternative method.
-bool isIsolatedTest(int32_t testID)
-{
-    return (testID >= 1000 && testID <= 1099) || testID == 1220;
 }
 
 bool isIsolated(const ModulePtr& entry)
@@ -228,7 +217,7 @@ QTreeWidgetItem* XResultView::AddTestElement(const host::TestElementPtr& element
 bool XResultView::AllLeads(const host::TestElementPtr& element)
 {
     const int32_t id = testIDOf(element);
-    if (id == 520 || id == 1220)
+    if (TestIDs::NeverAllLeads(id))
         return false;
     const auto config = ownerConfig(element);
     return config && config->Test() && config->Test()->PLConfiguration() == vti::eepl_All;
@@ -242,7 +231,7 @@ void XResultView::AddResult(const host::TestElementPtr& element)
     const bool allLeads = AllLeads(element);
     const int32_t testID = testIDOf(element);
     // A group's result is one summary: it has no values per module or lead to spread over rows.
-    const bool leadTest = isLeadTest(testID) && !host::query<host::ITestContainer>(element);
+    const bool leadTest = TestIDs::ShowsReadingsPerModule(testID) && !host::query<host::ITestContainer>(element);
     QString name;
     platform::ignoreErrors([&] {
         if (const auto info = element->Info())
@@ -341,7 +330,7 @@ void XResultView::AddElementRows(const host::TestElementPtr& element, bool allLe
     const std::vector<ModulePtr> entries = setup->NewEnum();
     int32_t isolatedCount = 0;
     ModulePtr singleIsolated;
-    if (isIsolatedTest(testID)) {
+    if (TestIDs::IsIsolatedClassTest(testID)) {
         for (const ModulePtr& entry : entries) {
             if (!entry || !isIsolated(entry))
                 continue;
@@ -389,7 +378,7 @@ void XResultView::AddElementRows(const host::TestElementPtr& element, bool allLe
             continue;
         if (filter && !entry->ApplyFilter(filter))
             continue;
-        if (isIsolatedTest(testID)) {
+        if (TestIDs::IsIsolatedClassTest(testID)) {
             if (isIsolated(entry) && entry->Leads() >= 1) {
                 if ((entry->Leads() > 1 && allLeads) || isolatedCount > 1)
                     memberOrModuleRows(entry, i, true);
@@ -397,7 +386,7 @@ void XResultView::AddElementRows(const host::TestElementPtr& element, bool allLe
                     current = row;
             }
         } else {
-            memberOrModuleRows(entry, i, testID != 520 && testID != 1210 && testID != 1220);
+            memberOrModuleRows(entry, i, TestIDs::GivesLeadRows(testID));
         }
 
         if (!current || SetLeadRowValues(result, current))
@@ -575,7 +564,7 @@ void XResultView::HighlightTestElement(const host::TestElementPtr& element)
         if (result) {
             const auto config = ownerConfig(element);
             const int32_t testID = testIDOf(element);
-            const bool perStep = testID < 500 || testID > 900 || testID == 520;
+            const bool perStep = TestIDs::IsMeasuredPerStep(testID);
             if (config && ((config->Modules() && config->Modules()->Sep) || perStep)) {
                 const int32_t count = result->MeasurementCount();
                 const auto m = std::dynamic_pointer_cast<CMeasurement>(result->Measurement(count));

@@ -47,7 +47,6 @@ public:
     // The lead rows of the setup entry at moduleIndex (from 1).
     void AddAllLeads(const host::TestElementPtr& element, int32_t moduleIndex, const QString& moduleText, QString& leadPrefix);
 
-    QString NotAvailableText() const { return m_notAvailable; }
     std::shared_ptr<CModuleSetup> Modules() const { return m_modules; }
 
     platform::ListView* lvwResult;

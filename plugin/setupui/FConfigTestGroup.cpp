@@ -11,6 +11,8 @@
 #include "plugin/core/CModuleFilter.h"
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/IAutoTest.h"
+#include "plugin/core/PlugInNames.h"
+#include "plugin/core/TestIDs.h"
 #include "plugin/setupui/Forms.h"
 #include "plugin/setupui/XModuleFilter.h"
 #include "plugin/setupui/XPLCModuleSetup.h"
@@ -27,12 +29,11 @@ namespace plugin {
 
 namespace {
 
-const QString kZUR880 = QStringLiteral("ZUR880");
 constexpr int32_t kFrameColour = 0xB99D7F;
 constexpr int kDelayCell = 2;  // kind of the delay rows' value cells
 constexpr int kMaxDelayDigits = 4;
 
-enum class Kind { Title, Check, Number, Options, Option };
+enum class RowKind { Title, Check, Number, Options, Option };
 
 using C = CConfigTestGroup;
 // A check row's field.
@@ -53,7 +54,7 @@ constexpr Choice kMAPPolarity{[](const C& c) { return c.Test()->MAPPolarity(); }
 constexpr Choice kValueFilter{[](const C& c) { return c.ValueFilter(); }, [](C& c, int32_t v) { c.setValueFilter(v); }};
 
 struct RowDesign {
-    Kind kind;
+    RowKind kind;
     const char* text;
     const char* picture;
     int option;
@@ -64,45 +65,45 @@ struct RowDesign {
 
 // The rows as laid out, by their flat index, each with the field it edits.
 constexpr std::array<RowDesign, FConfigTestGroup::RowCount> kRows = {{
-    {Kind::Title, "20710::Test Options", "fld:opt", 0},
-    {Kind::Check, "20711::Test optimization", "chk:off", 0, [](C& c) -> bool& { return c.Test()->Opt; }},
-    {Kind::Check, "20712::Halt on test failure", "chk:off", 0, [](C& c) -> bool& { return c.Test()->HaltOnFail; }},
-    {Kind::Check, "20713::Stop before new power configuration", "chk:off", 0, [](C& c) -> bool& { return c.Test()->Before; }},
-    {Kind::Check, "20714::Stop after new power configuration", "chk:off", 0, [](C& c) -> bool& { return c.Test()->After; }},
-    {Kind::Check, "20715::Perform multiple PE tests", "chk:off", 0, [](C& c) -> bool& { return c.Test()->MultiPE; }},
-    {Kind::Title, "20720::Delay Times", "fld:pwr", 0},
-    {Kind::Number, "20721::Power up delay time (s)", "", 0, nullptr, nullptr, [](C& c) -> int16_t& { return c.Test()->On; }},
-    {Kind::Number, "20722::Power off delay time (s)", "", 0, nullptr, nullptr, [](C& c) -> int16_t& { return c.Test()->Off; }},
-    {Kind::Options, "20782::Power Off", "fld:pwr", 0, nullptr, &kPowerOffScreen},
-    {Kind::Option, "20783::After Power Off", "opt:off", 0},
-    {Kind::Option, "20784::Before Power Off", "opt:off", 1},
-    {Kind::Check, "20731::Test Each Module Separately", "chk:off", 0, [](C& c) -> bool& { return c.Modules()->Sep; }},
-    {Kind::Check, "20732::Expand module groups", "chk:off", 0, [](C& c) -> bool& { return c.Modules()->Exp; }},
-    {Kind::Check, "20733::Stop at new module", "chk:off", 0, [](C& c) -> bool& { return c.Modules()->Stop; }},
-    {Kind::Title, "20740::Test Guide Settings", "fld:tg", 0},
-    {Kind::Check, "20741::Enable Skip button", "chk:off", 0, [](C& c) -> bool& { return c.Buttons()->Skip; }},
-    {Kind::Check, "20742::Enable NA button", "chk:off", 0, [](C& c) -> bool& { return c.Buttons()->NA; }},
-    {Kind::Check, "20743::Enable Step button", "chk:off", 0, [](C& c) -> bool& { return c.Buttons()->Step; }},
-    {Kind::Title, "20778::Patient Lead Tests", "fld:opt", 0},
-    {Kind::Options, "20779::Values Per Module", "fld:blue", 0, nullptr, &kPLConfiguration},
-    {Kind::Option, "20780::Worst case", "opt:off", 0},
-    {Kind::Option, "20781::All leads", "opt:off", 1},
-    {Kind::Title, "20774::MAP Settings", "fld:opt", 0},
-    {Kind::Options, "20775::MAP Polarity", "fld:blue", 0, nullptr, &kMAPPolarity},
-    {Kind::Option, "20776::Normal Polarity", "opt:off", 0},
-    {Kind::Option, "20777::Reverse Polarity", "opt:off", 1},
-    {Kind::Options, "20750::Value Assigned to Test Group", "fld:blue", 0, nullptr, &kValueFilter},
-    {Kind::Option, "20751::No value", "opt:off", 0},
-    {Kind::Option, "20752::Maximum value", "opt:off", 1},
-    {Kind::Option, "20753::Minimum value", "opt:off", 2},
-    {Kind::Title, "20770::Test Lead Calibration", "fld:opt", 0},
-    {Kind::Check, "20771::Skip Lead Calibration", "chk:off", 0, [](C& c) -> bool& { return c.ResistOptions()->SkipCalibration; }},
+    {RowKind::Title, "20710::Test Options", "fld:opt", 0},
+    {RowKind::Check, "20711::Test optimization", "chk:off", 0, [](C& c) -> bool& { return c.Test()->Opt; }},
+    {RowKind::Check, "20712::Halt on test failure", "chk:off", 0, [](C& c) -> bool& { return c.Test()->HaltOnFail; }},
+    {RowKind::Check, "20713::Stop before new power configuration", "chk:off", 0, [](C& c) -> bool& { return c.Test()->Before; }},
+    {RowKind::Check, "20714::Stop after new power configuration", "chk:off", 0, [](C& c) -> bool& { return c.Test()->After; }},
+    {RowKind::Check, "20715::Perform multiple PE tests", "chk:off", 0, [](C& c) -> bool& { return c.Test()->MultiPE; }},
+    {RowKind::Title, "20720::Delay Times", "fld:pwr", 0},
+    {RowKind::Number, "20721::Power up delay time (s)", "", 0, nullptr, nullptr, [](C& c) -> int16_t& { return c.Test()->On; }},
+    {RowKind::Number, "20722::Power off delay time (s)", "", 0, nullptr, nullptr, [](C& c) -> int16_t& { return c.Test()->Off; }},
+    {RowKind::Options, "20782::Power Off", "fld:pwr", 0, nullptr, &kPowerOffScreen},
+    {RowKind::Option, "20783::After Power Off", "opt:off", 0},
+    {RowKind::Option, "20784::Before Power Off", "opt:off", 1},
+    {RowKind::Check, "20731::Test Each Module Separately", "chk:off", 0, [](C& c) -> bool& { return c.Modules()->Sep; }},
+    {RowKind::Check, "20732::Expand module groups", "chk:off", 0, [](C& c) -> bool& { return c.Modules()->Exp; }},
+    {RowKind::Check, "20733::Stop at new module", "chk:off", 0, [](C& c) -> bool& { return c.Modules()->Stop; }},
+    {RowKind::Title, "20740::Test Guide Settings", "fld:tg", 0},
+    {RowKind::Check, "20741::Enable Skip button", "chk:off", 0, [](C& c) -> bool& { return c.Buttons()->Skip; }},
+    {RowKind::Check, "20742::Enable NA button", "chk:off", 0, [](C& c) -> bool& { return c.Buttons()->NA; }},
+    {RowKind::Check, "20743::Enable Step button", "chk:off", 0, [](C& c) -> bool& { return c.Buttons()->Step; }},
+    {RowKind::Title, "20778::Patient Lead Tests", "fld:opt", 0},
+    {RowKind::Options, "20779::Values Per Module", "fld:blue", 0, nullptr, &kPLConfiguration},
+    {RowKind::Option, "20780::Worst case", "opt:off", 0},
+    {RowKind::Option, "20781::All leads", "opt:off", 1},
+    {RowKind::Title, "20774::MAP Settings", "fld:opt", 0},
+    {RowKind::Options, "20775::MAP Polarity", "fld:blue", 0, nullptr, &kMAPPolarity},
+    {RowKind::Option, "20776::Normal Polarity", "opt:off", 0},
+    {RowKind::Option, "20777::Reverse Polarity", "opt:off", 1},
+    {RowKind::Options, "20750::Value Assigned to Test Group", "fld:blue", 0, nullptr, &kValueFilter},
+    {RowKind::Option, "20751::No value", "opt:off", 0},
+    {RowKind::Option, "20752::Maximum value", "opt:off", 1},
+    {RowKind::Option, "20753::Minimum value", "opt:off", 2},
+    {RowKind::Title, "20770::Test Lead Calibration", "fld:opt", 0},
+    {RowKind::Check, "20771::Skip Lead Calibration", "chk:off", 0, [](C& c) -> bool& { return c.ResistOptions()->SkipCalibration; }},
 }};
 
 // The option group an option row belongs to: the nearest group above it.
 int groupOf(int row)
 {
-    while (row >= 0 && kRows[std::size_t(row)].kind != Kind::Options)
+    while (row >= 0 && kRows[std::size_t(row)].kind != RowKind::Options)
         --row;
     return row;
 }
@@ -114,9 +115,9 @@ constexpr int kPowerOffChoice = 9;
 constexpr int kAfterPowerOff = 10;
 constexpr int kBeforePowerOff = 11;
 
-int levelOf(Kind kind)
+int levelOf(RowKind kind)
 {
-    return kind == Kind::Title ? 0 : kind == Kind::Option ? 2 : 1;
+    return kind == RowKind::Title ? 0 : kind == RowKind::Option ? 2 : 1;
 }
 
 // Hands an editor's reports to a procedure of its container.
@@ -131,15 +132,14 @@ private:
 
 }  // namespace
 
-FConfigTestGroup::FConfigTestGroup()
+FConfigTestGroup::FConfigTestGroup() : DockedDialog(std::make_unique<QWidget>(), Kind::Container)
 {
-    m_form = std::make_unique<QWidget>();
-    m_form->setObjectName(QStringLiteral("FConfigTestGroup"));
+    form()->setObjectName(QStringLiteral("FConfigTestGroup"));
     m_images = std::make_unique<platform::ImageList>();
     for (const char* key : {"chk:off", "chk:on", "opt:off", "opt:on", "fld:opt", "fld:pwr", "fld:tg", "fld:blue"})
         m_images->Add(QString::fromLatin1(key), LoadResPicture(QString::fromLatin1(key).toUpper()));
 
-    pboDocker = new QWidget(m_form.get());
+    pboDocker = new QWidget(form());
     pboDocker->setObjectName(QStringLiteral("pboDocker"));
     setBackColour(pboDocker, platform::vbButtonFace);
     pboDocker->installEventFilter(this);
@@ -317,11 +317,11 @@ void FConfigTestGroup::UpdateRowStates(const host::TestElementPtr& Owner)
     if (!Owner)
         return;
     const int32_t T = Owner->TestID();
-    const bool G100 = T == 100;
+    const bool G100 = T == TestIDs::WholeDeviceCheck;
     bool requireModules = false;
     if (const AutoTestPtr test = host::query<IAutoTest>(Owner))
         requireModules = test->RequireModules();
-    const bool MOD = T == 500 || T == 1200 || requireModules;
+    const bool MOD = TestIDs::IsMixedModuleGroup(T) || requireModules;
     const bool SHOWMOD = G100 || MOD;
 
     bool nested = false, opt = false, btnOff = false, sep = false, plcAbove = false;
@@ -346,19 +346,19 @@ void FConfigTestGroup::UpdateRowStates(const host::TestElementPtr& Owner)
         for (int r = first; r <= last; ++r)
             tliSettings->setRowVisible(r, shown);
     };
-    show(0, 0, T != 400);
-    show(2, 2, T != 400);
-    show(27, 30, T != 400);
+    show(0, 0, T != TestIDs::ProtectiveEarth);
+    show(2, 2, T != TestIDs::ProtectiveEarth);
+    show(27, 30, T != TestIDs::ProtectiveEarth);
     show(1, 1, G100 && !opt);
     show(3, 8, G100 && !nested);
     show(10, 11, G100 && !nested);
     show(kPowerOffChoice, kPowerOffChoice, false);
     show(12, 14, SHOWMOD && !(opt || sep));
     show(15, 17, !btnOff);
-    show(18, 18, !btnOff && T != 400);
-    show(19, 22, T != 500 && T != 1200 && SHOWMOD && !plcAbove);
-    show(23, 26, T == 1000);
-    show(31, 32, T == 400);
+    show(18, 18, !btnOff && T != TestIDs::ProtectiveEarth);
+    show(19, 22, !TestIDs::IsMixedModuleGroup(T) && SHOWMOD && !plcAbove);
+    show(23, 26, T == TestIDs::MainsOnAppliedPart);
+    show(31, 32, T == TestIDs::ProtectiveEarth);
 
     lblTitle[1]->setVisible(SHOWMOD);
     xmfModFilter->setVisible(SHOWMOD);
@@ -405,7 +405,7 @@ void FConfigTestGroup::ToggleRow(int Row)
             r.flag(*m_config) = value;
             SetRowCheck(Row, value);
         });
-    } else if (r.kind == Kind::Option) {
+    } else if (r.kind == RowKind::Option) {
         quietly([&] {
             const int group = groupOf(Row);
             const int value = tliSettings->OptionValue(Row);
@@ -526,55 +526,6 @@ void FConfigTestGroup::setLocked(bool locked)
     quietly([&] { xpmsSetup->setLocked(locked); });
     // Unlocked, the delay editor takes values again.
     txtEdit->setReadOnly(locked);
-}
-
-void FConfigTestGroup::Hide()
-{
-    if (pboDocker)
-        pboDocker->hide();
-}
-
-void FConfigTestGroup::Show()
-{
-    if (m_docked && pboDocker)
-        pboDocker->show();
-}
-
-void FConfigTestGroup::Dock(QWidget* container)
-{
-    if (!container || !pboDocker)
-        return;
-    const bool shown = !pboDocker->isHidden();
-    pboDocker->setParent(container);
-    pboDocker->setVisible(shown);
-    m_docked = true;
-}
-
-void FConfigTestGroup::UnDock()
-{
-    if (!m_docked || !pboDocker || !m_form)
-        return;
-    const bool shown = !pboDocker->isHidden();
-    pboDocker->setParent(m_form.get());
-    pboDocker->setVisible(shown);
-    m_docked = false;
-}
-
-void FConfigTestGroup::Unload()
-{
-    if (!m_form)
-        return;
-    if (m_docked)
-        UnDock();
-    // A container that still stands in the host's window goes as well.
-    delete pboDocker.data();
-    m_form.reset();
-}
-
-void FConfigTestGroup::Move(int32_t left, int32_t top, int32_t width, int32_t height)
-{
-    if (pboDocker)
-        platform::moveTwips(pboDocker, left, top, width, height);
 }
 
 void FConfigTestGroup::Refresh()

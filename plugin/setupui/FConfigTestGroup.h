@@ -8,6 +8,7 @@
 #include "host/CallBack.h"
 #include "platform/SettingsList.h"
 #include "plugin/core/CConfigTestGroup.h"
+#include "plugin/setupui/DockedDialog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,7 +29,7 @@ namespace plugin {
 class XModuleFilter;
 class XPLCModuleSetup;
 
-class FConfigTestGroup final : public QObject, public host::IDialog {
+class FConfigTestGroup final : public QObject, public DockedDialog {
     Q_OBJECT
 public:
     static constexpr int RowCount = 33;
@@ -46,27 +47,19 @@ public:
     // IDialog
     host::CallBackPtr CallBack() override { return m_callBack; }
     void setCallBack(const host::CallBackPtr& callBack) override { m_callBack = callBack; }
-    bool IsDocked() override { return m_docked; }
     bool Locked() override { return m_locked; }
     // Locked: row clicks do nothing, the delay editor takes no value, the override box and both
     // editors are locked.
     void setLocked(bool locked) override;
     // Data: the CConfigTestGroup to edit. Every step that fails is passed over. Reports nothing.
     void Initialize(const QVariant& data) override;
-    void Hide() override;
-    void Show() override;
-    void Dock(QWidget* container) override;
-    void UnDock() override;
-    void Unload() override;
-    void Move(int32_t left, int32_t top, int32_t width, int32_t height) override;
+    // Docking, showing, hiding and moving act on the container, docked or not.
     void Refresh() override;
     void SetFocus() override;
 
     std::shared_ptr<CConfigTestGroup> config() const { return m_config; }
     // Whether "Change" has gone to the host.
     bool changeSent() const { return m_changeSent; }
-    // The form's own window (null once unloaded).
-    QWidget* form() const { return m_form.get(); }
 
     // The row operations, by the settings list's flat row index.
     bool IsRowChecked(int Row) const;
@@ -84,6 +77,7 @@ public:
     platform::Shape* shpContent;
 
 protected:
+    QWidget* part() const override { return pboDocker; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -103,7 +97,6 @@ private:
     void chkOverride_Click();
     void xmfModFilter_EnterFocus();
 
-    std::unique_ptr<QWidget> m_form;
     std::unique_ptr<platform::ImageList> m_images;
     std::shared_ptr<CConfigTestGroup> m_config;
     host::CallBackPtr m_callBack;
@@ -111,7 +104,6 @@ private:
     host::CallBackPtr m_plcCallBack;
     bool m_locked = false;
     bool m_changeSent = false;
-    bool m_docked = false;
     bool m_editBusy = false;
 
     platform::Shape* shpPatModuleSetup;

@@ -2,7 +2,6 @@
 
 #include "host/ControlFactory.h"
 #include "platform/Error.h"
-#include "platform/Graphics.h"
 #include "plugin/setupui/Forms.h"
 
 #include <QFocusEvent>
@@ -31,14 +30,15 @@ private:
 }  // namespace
 
 FElementSetup::FElementSetup()
+    : DockedDialog(std::make_unique<Window>([this] {
+                       if (host::ICustomControl* e = editor())
+                           quietly([&] { e->SetFocus(); });
+                   }),
+                   Kind::Wrapper)
 {
-    m_form = std::make_unique<Window>([this] {
-        if (host::ICustomControl* e = editor())
-            quietly([&] { e->SetFocus(); });
-    });
-    m_form->setObjectName(QStringLiteral("FElementSetup"));
-    m_form->setWindowTitle(QStringLiteral("dialog wrapper"));
-    m_form->setFocusPolicy(Qt::StrongFocus);
+    form()->setObjectName(QStringLiteral("FElementSetup"));
+    form()->setWindowTitle(QStringLiteral("dialog wrapper"));
+    form()->setFocusPolicy(Qt::StrongFocus);
 }
 
 FElementSetup::~FElementSetup()
@@ -51,12 +51,20 @@ host::ICustomControl* FElementSetup::editor() const
     return m_isc ? dynamic_cast<host::ICustomControl*>(m_isc.data()) : nullptr;
 }
 
+QWidget* FElementSetup::partWindow() const
+{
+    QWidget* window = nullptr;
+    if (host::ICustomControl* e = editor())
+        quietly([&] { window = e->hWnd(); });
+    return window;
+}
+
 QWidget* FElementSetup::CreateSetupCtrl(const QString& ProgID)
 {
     // One control at most, and only while the form is loaded.
-    if (ProgID.isEmpty() || !m_form || m_isc)
+    if (ProgID.isEmpty() || !form() || m_isc)
         return nullptr;
-    QWidget* control = host::ControlFactory::Create(ProgID, m_form.get());
+    QWidget* control = host::ControlFactory::Create(ProgID, form());
     if (!control)
         return nullptr;
     control->setObjectName(QStringLiteral("isc"));
@@ -98,72 +106,6 @@ void FElementSetup::Initialize(const QVariant& data)
 {
     if (host::ICustomControl* e = editor())
         quietly([&] { e->Initialize(data); });
-}
-
-void FElementSetup::Hide()
-{
-    if (m_docked) {
-        if (m_isc)
-            m_isc->hide();
-    } else if (m_form) {
-        m_form->hide();
-    }
-}
-
-void FElementSetup::Show()
-{
-    if (m_docked && m_isc)
-        m_isc->show();
-}
-
-void FElementSetup::Dock(QWidget* container)
-{
-    if (!container || !m_form)
-        return;
-    if (host::ICustomControl* e = editor()) {
-        quietly([&] {
-            QWidget* w = e->hWnd();
-            const bool shown = !w->isHidden();
-            w->setParent(container);
-            w->setVisible(shown);
-        });
-    }
-    m_docked = true;
-}
-
-void FElementSetup::UnDock()
-{
-    if (!m_form)
-        return;
-    if (host::ICustomControl* e = editor()) {
-        quietly([&] {
-            QWidget* w = e->hWnd();
-            const bool shown = !w->isHidden();
-            w->setParent(m_form.get());
-            w->setVisible(shown);
-        });
-    }
-}
-
-void FElementSetup::Unload()
-{
-    if (!m_form)
-        return;
-    if (m_docked)
-        UnDock();
-    // A control that still stands in the host's window goes as well.
-    delete m_isc.data();
-    m_form.reset();
-}
-
-void FElementSetup::Move(int32_t left, int32_t top, int32_t width, int32_t height)
-{
-    if (m_docked) {
-        if (m_isc)
-            platform::moveTwips(m_isc, left, top, width, height);
-    } else if (m_form) {
-        platform::moveTwips(m_form.get(), left, top, width, height);
-    }
 }
 
 void FElementSetup::Refresh()

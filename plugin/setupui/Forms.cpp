@@ -2,6 +2,7 @@
 
 #include "host/HostApp.h"
 #include "platform/Graphics.h"
+#include "plugin/core/PlugInNames.h"
 
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -19,7 +20,7 @@ QPixmap LoadResPicture(const QString& id)
 {
     static const bool registered = (initResources(), true);
     Q_UNUSED(registered);
-    return QPixmap(QStringLiteral(":/olvexZUR880/pictures/") + id, "XPM");
+    return QPixmap(kPicturesPrefix + id, "XPM");
 }
 
 QFont formFont(int pixelSize, bool bold)
@@ -59,7 +60,7 @@ void showReadOnlyComment(QPlainTextEdit* box, const QString& comment)
 
 QString translated(const QString& text, const QVariantList& args)
 {
-    return host::HostApp::Translate(QStringLiteral("ZUR880"), text, args);
+    return host::HostApp::Translate(kZUR880, text, args);
 }
 
 }  // namespace plugin

@@ -6,6 +6,7 @@
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/CPlugInZUR880.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/setupui/Forms.h"
 #include "plugin/setupui/XPatientLead.h"
 
@@ -208,7 +209,7 @@ void LeadPicture::SetHighlight(int32_t Index, bool Highlight)
 const LeadPicture::Box& LeadPicture::box(int32_t Index) const
 {
     if (Index < 1 || Index > BoxCount())
-        platform::raise(platform::errors::NoSuchControl, QStringLiteral("olvexZUR880"),
+        platform::raise(platform::errors::NoSuchControl, kLibrary,
                         QStringLiteral("Control array element '%1' doesn't exist").arg(Index));
     return m_boxes[std::size_t(Index - 1)];
 }

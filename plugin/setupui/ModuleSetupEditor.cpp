@@ -11,6 +11,7 @@
 #include "platform/Toolbar.h"
 #include "platform/TreeView.h"
 #include "plugin/core/CModuleGroup.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/setupui/Forms.h"
 #include "plugin/setupui/XModuleClass.h"
 #include "plugin/setupui/XModuleName.h"
@@ -31,7 +32,6 @@ namespace plugin {
 
 namespace {
 
-const QString kZUR880 = QStringLiteral("ZUR880");
 constexpr int32_t kBorderColour = 0xB99D7F;
 enum { DirectionDown = 1, DirectionUp = 2 };
 

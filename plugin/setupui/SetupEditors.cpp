@@ -1,7 +1,5 @@
 #include "plugin/setupui/SetupEditors.h"
 
-#include "host/ControlFactory.h"
-#include "plugin/core/MSetupForms.h"
 #include "plugin/setupui/FConfigTestGroup.h"
 #include "plugin/setupui/FElementSetup.h"
 #include "plugin/setupui/XDetailedResult.h"
@@ -9,8 +7,6 @@
 #include "plugin/setupui/XPlugInPreferences.h"
 #include "plugin/setupui/XResultECG.h"
 #include "plugin/setupui/XResultModuleSetup.h"
-
-#include <vector>
 
 namespace plugin {
 
@@ -22,9 +18,9 @@ QWidget* make(QWidget* parent)
     return new Control(parent);
 }
 
-// The plug-in's controls by their ProgIDs. A function, not a static object: the plug-in library
-// registers while its statics are still being made.
-std::vector<std::pair<QString, host::ControlFactory::Maker>> controls()
+}  // namespace
+
+std::vector<std::pair<QString, host::ControlFactory::Maker>> EditorControls()
 {
     return {
         {QString::fromLatin1(XModuleSetup::ProgID), make<XModuleSetup>},
@@ -35,45 +31,21 @@ std::vector<std::pair<QString, host::ControlFactory::Maker>> controls()
     };
 }
 
-std::shared_ptr<IElementSetupForm> newElementSetup()
+std::shared_ptr<IElementSetupForm> MakeElementSetupForm()
 {
     return std::make_shared<FElementSetup>();
 }
 
-host::DialogPtr newConfigDialog()
+host::DialogPtr MakeConfigDialog()
 {
     return std::make_shared<FConfigTestGroup>();
 }
 
-}  // namespace
-
-struct ScopedSetupEditors::Previous {
-    MSetupForms::ElementSetupMaker form;
-    MSetupForms::ConfigDialogMaker config;
-    std::vector<std::pair<QString, host::ControlFactory::Maker>> controls;
-};
-
 void RegisterSetupEditors()
 {
-    MSetupForms::SetElementSetupMaker(newElementSetup);
-    MSetupForms::SetConfigDialogMaker(newConfigDialog);
-    for (auto& [progID, maker] : controls())
-        host::ControlFactory::Register(progID, std::move(maker));
-}
-
-ScopedSetupEditors::ScopedSetupEditors() : m_previous(new Previous)
-{
-    m_previous->form = MSetupForms::SetElementSetupMaker(newElementSetup);
-    m_previous->config = MSetupForms::SetConfigDialogMaker(newConfigDialog);
-    for (auto& [progID, maker] : controls())
-        m_previous->controls.emplace_back(progID, host::ControlFactory::Register(progID, std::move(maker)));
-}
-
-ScopedSetupEditors::~ScopedSetupEditors()
-{
-    MSetupForms::SetElementSetupMaker(std::move(m_previous->form));
-    MSetupForms::SetConfigDialogMaker(std::move(m_previous->config));
-    for (auto& [progID, maker] : m_previous->controls)
+    MSetupForms::SetElementSetupMaker(MakeElementSetupForm);
+    MSetupForms::SetConfigDialogMaker(MakeConfigDialog);
+    for (auto& [progID, maker] : EditorControls())
         host::ControlFactory::Register(progID, std::move(maker));
 }
 

@@ -3,6 +3,7 @@
 #include "host/HostApp.h"
 #include "host/ui/TranslateControls.h"
 #include "platform/Graphics.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/setupui/Forms.h"
 
 #include <QLabel>
@@ -22,7 +23,7 @@ XDetailedResult::XDetailedResult(QWidget* parent) : QWidget(parent)
     txtComment->setObjectName(QStringLiteral("txtComment"));
     txtComment->setFont(formFont(11));
     txtComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    host::HostApp::TranslateControls(QStringLiteral("ZUR880"), this);
+    host::HostApp::TranslateControls(kZUR880, this);
     resize(platform::twipsToPixels(4800), platform::twipsToPixels(2400));
 }
 

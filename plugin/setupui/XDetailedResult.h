@@ -2,6 +2,7 @@
 // The detail page of a single or multi test's result: its comment, read-only, under a title. It
 // changes nothing and reports nothing.
 #include "host/HostInterfaces.h"
+#include "plugin/core/PlugInNames.h"
 
 #include <QWidget>
 
@@ -13,7 +14,7 @@ namespace plugin {
 class XDetailedResult final : public QWidget, public host::ICustomControl {
     Q_OBJECT
 public:
-    static constexpr char ProgID[] = "olvexZUR880.XDetailedResult";
+    static constexpr const char* ProgID = ProgIDs::XDetailedResult;
 
     explicit XDetailedResult(QWidget* parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "host/HostApp.h"
 #include "host/ui/TranslateControls.h"
 #include "platform/Graphics.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/setupui/Forms.h"
 
 #include <QButtonGroup>
@@ -80,7 +81,7 @@ XModuleClass::XModuleClass(QWidget* parent) : QWidget(parent), m_options(new QBu
         label->installEventFilter(this);
         lblClass[i] = label;
     }
-    host::HostApp::TranslateControls(QStringLiteral("ZUR880"), this);
+    host::HostApp::TranslateControls(kZUR880, this);
     resize(platform::twipsToPixels(kGroupWidth), platform::twipsToPixels(kRowHeight));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ImageList.h"
 #include "platform/Shape.h"
 #include "platform/Toolbar.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/setupui/Forms.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@ namespace plugin {
 
 namespace {
 
-const QString kZUR880 = QStringLiteral("ZUR880");
 constexpr int kPictureColumnWidth = 305;
 constexpr int kLastCol = XModuleFilter::ColValue;
 

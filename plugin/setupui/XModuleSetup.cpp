@@ -7,6 +7,7 @@
 #include "platform/Shape.h"
 #include "platform/Toolbar.h"
 #include "platform/TreeView.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/setupui/XModuleClass.h"
 #include "plugin/setupui/XPatLeadSetupV.h"
 
@@ -59,7 +60,7 @@ XModuleSetup::XModuleSetup(QWidget* parent) : ModuleSetupEditor(parent, QStringL
     lnModInfo->setFrameShape(QFrame::HLine);
     lnModInfo->setFrameShadow(QFrame::Sunken);
 
-    host::HostApp::TranslateControls(QStringLiteral("ZUR880"), this);
+    host::HostApp::TranslateControls(kZUR880, this);
     resize(platform::twipsToPixels(7200), platform::twipsToPixels(5400));
     layOut();
 }

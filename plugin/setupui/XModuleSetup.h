@@ -2,6 +2,7 @@
 // The editor of the device's module setup, docked by the host through the element-setup form
 // (ProgID "olvexZUR880.XModuleSetup") or placed on the test guide's module page. Above the
 // shared editor it has a title and lays itself out to its size.
+#include "plugin/core/PlugInNames.h"
 #include "plugin/setupui/ModuleSetupEditor.h"
 
 namespace plugin {
@@ -10,7 +11,7 @@ class XModuleSetup final : public ModuleSetupEditor {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
 public:
-    static constexpr char ProgID[] = "olvexZUR880.XModuleSetup";
+    static constexpr const char* ProgID = ProgIDs::XModuleSetup;
     // The size below which the editor lays out as if it had this one, in twips.
     static constexpr int MinWidth = 6480;
     static constexpr int MinHeight = 1900;

@@ -3,6 +3,7 @@
 #include "host/HostApp.h"
 #include "host/ui/TranslateControls.h"
 #include "platform/Graphics.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/setupui/Forms.h"
 #include "plugin/setupui/XOptionButtonEx.h"
 
@@ -13,7 +14,6 @@ namespace plugin {
 
 namespace {
 
-const QString kZUR880 = QStringLiteral("ZUR880");
 
 struct Page {
     const char* tab;

@@ -5,6 +5,7 @@
 // the host writes the registry. The page cannot be locked.
 #include "host/CallBack.h"
 #include "plugin/core/CPlugInSetup.h"
+#include "plugin/core/PlugInNames.h"
 
 #include <QWidget>
 #include <array>
@@ -19,7 +20,7 @@ class XOptionButtonEx;
 class XPlugInPreferences final : public QWidget, public host::ICustomControl {
     Q_OBJECT
 public:
-    static constexpr char ProgID[] = "olvexZUR880.XPlugInPreferences";
+    static constexpr const char* ProgID = ProgIDs::XPlugInPreferences;
 
     explicit XPlugInPreferences(QWidget* parent = nullptr);
 

@@ -5,6 +5,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Graphics.h"
 #include "plugin/core/CMeasurement.h"
+#include "plugin/core/PlugInNames.h"
 #include "plugin/setupui/Forms.h"
 
 namespace plugin {
@@ -40,7 +41,7 @@ XResultECG::XResultECG(QWidget* parent) : QWidget(parent)
     sgResult->setTextMatrix(0, ColFail, kFail);
     sgResult->setColAlignment(ColPass, 4);
     sgResult->setColAlignment(ColFail, 4);
-    host::HostApp::TranslateControls(QStringLiteral("ZUR880"), this);
+    host::HostApp::TranslateControls(kZUR880, this);
     resize(platform::twipsToPixels(6000), platform::twipsToPixels(3000));
 }
 

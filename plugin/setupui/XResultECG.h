@@ -3,6 +3,7 @@
 // cell, of which the measurement's status marks one (1 passed, 2 failed; any other neither). A failed
 // row is written in red. No part of the system places it; it is made by its name.
 #include "host/HostInterfaces.h"
+#include "plugin/core/PlugInNames.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -16,7 +17,7 @@ namespace plugin {
 class XResultECG final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr char ProgID[] = "olvexZUR880.XResultECG";
+    static constexpr const char* ProgID = ProgIDs::XResultECG;
     // Columns of the grid.
     enum { ColText = 0, ColPass = 1, ColFail = 2 };
 

@@ -3,6 +3,7 @@
 // looks like the module setup editor, but only a module's class and lead count can change, and
 // only until the page is sized again: every resize locks it. Both edits go straight into the kept
 // setup and are reported as "Change".
+#include "plugin/core/PlugInNames.h"
 #include "plugin/setupui/ModuleSetupEditor.h"
 
 class QPlainTextEdit;
@@ -12,7 +13,7 @@ namespace plugin {
 class XResultModuleSetup final : public ModuleSetupEditor {
     Q_OBJECT
 public:
-    static constexpr char ProgID[] = "olvexZUR880.XResultModuleSetup";
+    static constexpr const char* ProgID = ProgIDs::XResultModuleSetup;
     // The inner layout's least size, in twips.
     static constexpr int MinWidth = 6480;
     static constexpr int MinHeight = 1900;

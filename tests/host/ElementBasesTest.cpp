@@ -37,7 +37,7 @@ std::shared_ptr<HostGroupBase> group(int32_t testID)
 
 class ElementBases : public testing::Test {
 protected:
-    ElementFactory::ScopedCreator creator{kPlugIn, [](const QString& className, int32_t testID) -> TestElementPtr {
+    platform::Scoped<ElementFactory::Register> creator{kPlugIn, [](const QString& className, int32_t testID) -> TestElementPtr {
         if (className == kTestClass)
             return test(testID);
         if (className == kGroupClass)

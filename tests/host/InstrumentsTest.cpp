@@ -23,11 +23,12 @@ TEST(PortConfiguration, RunDeviceFirstThenTheRegistryThenTheUsualName)
     EXPECT_EQ(host::HostPortConfig::DevicePath(3), QString());  // a number names no device
     EXPECT_EQ(host::HostPortConfig::DevicePath(4), QString());
     {
-        host::ScopedPortDevice device(2, QStringLiteral("/dev/pts/3"));
+        platform::Scoped<platform::setPortLookup> lookup(host::HostPortConfig::DevicePath);
+        platform::Scoped<host::HostPortConfig::setRunDevice> device(2, QStringLiteral("/dev/pts/3"));
         EXPECT_EQ(platform::devicePathForPort(2), QStringLiteral("/dev/pts/3"));
         EXPECT_EQ(platform::devicePathForPort(4), QStringLiteral("/dev/ttyS3"));
         {
-            host::ScopedPortDevice again(2, QStringLiteral("/dev/pts/4"));
+            platform::Scoped<host::HostPortConfig::setRunDevice> again(2, QStringLiteral("/dev/pts/4"));
             EXPECT_EQ(platform::devicePathForPort(2), QStringLiteral("/dev/pts/4"));
         }
         EXPECT_EQ(platform::devicePathForPort(2), QStringLiteral("/dev/pts/3"));
@@ -47,10 +48,10 @@ TEST(InstrumentPorts, RunPortFirstThenTheRegistryElseNone)
                                  platform::RegValue::number(4));
     EXPECT_EQ(configuredPort(), 4);
     {
-        host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 2);
+        platform::Scoped<host::HostMlcConfig::setRunPort> port(QStringLiteral("ZUR880"), 2);
         EXPECT_EQ(configuredPort(), 2);
         {
-            host::ScopedInstrumentPort none(QStringLiteral("ZUR880"), 0);  // the run has none
+            platform::Scoped<host::HostMlcConfig::setRunPort> none(QStringLiteral("ZUR880"), 0);  // the run has none
             EXPECT_EQ(configuredPort(), 0);
         }
         EXPECT_EQ(configuredPort(), 2);

@@ -17,10 +17,11 @@ using namespace vti;
 TEST(ChannelOverPty, ExchangesWithTheSimulatorInRealTime)
 {
     platform::QtMessageLoop realTime;
-    platform::ScopedLoop scope(realTime);
+    platform::Scoped<platform::setLoop> scope(&realTime);
     SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript()});
     ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
-    host::ScopedPortDevice device(5, sim.devicePath());
+    platform::Scoped<platform::setPortLookup> lookup(host::HostPortConfig::DevicePath);
+    platform::Scoped<host::HostPortConfig::setRunDevice> device(5, sim.devicePath());
     CChannel channel;
     channel.OpenPort(5);
     channel.Transmit(QStringLiteral("\r\n"));
@@ -36,8 +37,9 @@ TEST(ChannelOverPty, ExchangesWithTheSimulatorInRealTime)
 TEST(ChannelOverPty, AMissingDeviceIsNotOpen)
 {
     platform::QtMessageLoop realTime;
-    platform::ScopedLoop scope(realTime);
-    host::ScopedPortDevice device(6, QStringLiteral("/dev/zur880-no-such-device"));
+    platform::Scoped<platform::setLoop> scope(&realTime);
+    platform::Scoped<platform::setPortLookup> lookup(host::HostPortConfig::DevicePath);
+    platform::Scoped<host::HostPortConfig::setRunDevice> device(6, QStringLiteral("/dev/zur880-no-such-device"));
     CChannel channel;
     EXPECT_EQ(errorOf([&] { channel.OpenPort(6); }), errVTI_NotOpen);
 }
@@ -50,11 +52,12 @@ TEST_P(VanishingDevice, EndsTheWaitOrExchangeAtOnceWithoutSpinningAndNamesTheDev
 {
     const bool duringExchange = GetParam();
     platform::QtMessageLoop realTime;
-    platform::ScopedLoop scope(realTime);
+    platform::Scoped<platform::setLoop> scope(&realTime);
     SimProcess sim({QStringLiteral("--remote"), QStringLiteral("--vanish"),
                     duringExchange ? QStringLiteral("read_meter") : QStringLiteral("funct=pat_leak@1+300")});
     ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
-    host::ScopedPortDevice device(5, sim.devicePath());
+    platform::Scoped<platform::setPortLookup> lookup(host::HostPortConfig::DevicePath);
+    platform::Scoped<host::HostPortConfig::setRunDevice> device(5, sim.devicePath());
     CChannel channel;
     channel.OpenPort(5);
     ASSERT_EQ(channel.Transmit(QStringLiteral("funct=pat_leak"), QStringLiteral("OK\r\n")), QStringLiteral("OK\r\n"));

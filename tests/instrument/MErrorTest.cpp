@@ -10,7 +10,7 @@ using namespace vti;
 namespace {
 struct Boxes {
     platform::RecordingMessageBoxHandler handler;
-    platform::ScopedMessageBoxHandler scope{handler};
+    platform::Scoped<platform::setMessageBoxHandler> scope{&handler};
 };
 }  // namespace
 

@@ -21,7 +21,7 @@ double processCpuSeconds()
 TEST(VirtualLoop, LongWaitCostsNoRealTimeAndTimersFireInOrder)
 {
     VirtualMessageLoop vl;
-    ScopedLoop scope(vl);
+    Scoped<setLoop> scope(&vl);
     std::vector<std::pair<int, qint64>> fired;
     vl.singleShot(3000, [&] { fired.push_back({3, vl.now()}); });
     vl.singleShot(1000, [&] { fired.push_back({1, vl.now()}); });
@@ -39,7 +39,7 @@ TEST(VirtualLoop, LongWaitCostsNoRealTimeAndTimersFireInOrder)
 TEST(VirtualLoop, RepeatingTimerTicksUntilStoppedFromItsOwnHandler)
 {
     VirtualMessageLoop vl;
-    ScopedLoop scope(vl);
+    Scoped<setLoop> scope(&vl);
     std::vector<qint64> ticks;
     TimerId id = 0;
     id = vl.startTimer(1000, [&] {
@@ -55,7 +55,7 @@ TEST(VirtualLoop, RepeatingTimerTicksUntilStoppedFromItsOwnHandler)
 TEST(VirtualLoop, NestedWaitInsideATimerHandlerKeepsTime)
 {
     VirtualMessageLoop vl;
-    ScopedLoop scope(vl);
+    Scoped<setLoop> scope(&vl);
     qint64 innerEnd = -1;
     bool outerDone = false;
     vl.singleShot(100, [&] {
@@ -70,7 +70,7 @@ TEST(VirtualLoop, NestedWaitInsideATimerHandlerKeepsTime)
 TEST(VirtualLoop, AWaitThatCanNeverEndRaisesInsteadOfHanging)
 {
     VirtualMessageLoop vl;
-    ScopedLoop scope(vl);
+    Scoped<setLoop> scope(&vl);
     try {
         vl.waitUntil([] { return false; });
         FAIL() << "no error";
@@ -82,7 +82,7 @@ TEST(VirtualLoop, AWaitThatCanNeverEndRaisesInsteadOfHanging)
 TEST(VirtualLoop, FormTimerRunsOnTheLoopAndStopsWithItsOwner)
 {
     VirtualMessageLoop vl;
-    ScopedLoop scope(vl);
+    Scoped<setLoop> scope(&vl);
     int ticks = 0;
     {
         Timer t;
@@ -98,7 +98,7 @@ TEST(VirtualLoop, FormTimerRunsOnTheLoopAndStopsWithItsOwner)
 TEST(VirtualLoop, ShowModalReturnsWhenTheWidgetIsHidden)
 {
     VirtualMessageLoop vl;
-    ScopedLoop scope(vl);
+    Scoped<setLoop> scope(&vl);
     QDialog owner;
     QDialog dialog;
     QWidget* seen = nullptr;
@@ -116,7 +116,7 @@ TEST(VirtualLoop, ShowModalReturnsWhenTheWidgetIsHidden)
 TEST(QtLoop, OneSecondWaitSleepsInsteadOfSpinning)
 {
     QtMessageLoop ql;
-    ScopedLoop scope(ql);
+    Scoped<setLoop> scope(&ql);
     QElapsedTimer wall;
     const double cpu0 = processCpuSeconds();
     wall.start();
@@ -131,7 +131,7 @@ TEST(QtLoop, OneSecondWaitSleepsInsteadOfSpinning)
 TEST(QtLoop, TimersFireInOrderOnTheRealClock)
 {
     QtMessageLoop ql;
-    ScopedLoop scope(ql);
+    Scoped<setLoop> scope(&ql);
     std::vector<int> order;
     ql.singleShot(60, [&] { order.push_back(2); });
     ql.singleShot(20, [&] { order.push_back(1); });

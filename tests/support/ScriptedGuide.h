@@ -89,5 +89,5 @@ public:
     std::shared_ptr<ScriptedGuide> guide = std::make_shared<ScriptedGuide>();
 
 private:
-    plugin::MGlobalTestGuide::ScopedGuideMaker m_maker;
+    platform::Scoped<plugin::MGlobalTestGuide::SetGuideMaker> m_maker;
 };

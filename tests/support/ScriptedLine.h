@@ -83,5 +83,5 @@ public:
     std::shared_ptr<ScriptedFarEnd> far = std::make_shared<ScriptedFarEnd>();
 
 private:
-    platform::ScopedSerialLineFactory m_factory;
+    platform::Scoped<platform::setSerialLineFactory> m_factory;
 };

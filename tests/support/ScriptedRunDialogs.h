@@ -80,5 +80,5 @@ public:
     std::shared_ptr<ScriptedRunDialogs> dialogs = std::make_shared<ScriptedRunDialogs>();
 
 private:
-    plugin::ScopedRunDialogs m_scope;
+    platform::Scoped<plugin::RunDialogs::Install> m_scope;
 };

@@ -23,8 +23,8 @@ class FreshLoopPerTest final : public testing::EmptyTestEventListener {
     struct PerTest {
         platform::VirtualMessageLoop loop;
         platform::RecordingMessageBoxHandler boxes;
-        platform::ScopedLoop loopScope{loop};
-        platform::ScopedMessageBoxHandler boxScope{boxes};
+        platform::Scoped<platform::setLoop> loopScope{&loop};
+        platform::Scoped<platform::setMessageBoxHandler> boxScope{&boxes};
     };
     void OnTestStart(const testing::TestInfo&) override { m_current = std::make_unique<PerTest>(); }
     void OnTestEnd(const testing::TestInfo&) override { m_current.reset(); }

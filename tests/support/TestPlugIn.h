@@ -34,5 +34,5 @@ public:
     std::shared_ptr<TestPlugIn> plugIn;
 
 private:
-    plugin::MModuleUtils::ScopedPlugIn m_registered{plugIn};
+    platform::Scoped<plugin::MModuleUtils::SetPlugIn> m_registered{plugIn};
 };

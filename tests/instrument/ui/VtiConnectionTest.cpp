@@ -149,7 +149,7 @@ TEST_F(VtiOnSim, PortZeroAsksTheHostAndWithoutOneStaysClosed)
     EXPECT_EQ(vti->State(), evsClosed);
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_TRUE(boxes.shown.empty());
-    host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 1);
+    platform::Scoped<host::HostMlcConfig::setRunPort> port(QStringLiteral("ZUR880"), 1);
     vti->InitRemote(0);
     EXPECT_EQ(vti->State(), evsIdle);
 }

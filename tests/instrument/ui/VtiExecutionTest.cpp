@@ -204,7 +204,7 @@ TEST_F(VtiOnSim, FailureSwitchesTheTestVoltageOffBeforeTheMessage)
     } watch;
     watch.a = &analyzer();
     watch.seen = &voltageWhileShown;
-    platform::ScopedMessageBoxHandler scope(watch);
+    platform::Scoped<platform::setMessageBoxHandler> scope(&watch);
     EXPECT_EQ(run(etcIRMains, epcOff), errVTI_Error);
     EXPECT_EQ(lines(), (QStringList{"funct=mains_ins", "500v=on", "read_meter", "500v=off", "funct=off"}));
     EXPECT_EQ(voltageWhileShown, QStringLiteral("off"));

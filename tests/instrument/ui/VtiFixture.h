@@ -31,7 +31,7 @@ class VtiOnSim : public testing::Test {
 protected:
     sim::InProcessAnalyzer sim{{1}};
     platform::RecordingMessageBoxHandler boxes;
-    platform::ScopedMessageBoxHandler boxScope{boxes};
+    platform::Scoped<platform::setMessageBoxHandler> boxScope{&boxes};
     // By default the operator continues at every stop screen after a second and lets the
     // countdowns run out.
     QString stopScreenButton = QStringLiteral("cmdContinue");

@@ -75,7 +75,7 @@ TEST_P(FailureMessage, FindsTheFunctionOffAndTheNextTestSwitchesTheOutletOnAfres
     misbehaveOn(c.fault, c.command);
     StateAtEachMessage watch(analyzer());
     {
-        platform::ScopedMessageBoxHandler scope(watch);
+        platform::Scoped<platform::setMessageBoxHandler> scope(&watch);
         EXPECT_EQ(run(c.code, c.pc, c.lead), errVTI_Error);
     }
     ASSERT_EQ(watch.states.size(), 1u);

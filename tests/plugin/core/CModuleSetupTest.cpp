@@ -229,7 +229,7 @@ TEST(CModuleSetup, NomenclatureOfANewSetupComesFromTheSettings)
                                  QStringLiteral("Nomenclature"), platform::RegValue::number(1));
     EXPECT_EQ(CModuleSetup().Nomenclature(), 1);
     for (const auto& [settings, expected] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{3, 0}}) {
-        MModuleUtils::ScopedPlugIn plugIn(std::make_shared<PlugInWithSettings>(settings));
+        platform::Scoped<MModuleUtils::SetPlugIn> plugIn(std::make_shared<PlugInWithSettings>(settings));
         EXPECT_EQ(CModuleSetup().Nomenclature(), expected) << settings;
     }
     reg.write("{ broken");

@@ -63,9 +63,9 @@ TEST(PlugInRegistry, HoldsTheLastObjectRegisteredAndAScopePutsThePreviousBack)
     const auto first = std::make_shared<CPlugInZUR880>();
     const auto second = std::make_shared<CPlugInZUR880>();
     {
-        MModuleUtils::ScopedPlugIn outer(first);
+        platform::Scoped<MModuleUtils::SetPlugIn> outer(first);
         {
-            MModuleUtils::ScopedPlugIn inner(second);
+            platform::Scoped<MModuleUtils::SetPlugIn> inner(second);
             EXPECT_EQ(MModuleUtils::PlugIn(), second);
         }
         EXPECT_EQ(MModuleUtils::PlugIn(), first);

@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, UseOnAll, testing::Values(0, 1, 2), choiceName
 
 TEST_F(HaltOnFailureQuestion, AFailureInsideAnswersSaveAndGoOn)
 {
-    const ScopedRunDialogs none(nullptr);
+    const platform::Scoped<RunDialogs::Install> none(nullptr);
     EXPECT_EQ(run->HaltOnFailure(test, failed), 0);
 }
 
@@ -315,7 +315,7 @@ TEST_F(RunContext, CalibrationIsAskedUntilItFinishes)
     EXPECT_EQ(dialogs.calls, (QStringList{"Calibrate", "Calibrate"}));
 
     // Without dialogs nothing happens and nothing fails.
-    const ScopedRunDialogs none(nullptr);
+    const platform::Scoped<RunDialogs::Install> none(nullptr);
     run->setCalibrated(false);
     run->ShowCalibrationForm();
     EXPECT_FALSE(run->Calibrated());

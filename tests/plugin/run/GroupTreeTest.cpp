@@ -44,7 +44,7 @@ host::XmlElementPtr firstElement(const QString& xml)
 class GroupTree : public testing::Test {
 protected:
     ScopedPlugIn plugIn{0};
-    host::ElementFactory::ScopedCreator creator{QStringLiteral("ZUR880"), ElementFactory::CreateElement};
+    platform::Scoped<host::ElementFactory::Register> creator{QStringLiteral("ZUR880"), ElementFactory::CreateElement};
     std::shared_ptr<host::HostTestSetup> setup = std::make_shared<host::HostTestSetup>();
     std::shared_ptr<CTestGroup> top, g500, g900;
     std::shared_ptr<CTestMulti> m510, m520, m910;

@@ -46,9 +46,9 @@ TEST(MGlobalTestGuide, ScopedMakerPutsThePreviousOneBack)
 {
     auto outer = std::make_shared<ScriptedGuide>();
     auto inner = std::make_shared<ScriptedGuide>();
-    MGlobalTestGuide::ScopedGuideMaker first([outer] { return outer; });
+    platform::Scoped<MGlobalTestGuide::SetGuideMaker> first([outer] { return outer; });
     {
-        MGlobalTestGuide::ScopedGuideMaker second([inner] { return inner; });
+        platform::Scoped<MGlobalTestGuide::SetGuideMaker> second([inner] { return inner; });
         MGlobalTestGuide::OpenTestGuide(nullptr, nullptr);
         EXPECT_EQ(MGlobalTestGuide::TestGuide(), inner);
         MGlobalTestGuide::CloseTestGuide();
@@ -83,9 +83,9 @@ TEST(RunDialogs, ScopedInstallerPutsThePreviousOnesBack)
     auto repeat = std::make_shared<ScriptedDialogs>(2);
     auto stop = std::make_shared<ScriptedDialogs>(3);
     {
-        ScopedRunDialogs first(repeat);
+        platform::Scoped<RunDialogs::Install> first(repeat);
         {
-            ScopedRunDialogs second(stop);
+            platform::Scoped<RunDialogs::Install> second(stop);
             EXPECT_EQ(RunDialogs::Current()->MultiTest(nullptr, nullptr, nullptr), 3);
         }
         EXPECT_EQ(RunDialogs::Current()->HaltOnFailure(nullptr, nullptr, nullptr, nullptr, false).action, 2);

@@ -28,10 +28,12 @@ class SharedInstrument : public testing::Test {
 protected:
     sim::InProcessAnalyzer sim{{1}};
     platform::RecordingMessageBoxHandler boxes;
-    platform::ScopedMessageBoxHandler scope{boxes};
+    platform::Scoped<platform::setMessageBoxHandler> scope{&boxes};
     std::shared_ptr<host::HostTestSetup> setup = std::make_shared<host::HostTestSetup>();
-    std::optional<host::ScopedInstrumentPort> port{std::in_place, QStringLiteral("ZUR880"), 1};
-    MGlobalVTI::ScopedVTI instrument;
+    std::optional<platform::Scoped<host::HostMlcConfig::setRunPort>> port{std::in_place, QStringLiteral("ZUR880"), 1};
+    platform::Scoped<MGlobalVTI::SetVTI> instrument{nullptr};
+
+    void TearDown() override { MGlobalVTI::ReleaseVTI(); }
 };
 
 // A run context whose instrument collection cannot be reached.
@@ -141,17 +143,18 @@ TEST_F(SharedInstrument, ReleaseDisconnectsOnlyWhatIsConnected)
     EXPECT_EQ(vti->State(), vti::evsClosed);
 }
 
-TEST_F(SharedInstrument, AScopeReleasesWhatCameInItAndPutsThePreviousObjectBack)
+TEST_F(SharedInstrument, AScopePutsThePreviousObjectBack)
 {
     const auto outer = MGlobalVTI::CreateVTI(nullptr, nullptr);
     std::shared_ptr<vti::CZurVti> inner;
     {
-        MGlobalVTI::ScopedVTI none;
+        platform::Scoped<MGlobalVTI::SetVTI> none{nullptr};
         EXPECT_EQ(MGlobalVTI::GetVTI(), nullptr);
         sim.ports().present.insert(2);
-        host::ScopedInstrumentPort second(QStringLiteral("ZUR880"), 2);
+        platform::Scoped<host::HostMlcConfig::setRunPort> second(QStringLiteral("ZUR880"), 2);
         inner = MGlobalVTI::CreateVTI(nullptr, nullptr);
         ASSERT_NE(inner, outer);
+        MGlobalVTI::ReleaseVTI();
     }
     EXPECT_EQ(inner->State(), vti::evsClosed);
     EXPECT_EQ(sim.ports().open, std::set<int>{1});

@@ -254,9 +254,9 @@ TEST_F(GroupEvaluation, AStopDropsOnlyTheGroupsOwnResults)
 {
     sim::InProcessAnalyzer sim{{1}};
     platform::RecordingMessageBoxHandler boxes;
-    platform::ScopedMessageBoxHandler scope{boxes};
-    host::ScopedInstrumentPort port(QStringLiteral("ZUR880"), 1);
-    MGlobalVTI::ScopedVTI noInstrumentAfter;
+    platform::Scoped<platform::setMessageBoxHandler> scope{&boxes};
+    platform::Scoped<host::HostMlcConfig::setRunPort> port(QStringLiteral("ZUR880"), 1);
+    platform::Scoped<MGlobalVTI::SetVTI> noInstrumentAfter{nullptr};
     const auto instrument = MGlobalVTI::CreateVTI(setup, nullptr);
     instrument->Abort();
     ASSERT_TRUE(instrument->FlagAbort());
@@ -271,6 +271,7 @@ TEST_F(GroupEvaluation, AStopDropsOnlyTheGroupsOwnResults)
     }
     EXPECT_EQ(first->Result()->Status(), 1);
     EXPECT_EQ(second->Result()->Status(), 2);
+    MGlobalVTI::ReleaseVTI();
 }
 
 // --- Single and multi test ---

@@ -26,9 +26,9 @@ protected:
     static inline const QString kStandard = QStringLiteral("Limit");
 
     sim::InProcessAnalyzer sim{{1}};
-    host::ScopedInstrumentPort port{QStringLiteral("ZUR880"), 1};
+    platform::Scoped<host::HostMlcConfig::setRunPort> port{QStringLiteral("ZUR880"), 1};
     platform::RecordingMessageBoxHandler boxes;
-    platform::ScopedMessageBoxHandler boxScope{boxes};
+    platform::Scoped<platform::setMessageBoxHandler> boxScope{&boxes};
     StartedPlugIn started;
     ScopedScriptedGuide scripted;
     ScriptedGuide& guide = *scripted.guide;

@@ -142,6 +142,28 @@ TEST_F(RunOnAnalyzer, ModuleByModuleWithTheConnectDialogBetween)
     EXPECT_TRUE(releasedSafe());
 }
 
+// All leads, module by module with the groups expanded: each member is walked by itself, and its
+// rows carry its place in its group before the lead ("N@"), counted afresh in the next group.
+TEST_F(RunOnAnalyzer, AnExpandedGroupsMembersAreWalkedOneByOneWithTheirPlaceInTheKeys)
+{
+    addModules(modules, {runModule(1, 2, 1, 1, QStringLiteral("M1"))});
+    modules->Add(runGroup(7, 3, 2, 2, {4, 6}), 7);
+    modules->Add(runGroup(9, 3, 4, 2, {10, 12}), 9);
+    configOf(top)->Modules()->Sep = true;
+    configOf(top)->Modules()->Exp = true;
+    configOf(top)->Test()->setPLConfiguration(vti::eepl_All);
+    auto leakage = multi(top, 910, vti::etcPatLeak, vti::epcNC);
+
+    EXPECT_FALSE(start(top));
+    QStringList keys;
+    for (int32_t i = 1; i <= resultOf(leakage)->Count(); ++i)
+        keys << resultOf(leakage)->Item(i)->Key();
+    EXPECT_EQ(keys, (QStringList{"::1::BF", "::7$4::_", "::7$4::CF#1@1", "::7$4::CF#1@2", "::7$6::_", "::7$6::CF#2@1", "::7$6::CF#2@2",
+                                 "::9$10::_", "::9$10::CF#1@1", "::9$10::CF#1@2", "::9$12::_", "::9$12::CF#2@1", "::9$12::CF#2@2"}));
+    EXPECT_EQ(resultOf(leakage)->Status(), 1);
+    EXPECT_TRUE(releasedSafe());
+}
+
 namespace {
 
 enum class Ending { Stop, Failure };
@@ -174,7 +196,7 @@ private:
 TEST_P(EndsEarly, AnalyzerSafeAndReadingsKept)
 {
     OutletAtBox box(analyzer());
-    platform::ScopedMessageBoxHandler boxScope(box);
+    platform::Scoped<platform::setMessageBoxHandler> boxScope(&box);
     auto insulation = addTo(top, newGroup(300));
     auto first = single(insulation, 310, vti::etcIRMains, vti::epcOff);
     auto leakage = addTo(top, newGroup(600));

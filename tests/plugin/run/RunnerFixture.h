@@ -21,7 +21,7 @@ class RunnerTest : public testing::Test {
 protected:
     Journal journal = std::make_shared<QStringList>();
     platform::RecordingMessageBoxHandler boxes;
-    platform::ScopedMessageBoxHandler boxScope{boxes};
+    platform::Scoped<platform::setMessageBoxHandler> boxScope{&boxes};
     ScopedScriptedGuide scripted;
     ScriptedGuide& guide = *scripted.guide;
     ScopedScriptedRunDialogs scriptedDialogs;

@@ -143,7 +143,7 @@ private:
 TEST_F(RunnerTest, AnUnexpectedFailureIsShownOnceAfterThePostingAndEndsTheRunAsStopped)
 {
     BoxAfterPosting box(*hostSetup);
-    platform::ScopedMessageBoxHandler scope(box);
+    platform::Scoped<platform::setMessageBoxHandler> scope(&box);
     auto top = plainGroup(100);
     auto group = addTo(top, plainGroup(500));
     rec(group, 510, vti::etcIRMains, vti::epcOff)->during = [](CAutoRunSetup&) {

@@ -30,9 +30,9 @@ bool shows(QLabel* picture, const char* name)
 class Calibration : public testing::Test {
 protected:
     sim::InProcessAnalyzer sim{{1}};
-    host::ScopedInstrumentPort port{QStringLiteral("ZUR880"), 1};
+    platform::Scoped<host::HostMlcConfig::setRunPort> port{QStringLiteral("ZUR880"), 1};
     platform::RecordingMessageBoxHandler boxes;
-    platform::ScopedMessageBoxHandler boxScope{boxes};
+    platform::Scoped<platform::setMessageBoxHandler> boxScope{&boxes};
     QWidget guide;
     FCalibrate dialog;
     // (time, state, bar) every second from half a second after the show.

@@ -1,13 +1,11 @@
 #pragma once
 // Drives a shown dialog as the operator does: a button, Enter or Esc with no button focused, or
 // the close box, at a time on the loop's clock; and the readings and limits the dialogs show.
-#include "host/HostStandards.h"
-#include "host/TestInfo.h"
 #include "platform/MessageLoop.h"
 #include "platform/Modal.h"
 #include "platform/Operator.h"
 #include "plugin/core/CMeasurement.h"
-#include "support/FakeElement.h"
+#include "support/FakeLimits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -82,63 +80,6 @@ public:
 private:
     platform::Operator m_operator;
 };
-
-// A test element with a title and limits.
-class InfoElement final : public FakeElement {
-public:
-    InfoElement() : FakeElement(QStringLiteral("ZUR880"), 400) {}
-    std::shared_ptr<host::HostTestInfo> info = std::make_shared<host::HostTestInfo>();
-    std::shared_ptr<host::ITestInfo> Info() override { return info; }
-};
-
-// upper, lower: a bound as text, or "" for a disabled bound.
-inline host::StandardPtr standard(const char* name, std::initializer_list<std::array<const char*, 3>> limits)
-{
-    auto s = std::make_shared<host::HostStandard>();
-    s->Init(QStringLiteral("IEC"), QString::fromLatin1(name), 1);
-    for (const auto& [key, upper, lower] : limits) {
-        auto l = std::make_shared<host::HostStandardLimit>();
-        l->Init(QString::fromLatin1(key), QStringLiteral("Ohm"), QString::fromLatin1(upper), QString::fromLatin1(lower));
-        s->AddLimit(l);
-    }
-    return s;
-}
-
-// Limits that are a set of standards; a reading fails each standard whose limits it fails.
-class StandardLimits final : public host::ILimitData {
-public:
-    host::StandardSetPtr set = std::make_shared<host::HostStandardSet>();
-    QString Description() override { return {}; }
-    void setDescription(const QString&) override {}
-    bool HasDialog() override { return false; }
-    host::StandardSetPtr Standards() override { return set; }
-    host::TestElementPtr Owner() override { return nullptr; }
-    std::shared_ptr<host::ILimitData> Clone() override { return nullptr; }
-    host::DialogPtr CreateDialog() override { return nullptr; }
-    host::StandardPtr CreateStandard(const QString&, const QString&) override { return nullptr; }
-    void Load(const host::XmlElementPtr&, const host::LoadContextPtr&) override {}
-    host::XmlElementPtr Save(const host::XmlDocumentPtr&) override { return nullptr; }
-    void PrintReport(const host::ReportPtr&, const host::TestSetupPtr&) override {}
-    void UpdateLimits(const QVariant&) override {}
-    host::StandardSetPtr FindFailedStandards(const std::shared_ptr<host::IMeasurement>& m, const host::StandardSetPtr&) override
-    {
-        auto failed = std::make_shared<host::HostStandardSet>();
-        for (int32_t i = 1; i <= set->Count(); ++i)
-            if (set->Item(i)->Evaluate(m->LimitKey(), m->Value().toDouble(), m->Flags().contains(QLatin1Char('O'))) == host::StandardFailed)
-                failed->Add(set->Item(i));
-        return failed;
-    }
-};
-
-inline std::shared_ptr<InfoElement> testWith(const std::vector<host::StandardPtr>& standards)
-{
-    auto test = std::make_shared<InfoElement>();
-    auto limits = std::make_shared<StandardLimits>();
-    for (const host::StandardPtr& s : standards)
-        limits->set->Add(s);
-    test->limits = limits;
-    return test;
-}
 
 // What a measurement is made from: its value in a display pattern.
 class SourceReading final : public host::IMeasurement {

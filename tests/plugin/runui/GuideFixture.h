@@ -19,7 +19,7 @@ class Guide : public testing::Test {
 protected:
     ScopedPlugIn plugIn{0};
     std::shared_ptr<plugin::FTestGuide> guide = std::make_shared<plugin::FTestGuide>();
-    plugin::MGlobalTestGuide::ScopedGuideMaker maker{[g = guide] { return g; }};
+    platform::Scoped<plugin::MGlobalTestGuide::SetGuideMaker> maker{[g = guide] { return g; }};
     std::shared_ptr<host::HostTestSetup> setup = std::make_shared<host::HostTestSetup>();
     std::shared_ptr<plugin::CModuleSetup> device = std::make_shared<plugin::CModuleSetup>();
     std::shared_ptr<plugin::CTestGroup> group = newGroup(100);

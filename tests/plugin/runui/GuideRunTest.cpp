@@ -24,9 +24,9 @@ namespace {
 class GuideRun : public Guide {
 protected:
     sim::InProcessAnalyzer sim{{1}};
-    std::optional<host::ScopedInstrumentPort> port{std::in_place, QStringLiteral("ZUR880"), 1};
+    std::optional<platform::Scoped<host::HostMlcConfig::setRunPort>> port{std::in_place, QStringLiteral("ZUR880"), 1};
     platform::RecordingMessageBoxHandler boxes;
-    platform::ScopedMessageBoxHandler boxScope{boxes};
+    platform::Scoped<platform::setMessageBoxHandler> boxScope{&boxes};
     ScopedScriptedRunDialogs dialogs;
     // An earth leakage under normal condition: power on, settling, a few seconds of measuring.
     std::shared_ptr<CTestSingle> leakage = addTo(group, newSingle(610));

@@ -97,19 +97,6 @@ protected:
 
 // --- element rows ----------------------------------------------------------------------------
 
-TEST_F(ResultRows, PostingAnElementTwiceKeepsOneRowWithTheNewestValue)
-{
-    modules->Add(runModule(5, 2, 1, 1, QStringLiteral("ECG")), 5);
-    storeIn(multi, QStringLiteral("::5::BF"), 12, 1);
-    view.AddResult(multi);
-    resultOf(multi)->Reset();
-    storeIn(multi, QStringLiteral("::5::BF"), 47, 1);
-    view.AddResult(multi);
-
-    EXPECT_EQ(rows(), QStringList{QStringLiteral("::2|Patient leakage NC - Normal condition|ECG|47  uA")});
-    EXPECT_EQ(tip(QStringLiteral("::2"), "MOD"), QStringLiteral("ECG"));
-}
-
 TEST_F(ResultRows, RowTextsFollowTitleNameAndContainer)
 {
     view.AddResult(group);
@@ -359,41 +346,194 @@ TEST_F(ResultRows, AStandardChosenBeforeTheRowsAppliesToThem)
     EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral("100 uA"));
 }
 
-// --- rows per module and lead ------------------------------------------------------------------
+// --- rows per element, module, group member and lead ------------------------------------------
 
-TEST_F(ResultRows, TwoModulesGiveAModuleRowEachWithItsValue)
+namespace {
+
+struct Reading {
+    const char* key;
+    double value;
+    int32_t status;
+};
+
+// What is posted: the fixture's multi test, a mains-on-applied-part test 1010 (ID 4) beside it,
+// or the group itself, named as it is titled.
+enum class Posted { Multi, MainsOnAppliedPart, Group };
+
+struct RowsCase {
+    const char* name;
+    void (*device)(CModuleSetup& modules);
+    bool allLeads;
+    const char* filter;  // the only "Code" the group's module filter lets through, or null
+    Posted posted;
+    std::vector<std::vector<Reading>> posts;  // each post's readings; the result is cleared between posts
+    QStringList rows;                         // as rows() gives them
+    std::vector<std::pair<const char*, const char*>> moduleTips;
+    std::vector<std::pair<const char*, int32_t>> colours;
+};
+
+void PrintTo(const RowsCase& c, std::ostream* os)
 {
-    modules->Add(runModule(3, 2, 1, 2, QStringLiteral("ECG")), 3);
-    modules->Add(runModule(4, 3, 3, 1, QStringLiteral("Cath")), 4);
-    storeIn(multi, QStringLiteral("::3::BF"), 20, 1);
-    storeIn(multi, QStringLiteral("::4::CF"), 7, 1);
-    view.AddResult(multi);
-
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("::2|Patient leakage NC - Normal condition| | "),
-                                   QStringLiteral("::2@3|   ECG||20  uA"), QStringLiteral("::2@4|   Cath||7  uA")}));
-    EXPECT_EQ(tip(QStringLiteral("::2@3"), "MOD"), QStringLiteral("ECG"));
-    EXPECT_EQ(tip(QStringLiteral("::2@4"), "MOD"), QStringLiteral("Cath"));
+    *os << c.name;
 }
 
-TEST_F(ResultRows, AllLeadsGiveARowPerLeadNamedByItsPost)
-{
-    allLeads();
-    modules->Add(runModule(3, 2, 1, 3, QStringLiteral("ECG")), 3);
-    modules->Add(runModule(4, 3, 4, 1, QStringLiteral("Cath")), 4);
-    storeIn(multi, QStringLiteral("::3::_"), 0, 1);
-    storeIn(multi, QStringLiteral("::3::BF#1"), 11, 1);
-    storeIn(multi, QStringLiteral("::3::BF#2"), 12, 2);
-    storeIn(multi, QStringLiteral("::3::BF#3"), 13, 1);
-    storeIn(multi, QStringLiteral("::4::CF"), 4, 1);
-    view.AddResult(multi);
+class PostedRows : public ResultRows, public testing::WithParamInterface<RowsCase> {};
 
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("::2|Patient leakage NC - Normal condition| | "),
-                                   QStringLiteral("::2@3|   ECG||0  uA"), QStringLiteral("::2@3::1|      R||11  uA"),
-                                   QStringLiteral("::2@3::2|      N||12  uA"), QStringLiteral("::2@3::3|      L||13  uA"),
-                                   QStringLiteral("::2@4|   Cath||4  uA")}));
-    EXPECT_EQ(colour(QStringLiteral("::2@3::2")), 255);
-    EXPECT_EQ(colour(QStringLiteral("::2@3::1")), 0);
+}  // namespace
+
+TEST_P(PostedRows, GiveTheRowsTheirValuesAndColours)
+{
+    const RowsCase& c = GetParam();
+    c.device(*modules);
+    if (c.allLeads)
+        allLeads();
+    if (c.filter)
+        configOf(group)->Modules()->Filter()->Add(QStringLiteral("Code"), QString::fromLatin1(c.filter), 0);
+    host::TestElementPtr element = multi;
+    if (c.posted == Posted::MainsOnAppliedPart) {
+        auto map = addTo(group, newMulti(1010));
+        map->setID(4);
+        map->Info()->setTitle(QStringLiteral("Mains on applied part"));
+        map->Info()->setName(QStringLiteral("NC"));
+        element = map;
+    } else if (c.posted == Posted::Group) {
+        group->Info()->setName(QStringLiteral("Patient leakage"));
+        element = group;
+    }
+    for (std::size_t i = 0; i < c.posts.size(); ++i) {
+        if (i > 0)
+            resultOf(element)->Reset();
+        if (!element->Result())
+            host::query<IAutoTest>(element)->ResetResult(EResetMode::Clear);
+        for (const Reading& r : c.posts[i])
+            storeIn(element, QString::fromLatin1(r.key), r.value, r.status);
+        view.AddResult(element);
+    }
+
+    EXPECT_EQ(rows(), c.rows);
+    for (const auto& [key, text] : c.moduleTips)
+        EXPECT_EQ(tip(QString::fromLatin1(key), "MOD"), QString::fromLatin1(text)) << key;
+    for (const auto& [key, value] : c.colours)
+        EXPECT_EQ(colour(QString::fromLatin1(key)), value) << key;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Elements, PostedRows,
+    testing::Values(
+        RowsCase{"PostingAnElementTwiceKeepsOneRowWithTheNewestValue",
+                 [](CModuleSetup& m) { m.Add(runModule(5, 2, 1, 1, QStringLiteral("ECG")), 5); },
+                 false,
+                 nullptr,
+                 Posted::Multi,
+                 {{{"::5::BF", 12, 1}}, {{"::5::BF", 47, 1}}},
+                 {"::2|Patient leakage NC - Normal condition|ECG|47  uA"},
+                 {{"::2", "ECG"}},
+                 {}},
+        RowsCase{"TwoModulesGiveAModuleRowEachWithItsValue",
+                 [](CModuleSetup& m) {
+                     m.Add(runModule(3, 2, 1, 2, QStringLiteral("ECG")), 3);
+                     m.Add(runModule(4, 3, 3, 1, QStringLiteral("Cath")), 4);
+                 },
+                 false,
+                 nullptr,
+                 Posted::Multi,
+                 {{{"::3::BF", 20, 1}, {"::4::CF", 7, 1}}},
+                 {"::2|Patient leakage NC - Normal condition| | ", "::2@3|   ECG||20  uA", "::2@4|   Cath||7  uA"},
+                 {{"::2@3", "ECG"}, {"::2@4", "Cath"}},
+                 {}},
+        RowsCase{"AllLeadsGiveARowPerLeadNamedByItsPost",
+                 [](CModuleSetup& m) {
+                     m.Add(runModule(3, 2, 1, 3, QStringLiteral("ECG")), 3);
+                     m.Add(runModule(4, 3, 4, 1, QStringLiteral("Cath")), 4);
+                 },
+                 true,
+                 nullptr,
+                 Posted::Multi,
+                 {{{"::3::_", 0, 1}, {"::3::BF#1", 11, 1}, {"::3::BF#2", 12, 2}, {"::3::BF#3", 13, 1}, {"::4::CF", 4, 1}}},
+                 {"::2|Patient leakage NC - Normal condition| | ", "::2@3|   ECG||0  uA", "::2@3::1|      R||11  uA",
+                  "::2@3::2|      N||12  uA", "::2@3::3|      L||13  uA", "::2@4|   Cath||4  uA"},
+                 {},
+                 {{"::2@3::2", 255}, {"::2@3::1", 0}}},
+        RowsCase{"GroupMembersGetRowsAndABareMemberIDFindsItsRow",
+                 [](CModuleSetup& m) { m.Add(runGroup(7, 3, 1, 1, {8, 9, 10}), 7); },
+                 false,
+                 nullptr,
+                 Posted::Multi,
+                 {{{"::7$8::CF", 1, 1}, {"::9::CF", 2, 1}}},
+                 {"::2|Patient leakage NC - Normal condition| | ", "::2@7$8|   M8||1  uA", "::2@7$9|   M9||2  uA", "::2@7$10|   M10| | "},
+                 {},
+                 {}},
+        // Every member of a group of two, lead after lead, named by its place in the group.
+        RowsCase{"AllLeadsOfGroupMembersGiveRowsByTheMembersPlaceAndLead",
+                 [](CModuleSetup& m) {
+                     m.Add(runModule(3, 2, 1, 1, QStringLiteral("ECG")), 3);
+                     m.Add(runGroup(7, 3, 2, 2, {4, 6}), 7);
+                 },
+                 true,
+                 nullptr,
+                 Posted::Multi,
+                 {{{"::3::BF", 5, 1},
+                   {"::7$4::_", 0, 1},
+                   {"::7$4::CF#1@1", 11, 1},
+                   {"::7$4::CF#1@2", 12, 2},
+                   {"::7$6::_", 0, 1},
+                   {"::7$6::CF#2@1", 21, 1},
+                   {"::7$6::CF#2@2", 22, 1}}},
+                 {"::2|Patient leakage NC - Normal condition| | ", "::2@3|   ECG||5  uA", "::2@7$4|   M4||0  uA", "::2@7$4::1@1|      N||11  uA",
+                  "::2@7$4::1@2|      L||12  uA", "::2@7$6|   M6||0  uA", "::2@7$6::2@1|      N||21  uA", "::2@7$6::2@2|      L||22  uA"},
+                 {},
+                 {{"::2@7$4::1@2", 255}, {"::2@7$6::2@2", 0}}},
+        // A ";" in the name, as ends each member in the group's tooltip: the group counts itself.
+        RowsCase{"AGroupOfOneMemberShowsItsValueOnTheTestRowWhateverTheMembersName",
+                 [](CModuleSetup& m) {
+                     const auto single = runGroup(7, 3, 1, 1, {8});
+                     single->Item(1, 0)->setCode(QStringLiteral("EMG; left"));
+                     m.Add(single, 7);
+                 },
+                 false,
+                 nullptr,
+                 Posted::Multi,
+                 {{{"::7$8::CF", 5, 1}}},
+                 {"::2|Patient leakage NC - Normal condition|Group|5  uA"},
+                 {},
+                 {}},
+        RowsCase{"MainsOnAppliedPartShowsNoRowsForBodyModules",
+                 [](CModuleSetup& m) {
+                     m.Add(runModule(3, 1, 1, 1, QStringLiteral("Body")), 3);
+                     m.Add(runModule(4, 2, 2, 1, QStringLiteral("ECG")), 4);
+                 },
+                 false,
+                 nullptr,
+                 Posted::MainsOnAppliedPart,
+                 {{{"::4::BF", 3000, 1}}},
+                 {"::4|Mains on applied part - NC|ECG|3000  uA"},
+                 {},
+                 {}},
+        RowsCase{"ModuleFilterOfTheGroupLeavesOtherModulesOut",
+                 [](CModuleSetup& m) {
+                     m.Add(runModule(3, 2, 1, 1, QStringLiteral("ECG")), 3);
+                     m.Add(runModule(4, 3, 2, 1, QStringLiteral("Cath")), 4);
+                 },
+                 false,
+                 "Cath",
+                 Posted::Multi,
+                 {{{"::4::CF", 9, 1}}},
+                 {"::2|Patient leakage NC - Normal condition| | ", "::2@4|   Cath||9  uA"},
+                 {},
+                 {}},
+        RowsCase{"AGroupGetsOneRowWhateverItsTestID",
+                 [](CModuleSetup& m) {
+                     m.Add(runModule(3, 2, 1, 1, QStringLiteral("ECG")), 3);
+                     m.Add(runModule(4, 3, 2, 1, QStringLiteral("Cath")), 4);
+                 },
+                 false,
+                 nullptr,
+                 Posted::Group,
+                 {{}},
+                 {"::1|Patient leakage, all conditions| | "},
+                 {},
+                 {}}),
+    [](const testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ResultRows, LeadRowsOfATestTitledLikeItsGroupStandNineBlanksIn)
 {
@@ -404,54 +544,6 @@ TEST_F(ResultRows, LeadRowsOfATestTitledLikeItsGroupStandNineBlanksIn)
     view.AddResult(multi);
     EXPECT_EQ(row(QStringLiteral("::2@3"))->text(0), QStringLiteral("      ECG"));
     EXPECT_EQ(row(QStringLiteral("::2@3::2"))->text(0), QString(9, QLatin1Char(' ')) + QStringLiteral("N"));
-}
-
-TEST_F(ResultRows, GroupMembersGetRowsAndABareMemberIDFindsItsRow)
-{
-    modules->Add(runGroup(7, 3, 1, 1, {8, 9, 10}), 7);
-    storeIn(multi, QStringLiteral("::7$8::CF"), 1, 1);
-    storeIn(multi, QStringLiteral("::9::CF"), 2, 1);
-    view.AddResult(multi);
-
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("::2|Patient leakage NC - Normal condition| | "),
-                                   QStringLiteral("::2@7$8|   M8||1  uA"), QStringLiteral("::2@7$9|   M9||2  uA"),
-                                   QStringLiteral("::2@7$10|   M10| | ")}));
-}
-
-TEST_F(ResultRows, AGroupOfOneMemberShowsItsValueOnTheTestRowWhateverTheMembersName)
-{
-    // A ";" in the name, as ends each member in the group's tooltip: the group counts itself.
-    const auto single = runGroup(7, 3, 1, 1, {8});
-    single->Item(1, 0)->setCode(QStringLiteral("EMG; left"));
-    modules->Add(single, 7);
-    storeIn(multi, QStringLiteral("::7$8::CF"), 5, 1);
-    view.AddResult(multi);
-
-    EXPECT_EQ(rows(), QStringList{QStringLiteral("::2|Patient leakage NC - Normal condition|Group|5  uA")});
-}
-
-TEST_F(ResultRows, MainsOnAppliedPartShowsNoRowsForBodyModules)
-{
-    auto map = addTo(group, newMulti(1010));
-    map->setID(4);
-    map->Info()->setTitle(QStringLiteral("Mains on applied part"));
-    map->Info()->setName(QStringLiteral("NC"));
-    modules->Add(runModule(3, 1, 1, 1, QStringLiteral("Body")), 3);
-    modules->Add(runModule(4, 2, 2, 1, QStringLiteral("ECG")), 4);
-    storeIn(map, QStringLiteral("::4::BF"), 3000, 1);
-    view.AddResult(map);
-
-    EXPECT_EQ(rows(), QStringList{QStringLiteral("::4|Mains on applied part - NC|ECG|3000  uA")});
-}
-
-TEST_F(ResultRows, ModuleFilterOfTheGroupLeavesOtherModulesOut)
-{
-    modules->Add(runModule(3, 2, 1, 1, QStringLiteral("ECG")), 3);
-    modules->Add(runModule(4, 3, 2, 1, QStringLiteral("Cath")), 4);
-    configOf(group)->Modules()->Filter()->Add(QStringLiteral("Code"), QStringLiteral("Cath"), 0);
-    storeIn(multi, QStringLiteral("::4::CF"), 9, 1);
-    view.AddResult(multi);
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("::2|Patient leakage NC - Normal condition| | "), QStringLiteral("::2@4|   Cath||9  uA")}));
 }
 
 // --- shown elements and highlighting -----------------------------------------------------------
@@ -497,16 +589,6 @@ TEST_F(ResultRows, AModuleOfOneLeadShowsItsReadingInItsOwnRowWhenAllLeadsAreMeas
     EXPECT_EQ(cell(QStringLiteral("::2@4"), "VAL"), QStringLiteral("14  uA"));
     EXPECT_EQ(colour(QStringLiteral("::2@4")), 255);
     EXPECT_EQ(row(QStringLiteral("::2@4::1")), nullptr);
-}
-
-TEST_F(ResultRows, AGroupGetsOneRowWhateverItsTestID)
-{
-    modules->Add(runModule(3, 2, 1, 1, QStringLiteral("ECG")), 3);
-    modules->Add(runModule(4, 3, 2, 1, QStringLiteral("Cath")), 4);
-    group->Info()->setName(QStringLiteral("Patient leakage"));
-    group->ResetResult(EResetMode::Clear);
-    view.AddResult(group);
-    EXPECT_EQ(rows(), QStringList{QStringLiteral("::1|Patient leakage, all conditions| | ")});
 }
 
 TEST_F(ResultRows, ANameThatIsTheTitleIsShownOnce)

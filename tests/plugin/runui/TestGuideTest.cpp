@@ -191,7 +191,7 @@ TEST_F(Guide, AnOwnerWithoutModulesKeepsThePreviousSetup)
     auto earth = newSingle(400);
     earth->setID(5);
     auto fresh = std::make_shared<FTestGuide>();
-    MGlobalTestGuide::ScopedGuideMaker freshMaker{[fresh] { return fresh; }};
+    platform::Scoped<MGlobalTestGuide::SetGuideMaker> freshMaker{[fresh] { return fresh; }};
     ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(earth, setup));
     at(10, [&] { emit fresh->xtbToolbar->ButtonClick(fresh->xtbToolbar->Button(etbBack), false); });
     fresh->Perform(earth);
@@ -300,7 +300,7 @@ TEST_F(Guide, OnlyTheFirstOpenerOpensAndTheModulePageExistsForModuleTests)
     MGlobalTestGuide::CloseTestGuide();
 
     auto other = std::make_shared<FTestGuide>();
-    MGlobalTestGuide::ScopedGuideMaker otherMaker{[other] { return other; }};
+    platform::Scoped<MGlobalTestGuide::SetGuideMaker> otherMaker{[other] { return other; }};
     ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(newGroup(600), setup));
     EXPECT_EQ(other->xcpContents->tabPages->count(), 1);
     EXPECT_TRUE(other->xplLeads->isHidden());

@@ -7,7 +7,7 @@
 #include "platform/Toolbar.h"
 #include "plugin/core/CModuleFilter.h"
 #include "plugin/setupui/FConfigTestGroup.h"
-#include "plugin/setupui/SetupEditors.h"
+#include "support/InstalledSetupEditors.h"
 #include "plugin/setupui/XModuleFilter.h"
 #include "plugin/setupui/XPLCModuleSetup.h"
 #include "support/FakeAutoTest.h"
@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTreeView>
+#include <array>
 #include <set>
 
 using namespace plugin;
@@ -320,6 +321,57 @@ TEST_F(ConfigDialog, TwoRowClicksSendOneChangeAndHeadingsSendNone)
     EXPECT_TRUE(dialog.changeSent());
 }
 
+namespace {
+// A check row of the test guide's buttons or of the lead calibration, on an owner that shows it.
+struct ToggleCase {
+    const char* name;
+    int32_t testID;  // 100 a top group, 400 the protective-earth element
+    int row;
+    std::size_t field;  // in toggles()
+    friend std::ostream& operator<<(std::ostream& o, const ToggleCase& c) { return o << c.name; }
+};
+
+class ToggleRow : public ConfigDialog, public testing::WithParamInterface<ToggleCase> {
+protected:
+    std::array<bool, 4> toggles() const
+    {
+        return {config->Buttons()->Skip, config->Buttons()->NA, config->Buttons()->Step, config->ResistOptions()->SkipCalibration};
+    }
+};
+}  // namespace
+
+// Each click turns its own field over and no other; the first click is the dialog's one Change.
+TEST_P(ToggleRow, TurnsOnlyItsOwnFieldOverAndShowsIt)
+{
+    const ToggleCase& c = GetParam();
+    if (c.testID == 400)
+        owner = std::make_shared<FakeAutoTest>(400, false, QStringLiteral("Ohm"));
+    else
+        owner = std::make_shared<FakeTestGroup>(c.testID, false, QString());
+    open(configOf(owner));
+    const std::array<bool, 4> before = toggles();
+    ASSERT_TRUE(before[c.field]);
+    ASSERT_EQ(dialog.tliSettings->RowPicture(c.row), QStringLiteral("chk:on"));
+
+    clickRow(c.row);
+    std::array<bool, 4> expected = before;
+    expected[c.field] = false;
+    EXPECT_EQ(toggles(), expected);
+    EXPECT_FALSE(dialog.IsRowChecked(c.row));
+    EXPECT_EQ(dialog.tliSettings->RowPicture(c.row), QStringLiteral("chk:off"));
+
+    clickRow(c.row);
+    EXPECT_EQ(toggles(), before);
+    EXPECT_EQ(dialog.tliSettings->RowPicture(c.row), QStringLiteral("chk:on"));
+    EXPECT_EQ(changes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ToggleRow,
+                         testing::Values(ToggleCase{"Skip", 100, 16, 0}, ToggleCase{"NA", 100, 17, 1}, ToggleCase{"Step", 100, 18, 2},
+                                         ToggleCase{"SkipOnProtectiveEarth", 400, 16, 0}, ToggleCase{"NAOnProtectiveEarth", 400, 17, 1},
+                                         ToggleCase{"SkipLeadCalibration", 400, 32, 3}),
+                         [](const testing::TestParamInfo<ToggleCase>& info) { return std::string(info.param.name); });
+
 // A dialog given no configuration has nowhere to write: its rows stay as they are.
 TEST_F(ConfigDialog, RowClicksWithoutAConfigurationChangeNothing)
 {
@@ -516,7 +568,7 @@ TEST(ConfigDialogCreation, IsTheConfigurationsOwnDialog)
     TempRegistry registry;
     auto config = std::make_shared<CConfigTestGroup>();
     EXPECT_EQ(config->CreateDialog(), nullptr);  // no setup editors installed
-    ScopedSetupEditors editors;
+    InstalledSetupEditors editors;
     const host::DialogPtr dialog = config->CreateDialog();
     const auto form = std::dynamic_pointer_cast<FConfigTestGroup>(dialog);
     ASSERT_TRUE(form);

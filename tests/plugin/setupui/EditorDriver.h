@@ -6,8 +6,8 @@
 #include "platform/MessageLoop.h"
 #include "platform/Toolbar.h"
 #include "platform/TreeView.h"
-#include "plugin/core/CModuleGroup.h"
 #include "plugin/setupui/ModuleSetupEditor.h"
+#include "support/ModuleSetups.h"
 #include "support/TempRegistry.h"
 
 #include <QApplication>
@@ -25,40 +25,6 @@ inline const QByteArray kModuleInfo = R"({
   "HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880\\Module Info\\1": { "Name": "Code", "Key": 1 },
   "HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880\\Module Info\\2": { "Name": "Serial", "Caption": "Serial number" }
 })";
-
-inline plugin::ModulePtr module(const char* code, int32_t classID, int32_t leads, const char* serial = "")
-{
-    auto m = std::make_shared<plugin::CModule>();
-    m->setClassID(classID);
-    m->setLeads(leads);
-    m->ModuleInfo()->Add(QStringLiteral("Code"), QStringLiteral("Code"), QString::fromLatin1(code), true);
-    m->ModuleInfo()->Add(QStringLiteral("Serial"), QStringLiteral("Serial number"), QString::fromLatin1(serial), false);
-    return m;
-}
-
-inline std::shared_ptr<plugin::CModuleSetup> setupOf(std::initializer_list<plugin::ModulePtr> entries)
-{
-    auto setup = std::make_shared<plugin::CModuleSetup>();
-    for (const plugin::ModulePtr& m : entries)
-        setup->Add(m, 0);
-    int32_t post = 1;
-    for (const plugin::ModulePtr& m : setup->NewEnum()) {
-        m->setFirstLead(post);
-        post += m->Leads();
-    }
-    return setup;
-}
-
-// A group of members of that class and leads, appended to setup.
-inline std::shared_ptr<plugin::CModuleGroup> addGroup(plugin::CModuleSetup& setup, int32_t classID, int32_t leads,
-                                                      std::initializer_list<const char*> members)
-{
-    auto group = std::make_shared<plugin::CModuleGroup>();
-    for (const char* name : members)
-        group->Add(module(name, classID, leads), setup.NewID());
-    setup.Add(group, 0);
-    return group;
-}
 
 inline QStringList codes(const plugin::CModuleSetup& setup)
 {

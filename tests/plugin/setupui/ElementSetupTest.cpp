@@ -2,7 +2,7 @@
 #include "platform/Error.h"
 #include "platform/Graphics.h"
 #include "plugin/setupui/FElementSetup.h"
-#include "plugin/setupui/SetupEditors.h"
+#include "support/InstalledSetupEditors.h"
 #include "plugin/setupui/XModuleSetup.h"
 #include "EditorDriver.h"
 
@@ -171,7 +171,7 @@ TEST(ModuleSetupDialog, IsTheElementSetupFormWithTheEditorBoundAndUntitled)
     TempRegistry registry;
     auto setup = setupOf({module("ECG", 2, 3)});
     {
-        ScopedSetupEditors editors;
+        InstalledSetupEditors editors;
         const host::DialogPtr dialog = setup->CreateDialog();
         const auto form = std::dynamic_pointer_cast<FElementSetup>(dialog);
         ASSERT_TRUE(form);

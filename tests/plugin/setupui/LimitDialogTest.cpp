@@ -4,7 +4,7 @@
 #include "host/ui/XLimitView.h"
 #include "plugin/core/CLimitData.h"
 #include "plugin/setupui/FElementSetup.h"
-#include "plugin/setupui/SetupEditors.h"
+#include "support/InstalledSetupEditors.h"
 #include "support/FakeAutoTest.h"
 #include "support/TestPlugIn.h"
 #include "support/XmlText.h"
@@ -37,7 +37,7 @@ protected:
     ~LimitDialog() override { host::ControlFactory::Register(QString::fromLatin1(host::XLimitView::ProgID), previousView); }
 
     host::ControlFactory::Maker previousView;
-    ScopedSetupEditors editors;
+    InstalledSetupEditors editors;
     ScopedPlugIn plugIn{1};
     std::shared_ptr<FakeAutoTest> owner = std::make_shared<FakeAutoTest>(910, true, QStringLiteral("uA"));
     std::shared_ptr<CLimitData> limits = std::make_shared<CLimitData>();

@@ -2,7 +2,7 @@
 #include "host/CallBack.h"
 #include "platform/Shape.h"
 #include "plugin/setupui/FElementSetup.h"
-#include "plugin/setupui/SetupEditors.h"
+#include "support/InstalledSetupEditors.h"
 #include "plugin/setupui/XOptionButtonEx.h"
 #include "plugin/setupui/XPlugInPreferences.h"
 
@@ -137,7 +137,7 @@ TEST(PreferencesDialog, IsTheElementSetupFormWithThePageBoundToTheSettings)
     auto setup = std::make_shared<CPlugInSetup>();
     setup->setNomenclature(1);
     EXPECT_EQ(setup->CreateDialog(), nullptr);  // no setup editors installed
-    ScopedSetupEditors editors;
+    InstalledSetupEditors editors;
     const auto form = std::dynamic_pointer_cast<FElementSetup>(setup->CreateDialog());
     ASSERT_TRUE(form);
     auto* page = qobject_cast<XPlugInPreferences*>(form->isc());

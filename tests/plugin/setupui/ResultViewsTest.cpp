@@ -6,7 +6,7 @@
 #include "plugin/core/CResultData.h"
 #include "plugin/core/CResultTestGroup.h"
 #include "plugin/setupui/FElementSetup.h"
-#include "plugin/setupui/SetupEditors.h"
+#include "support/InstalledSetupEditors.h"
 #include "plugin/setupui/XDetailedResult.h"
 #include "plugin/setupui/XModuleClass.h"
 #include "plugin/setupui/XResultECG.h"
@@ -286,7 +286,7 @@ TEST(ResultDialogs, EachResultGetsItsViewInTheElementSetupForm)
     group->setComment(QStringLiteral("Kept"));
     empty->setComment(QStringLiteral("Not shown"));
     EXPECT_EQ(single->CreateDialog(), nullptr);  // no setup editors installed
-    ScopedSetupEditors editors;
+    InstalledSetupEditors editors;
 
     const auto detail = std::dynamic_pointer_cast<FElementSetup>(single->CreateDialog());
     ASSERT_TRUE(detail);
