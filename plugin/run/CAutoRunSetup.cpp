@@ -5,7 +5,7 @@
 #include "plugin/core/CModuleFilter.h"
 #include "plugin/core/MError.h"
 #include "plugin/core/MErrorTail.h"
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/run/CTestGroup.h"
 #include "plugin/run/IRunDialogs.h"
@@ -220,7 +220,7 @@ int32_t CAutoRunSetup::HaltOnFailure(const host::TestElementPtr& element, const 
             return;
         const HaltOnFailAnswer answer = RunDialogs::Current()->HaltOnFailure(element, measurement, config->Buttons(),
                                                                              MGlobalTestGuide::TestGuideWindow(),
-                                                                             MMiscTools::IsTestGuideOnTop());
+                                                                             MCommon::IsTestGuideOnTop());
         m_useOnAllRemembered = answer.useOnAll;
         action = answer.action;
     });
@@ -232,7 +232,7 @@ void CAutoRunSetup::ShowLeadConnectForm(int32_t& firstLead)
     if (!m_selectionChanged)
         return;
     const bool cancelled = RunDialogs::Current()->ConnectLeads(m_selected, firstLead, MGlobalTestGuide::TestGuideWindow(),
-                                                               MMiscTools::IsTestGuideOnTop());
+                                                               MCommon::IsTestGuideOnTop());
     if (cancelled) {
         m_stopRequested = EStopReason::Stop;
         MError::RaiseError(STOP_ERROR, QString());
@@ -246,7 +246,7 @@ void CAutoRunSetup::ShowCalibrationForm()
     if (m_calibrated)
         return;
     platform::ignoreErrors([&] {
-        m_calibrated = !RunDialogs::Current()->Calibrate(MGlobalTestGuide::TestGuideWindow(), MMiscTools::IsTestGuideOnTop());
+        m_calibrated = !RunDialogs::Current()->Calibrate(MGlobalTestGuide::TestGuideWindow(), MCommon::IsTestGuideOnTop());
     });
 }
 
