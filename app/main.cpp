@@ -131,9 +131,11 @@ const CommandHelp kCommands[] = {
      "returned to local mode, what was measured is kept, and the exit status is 2; a third signal\n"
      "ends the program at once.\n"
      "\n"
-     "Exit status of measure: 0 every test ran, 2 the operator stopped, 1 any other failure (the\n"
-     "numbered error on standard error, once, with the number of the failure itself). Without\n"
-     "--gui, messages for the operator go to standard error.\n"},
+     "Exit status of measure: 0 every test ran and took its reading, 4 every test ran but one took\n"
+     "no reading (state=not-performed: the analyzer gave none; standard error names the test),\n"
+     "2 the operator stopped, 1 any other failure (the numbered error on standard error, once,\n"
+     "with the number of the failure itself). Without --gui, messages for the operator go to\n"
+     "standard error.\n"},
     {"version", "  zur880-host version\n", "version  Prints the program's version (also: zur880-host --version).\n"},
 };
 
@@ -434,6 +436,7 @@ int measure(const MeasureOptions& o)
     });
 
     int rc = 0;
+    bool unread = false;  // a test that ran to its end without a reading
     try {
         // The Stop belongs to the tests: on every way out it is called off, so that it cannot cut
         // the disconnection short.
@@ -486,6 +489,10 @@ int measure(const MeasureOptions& o)
             }
             printReading(qPrintable(head), *instrument->TestResult(), t->Unit().toString());
             held.print();
+            if (instrument->TestResult()->State() == vti::etsNotPerformed) {
+                std::fprintf(stderr, "zur880-host: %s: the analyzer gave no reading (not measured)\n", qPrintable(head));
+                unread = true;
+            }
         }
     } catch (const platform::Error& e) {
         held.print(e.description());
@@ -504,6 +511,8 @@ int measure(const MeasureOptions& o)
         std::fprintf(stderr, "zur880-host: stopped by %s\n", qPrintable(app::Interrupts::name(signalled)));
         rc = 2;
     }
+    if (rc == 0 && unread)
+        rc = 4;
 
     if (simulated && !o.transcript.isEmpty()) {
         const QString why = platform::replaceFile(o.transcript, simulated->analyzer().transcriptText().toLatin1());

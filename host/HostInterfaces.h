@@ -69,8 +69,8 @@ public:
     virtual ObjectPtr Settings() = 0;
     virtual void setSettings(const ObjectPtr& settings) = 0;
     virtual DialogPtr CreateDialog() = 0;
-    virtual void RegLoad(uint32_t hKey, const QString& subKey) = 0;
-    virtual void RegSave(uint32_t hKey, const QString& subKey) = 0;
+    virtual void RegLoad(uint32_t rootKey, const QString& subKey) = 0;
+    virtual void RegSave(uint32_t rootKey, const QString& subKey) = 0;
 };
 
 class ITestElement : public virtual IUnknown {

@@ -20,11 +20,11 @@ CChannel::~CChannel()
     ClosePort();
 }
 
-FPort& CChannel::port()
+TimedPort& CChannel::port()
 {
-    if (!mfrmPort)
+    if (!m_timedPort)
         MError::RaiseVtiError(errVTI_NotOpen, kSource, QString(), m_port);
-    return *mfrmPort;
+    return *m_timedPort;
 }
 
 QString CChannel::PortName() const
@@ -34,7 +34,7 @@ QString CChannel::PortName() const
 
 bool CChannel::lineLost() const
 {
-    return mfrmPort && !mfrmPort->Comm().failure().isEmpty();
+    return m_timedPort && !m_timedPort->Comm().failure().isEmpty();
 }
 
 // After a lost line: closes the channel and raises errVTI_PortLost naming the device.
@@ -42,7 +42,7 @@ void CChannel::CheckLine()
 {
     if (!lineLost())
         return;
-    const QString why = mfrmPort->Comm().failure();
+    const QString why = m_timedPort->Comm().failure();
     ClosePort();
     MError::RaiseVtiError(errVTI_PortLost, kSource, QString(), QVariantList{PortName(), why});
 }
@@ -53,38 +53,38 @@ void CChannel::ResetFlags()
     m_timeOut = false;
 }
 
-void CChannel::mfrmPort_TimeOut()
+void CChannel::onPortTimeOut()
 {
-    if (mfrmPort)
-        mfrmPort->StopTimer();
+    if (m_timedPort)
+        m_timedPort->StopTimer();
     m_timeOut = true;
 }
 
-void CChannel::OpenPort(int32_t iPort)
+void CChannel::OpenPort(int32_t portNumber)
 {
-    QString name = QString::number(iPort);
+    QString name = QString::number(portNumber);
     try {
         if (m_state == StateOpen)
             MError::RaiseVtiError(errVTI_AlreadyOpen, kSource, QString(), m_port);
         if (m_state == StateBusy)
             MError::RaiseVtiError(errVTI_Busy, kSource, QString());
         m_state = StateBusy;
-        mfrmPort = std::make_unique<FPort>();
-        mfrmPort->TimeOut = [this] { mfrmPort_TimeOut(); };
-        platform::SerialLine& comm = mfrmPort->Comm();
+        m_timedPort = std::make_unique<TimedPort>();
+        m_timedPort->TimeOut = [this] { onPortTimeOut(); };
+        platform::SerialLine& comm = m_timedPort->Comm();
         comm.onFailure = [this] {
             if (LineLost)
                 LineLost();
         };
         if (comm.isOpen())
             comm.close();
-        comm.open(iPort, ZurProtocol::LineSettings);
-        name = nameOf(iPort, comm.device());
+        comm.open(portNumber, ZurProtocol::LineSettings);
+        name = nameOf(portNumber, comm.device());
         if (!comm.openFailure().isEmpty())
             name += QStringLiteral(": ") + comm.openFailure();
         MError::CheckPortStatus(comm.status());
         comm.discardInput();
-        m_port = int16_t(iPort);
+        m_port = int16_t(portNumber);
         m_device = comm.device();
         m_state = StateOpen;
         ResetFlags();
@@ -99,16 +99,16 @@ void CChannel::ClosePort()
     m_state = StateBusy;
     m_lateAck.clear();
     platform::ignoreErrors([this] {
-        if (mfrmPort) {
-            if (mfrmPort->Comm().isOpen())
-                mfrmPort->Comm().close();
-            mfrmPort.reset();
+        if (m_timedPort) {
+            if (m_timedPort->Comm().isOpen())
+                m_timedPort->Comm().close();
+            m_timedPort.reset();
         }
     });
     m_state = StateClosed;
 }
 
-bool CChannel::AwaitAck(const QString& sAck, QString& received)
+bool CChannel::AwaitAck(const QString& ack, QString& received)
 {
     bool matched = false;
     m_timeOut = false;
@@ -117,7 +117,7 @@ bool CChannel::AwaitAck(const QString& sAck, QString& received)
         platform::SerialLine& comm = port().Comm();
         if (comm.bytesAvailable() >= 1) {
             received += QString::fromLatin1(comm.readAll());
-            matched = received.endsWith(sAck);
+            matched = received.endsWith(ack);
         }
         return matched || m_timeOut || m_abort || lineLost();
     });
@@ -126,7 +126,7 @@ bool CChannel::AwaitAck(const QString& sAck, QString& received)
     return matched;
 }
 
-QString CChannel::Transmit(const QString& sTxData, const QString& sAck)
+QString CChannel::Transmit(const QString& command, const QString& ack)
 {
     if (m_state == StateClosed)
         MError::RaiseVtiError(errVTI_NotOpen, kSource, QString(), PortName());
@@ -144,9 +144,9 @@ QString CChannel::Transmit(const QString& sTxData, const QString& sAck)
             }
             m_lateAck.clear();
         }
-        if (!sTxData.isEmpty()) {
+        if (!command.isEmpty()) {
             port().Comm().discardInput();
-            QString text = sTxData;
+            QString text = command;
             if (!text.endsWith(ZurProtocol::CrLf))
                 text += ZurProtocol::CrLf;
             port().Comm().write(text.toLatin1());
@@ -154,26 +154,26 @@ QString CChannel::Transmit(const QString& sTxData, const QString& sAck)
             CheckLine();
         }
         QString received;
-        const bool matched = !sAck.isEmpty() && AwaitAck(sAck, received);
+        const bool matched = !ack.isEmpty() && AwaitAck(ack, received);
         // Cut short, the reply may still come: it must not pass for the next command's.
-        if (!matched && m_abort && !sAck.isEmpty())
-            m_lateAck = sAck;
+        if (!matched && m_abort && !ack.isEmpty())
+            m_lateAck = ack;
         QString result;
         if (matched)
             result = received;
-        else if (!m_abort && !sAck.isEmpty())
+        else if (!m_abort && !ack.isEmpty())
             MError::RaiseVtiError(errVTI_NoReply, kSource, QString(), PortName());
         m_state = StateOpen;
         return result;
     } catch (const platform::Error& e) {
         // The port may have been closed while this exchange waited.
         if (m_state == StateBusy)
-            m_state = mfrmPort ? StateOpen : StateClosed;
+            m_state = m_timedPort ? StateOpen : StateClosed;
         MError::RaiseVtiError(e.number(), e.source(), e.description());
     }
 }
 
-void CChannel::Wait(int16_t iTmOut)
+void CChannel::Wait(int16_t ms)
 {
     if (m_state == StateBusy)
         MError::RaiseVtiError(errVTI_Busy, kSource, QString());
@@ -183,12 +183,12 @@ void CChannel::Wait(int16_t iTmOut)
     m_state = StateBusy;
     ResetFlags();
     platform::ignoreErrors([&] {
-        port().StartTimer(iTmOut);
-        platform::loop().waitUntil([this] { return m_timeOut || m_abort || !mfrmPort || lineLost(); });
+        port().StartTimer(ms);
+        platform::loop().waitUntil([this] { return m_timeOut || m_abort || !m_timedPort || lineLost(); });
         port().StopTimer();
     });
     if (m_state == StateBusy)
-        m_state = mfrmPort ? StateOpen : StateClosed;
+        m_state = m_timedPort ? StateOpen : StateClosed;
     CheckLine();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The instrument library's line to the analyzer: one port at 9600 baud, 8N1; one command at a
 // time, optionally waiting for the reply to end with an acknowledgement; interruptible by Abort.
-#include "instrument/FPort.h"
+#include "instrument/TimedPort.h"
 
 #include <QString>
 #include <cstdint>
@@ -30,15 +30,15 @@ public:
     QString PortName() const;
     // Ends the running exchange or wait; nothing else.
     void Abort() { m_abort = true; }
-    void OpenPort(int32_t iPort);
+    void OpenPort(int32_t portNumber);
     // Never fails.
     void ClosePort();
-    // Sends sTxData (CR LF appended unless it ends so) and, when sAck is given, waits up to
+    // Sends command (CR LF appended unless it ends so) and, when ack is given, waits up to
     // 4000 ms until the received text ends with it. Returns the received text, or an empty text
     // without an acknowledgement or after an abort. The reply of an exchange cut short is
     // awaited first (up to 4000 ms) and dropped.
-    QString Transmit(const QString& sTxData, const QString& sAck = QString());
-    void Wait(int16_t iTmOut);
+    QString Transmit(const QString& command, const QString& ack = QString());
+    void Wait(int16_t ms);
     // A line that failed or whose device went away ends the running exchange or wait at once
     // with errVTI_PortLost, and the channel is closed. CheckLine does the same between them.
     void CheckLine();
@@ -52,11 +52,11 @@ public:
 
 private:
     void ResetFlags();
-    // Waits up to 4000 ms, or until an abort, until what has come in ends with sAck.
-    bool AwaitAck(const QString& sAck, QString& received);
-    void mfrmPort_TimeOut();
-    // The port form, or errVTI_NotOpen when it went away (closed while this call waited).
-    FPort& port();
+    // Waits up to 4000 ms, or until an abort, until what has come in ends with ack.
+    bool AwaitAck(const QString& ack, QString& received);
+    void onPortTimeOut();
+    // The open port, or errVTI_NotOpen when it went away (closed while this call waited).
+    TimedPort& port();
     bool lineLost() const;
 
     int32_t m_state = StateClosed;
@@ -68,7 +68,7 @@ private:
     QString m_lateAck;
     bool m_testAbortFlag = false;
     bool m_transmitReceiveFlag = false;
-    std::unique_ptr<FPort> mfrmPort;
+    std::unique_ptr<TimedPort> m_timedPort;
 };
 
 }  // namespace vti

@@ -25,29 +25,29 @@ void CMicroSequence::setInstruction(int32_t i, const QString& text)
         m_instructions[i] = text;
 }
 
-QString CMicroSequence::LeadName(int iLeadNo)
+QString CMicroSequence::LeadName(int lead)
 {
     static const char* const names[] = {"ALL", "RA", "RL", "LA", "LL"};
-    if (iLeadNo >= 0 && iLeadNo <= 4)
-        return QString::fromLatin1(names[iLeadNo]);
-    if (iLeadNo >= 5 && iLeadNo <= 10)
-        return QStringLiteral("V%1").arg(iLeadNo - 4);
+    if (lead >= 0 && lead <= 4)
+        return QString::fromLatin1(names[lead]);
+    if (lead >= 5 && lead <= 10)
+        return QStringLiteral("V%1").arg(lead - 4);
     return {};
 }
 
-QString CMicroSequence::SubstPowerConfig(QString text, int32_t epc)
+QString CMicroSequence::SubstPowerConfig(QString text, int32_t powerConfig)
 {
-    text.replace(QLatin1String("%L"), PowerConfiguration::Reversed(epc) ? QStringLiteral("rev") : QStringLiteral("norm"));
-    text.replace(QLatin1String("%E"), PowerConfiguration::EarthOpen(epc) ? QStringLiteral("open") : QStringLiteral("closed"));
-    text.replace(QLatin1String("%N"), PowerConfiguration::NeutralOpen(epc) ? QStringLiteral("open") : QStringLiteral("closed"));
+    text.replace(QLatin1String("%L"), PowerConfiguration::Reversed(powerConfig) ? QStringLiteral("rev") : QStringLiteral("norm"));
+    text.replace(QLatin1String("%E"), PowerConfiguration::EarthOpen(powerConfig) ? QStringLiteral("open") : QStringLiteral("closed"));
+    text.replace(QLatin1String("%N"), PowerConfiguration::NeutralOpen(powerConfig) ? QStringLiteral("open") : QStringLiteral("closed"));
     return text;
 }
 
-QString CMicroSequence::SubstLead(const QString& text, int16_t iLeadNo)
+QString CMicroSequence::SubstLead(const QString& text, int16_t lead)
 {
-    if (iLeadNo < ZUR_LEAD_ALL || iLeadNo > ZUR_LEAD_LAST)
+    if (lead < ZUR_LEAD_ALL || lead > ZUR_LEAD_LAST)
         throw BuildFailure{QStringLiteral("part")};
-    return QString(text).replace(QLatin1String("%P"), LeadName(iLeadNo));
+    return QString(text).replace(QLatin1String("%P"), LeadName(lead));
 }
 
 QString CMicroSequence::SubstMapPolarity(const QString& text, int32_t polarity)
@@ -56,16 +56,16 @@ QString CMicroSequence::SubstMapPolarity(const QString& text, int32_t polarity)
     return QString(text).replace(QLatin1String("%MP"), value);
 }
 
-void CMicroSequence::Initialize(int32_t etc, int32_t epc, int16_t iLeadNo, const CZurTestOptions& TestOptions)
+void CMicroSequence::Initialize(int32_t testCode, int32_t powerConfig, int16_t lead, const CZurTestOptions& options)
 {
-    const int textNumber = 8000 + etc;
+    const int textNumber = 8000 + testCode;
     QString text;
     try {
         text = LoadResString(textNumber);
-        text = SubstPowerConfig(text, epc);
+        text = SubstPowerConfig(text, powerConfig);
         if (text.contains(QLatin1String("%P")))
-            text = SubstLead(text, iLeadNo);
-        text = SubstMapPolarity(text, TestOptions.MAPPolarity);
+            text = SubstLead(text, lead);
+        text = SubstMapPolarity(text, options.MAPPolarity);
         for (const char* directive : {"#stop", "#read", "#wait", "funct"})
             if (!text.contains(QLatin1String(directive)))
                 throw BuildFailure{QString::fromLatin1(directive)};
@@ -75,10 +75,10 @@ void CMicroSequence::Initialize(int32_t etc, int32_t epc, int16_t iLeadNo, const
     m_instructions = text.split(QLatin1Char(';'));
 }
 
-QString CMicroSequence::GetResetInstructions(int32_t iCurrent) const
+QString CMicroSequence::GetResetInstructions(int32_t current) const
 {
     QString map, voltage, resistance;
-    for (int32_t i = 0; i <= iCurrent && i < Count(); ++i) {
+    for (int32_t i = 0; i <= current && i < Count(); ++i) {
         const QString& s = m_instructions[i];
         if (s == QLatin1String("map=norm") || s == QLatin1String("map=rev"))
             map = QStringLiteral("map=off");

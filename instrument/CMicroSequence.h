@@ -15,19 +15,19 @@ public:
     QString Instruction(int32_t i) const;
     void setInstruction(int32_t i, const QString& text);
 
-    // Fills the template of test code etc for the power configuration, lead and options and
+    // Fills the template of testCode for the power configuration, lead and options and
     // splits it. Raises errVTI_InvalidMuSeq for a bad lead or a missing directive.
-    void Initialize(int32_t etc, int32_t epc, int16_t iLeadNo, const CZurTestOptions& TestOptions);
+    void Initialize(int32_t testCode, int32_t powerConfig, int16_t lead, const CZurTestOptions& options);
 
-    // The commands that undo what instructions 0 to iCurrent switched on, each with CR LF.
-    QString GetResetInstructions(int32_t iCurrent) const;
+    // The commands that undo what instructions 0 to current switched on, each with CR LF.
+    QString GetResetInstructions(int32_t current) const;
 
     // The analyzer's name of a lead: 0 "ALL", 1 "RA", 2 "RL", 3 "LA", 4 "LL", 5 to 10 "V1" to "V6".
-    static QString LeadName(int iLeadNo);
+    static QString LeadName(int lead);
 
 private:
-    static QString SubstPowerConfig(QString text, int32_t epc);
-    static QString SubstLead(const QString& text, int16_t iLeadNo);
+    static QString SubstPowerConfig(QString text, int32_t powerConfig);
+    static QString SubstLead(const QString& text, int16_t lead);
     static QString SubstMapPolarity(const QString& text, int32_t polarity);
 
     QStringList m_instructions;

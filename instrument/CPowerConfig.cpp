@@ -4,16 +4,16 @@ namespace vti {
 
 using namespace PowerConfiguration;
 
-bool CPowerConfig::WillToggleOn(int32_t epcNew) const
+bool CPowerConfig::WillToggleOn(int32_t newConfig) const
 {
-    return Powered(epcNew) && (Unpowered(Current) || PowerConfiguration::Reversed(epcNew) != PowerConfiguration::Reversed(Current));
+    return Powered(newConfig) && (Unpowered(Current) || PowerConfiguration::Reversed(newConfig) != PowerConfiguration::Reversed(Current));
 }
 
-bool CPowerConfig::WillToggleOff(int32_t epcNew) const
+bool CPowerConfig::WillToggleOff(int32_t newConfig) const
 {
-    if (Unpowered(epcNew))
+    if (Unpowered(newConfig))
         return Powered(Current);
-    return PowerConfiguration::Reversed(epcNew) != PowerConfiguration::Reversed(Current);
+    return PowerConfiguration::Reversed(newConfig) != PowerConfiguration::Reversed(Current);
 }
 
 }  // namespace vti

@@ -18,20 +18,20 @@ const QString kInLocalMode = QStringLiteral("ERR=23, NOT VALID IN LOCAL MODE");
 const QString kIllegalCommand = QStringLiteral("ERR=02, ILLEGAL COMMAND");
 }  // namespace
 
-void CZurMlcQuery::mfrmPort_TimeOut()
+void CZurMlcQuery::onPortTimeOut()
 {
-    if (mfrmPort)
-        mfrmPort->StopTimer();
+    if (m_timedPort)
+        m_timedPort->StopTimer();
     m_timeOut = true;
 }
 
 void CZurMlcQuery::OpenPort(int32_t port)
 {
-    if (!mfrmPort) {
-        mfrmPort = std::make_unique<FPort>();
-        mfrmPort->TimeOut = [this] { mfrmPort_TimeOut(); };
+    if (!m_timedPort) {
+        m_timedPort = std::make_unique<TimedPort>();
+        m_timedPort->TimeOut = [this] { onPortTimeOut(); };
     }
-    platform::SerialLine& comm = mfrmPort->Comm();
+    platform::SerialLine& comm = m_timedPort->Comm();
     if (comm.isOpen())
         comm.close();
     comm.open(port, LineSettings);
@@ -42,14 +42,14 @@ void CZurMlcQuery::OpenPort(int32_t port)
 void CZurMlcQuery::ClosePort()
 {
     platform::ignoreErrors([this] {
-        if (mfrmPort && mfrmPort->Comm().isOpen())
-            mfrmPort->Comm().close();
+        if (m_timedPort && m_timedPort->Comm().isOpen())
+            m_timedPort->Comm().close();
     });
 }
 
 QString CZurMlcQuery::TransmitReceive(const QString& text, const QString& ack, int ms)
 {
-    platform::SerialLine& comm = mfrmPort->Comm();
+    platform::SerialLine& comm = m_timedPort->Comm();
     comm.discardInput();
     comm.write(text.toLatin1());
     if (ack.isEmpty())
@@ -57,7 +57,7 @@ QString CZurMlcQuery::TransmitReceive(const QString& text, const QString& ack, i
     QString received;
     bool matched = false;
     m_timeOut = false;
-    mfrmPort->StartTimer(ms);
+    m_timedPort->StartTimer(ms);
     platform::loop().waitUntil([&] {
         if (comm.bytesAvailable() >= 1) {
             received += QString::fromLatin1(comm.readAll());
@@ -65,11 +65,11 @@ QString CZurMlcQuery::TransmitReceive(const QString& text, const QString& ack, i
         }
         return matched || m_timeOut || !comm.failure().isEmpty();
     });
-    mfrmPort->StopTimer();
+    m_timedPort->StopTimer();
     return matched ? received : QString();
 }
 
-MtiQueryRecord CZurMlcQuery::QueryMTI(int32_t iPort)
+MtiQueryRecord CZurMlcQuery::QueryMTI(int32_t portNumber)
 {
     m_serialNo.clear();
     m_fwVersion.clear();
@@ -77,10 +77,10 @@ MtiQueryRecord CZurMlcQuery::QueryMTI(int32_t iPort)
     MtiQueryRecord record;
     // Nothing to find on a port that cannot be opened (missing, or held by another program).
     try {
-        OpenPort(iPort);
+        OpenPort(portNumber);
     } catch (const platform::Error&) {
-        if (mfrmPort) {
-            platform::SerialLine& comm = mfrmPort->Comm();
+        if (m_timedPort) {
+            platform::SerialLine& comm = m_timedPort->Comm();
             m_portFailure = comm.openFailure().isEmpty() ? comm.status() : comm.openFailure();
         }
         ClosePort();

@@ -98,10 +98,10 @@ QVariant CZurSafetyTest::ValueFormat() const
     return ruleOf(m_testCode) ? LoadResString(8100 + m_testCode) : QString();
 }
 
-void CZurSafetyTest::Initialize(int32_t etc, int32_t epc)
+void CZurSafetyTest::Initialize(int32_t testCode, int32_t powerConfig)
 {
-    m_testCode = etc;
-    m_powerConfig = epc;
+    m_testCode = testCode;
+    m_powerConfig = powerConfig;
     try {
         SetTest();
     } catch (const platform::Error&) {
@@ -109,13 +109,13 @@ void CZurSafetyTest::Initialize(int32_t etc, int32_t epc)
     }
 }
 
-void CZurSafetyTest::Load(const host::XmlElementPtr& ixeIn)
+void CZurSafetyTest::Load(const host::XmlElementPtr& element)
 {
     try {
-        if (!ixeIn || ixeIn->Name() != Names::SafetyTestElement)
+        if (!element || element->Name() != Names::SafetyTestElement)
             host::HostErrors::Raise(kModule, host::HostErrors::WrongElement, kSource, 1);
-        m_testCode = toLong(ixeIn->GetAttribute(QStringLiteral("ID")));
-        m_powerConfig = toLong(ixeIn->GetAttribute(QStringLiteral("PC")));
+        m_testCode = toLong(element->GetAttribute(QStringLiteral("ID")));
+        m_powerConfig = toLong(element->GetAttribute(QStringLiteral("PC")));
         SetTest();
     } catch (const platform::Error& e) {
         if (e.number() == host::HostErrors::WrongElement)
@@ -126,10 +126,10 @@ void CZurSafetyTest::Load(const host::XmlElementPtr& ixeIn)
     }
 }
 
-host::XmlElementPtr CZurSafetyTest::Save(const host::XmlDocumentPtr& ixdDoc) const
+host::XmlElementPtr CZurSafetyTest::Save(const host::XmlDocumentPtr& document) const
 {
     try {
-        host::XmlElementPtr e = ixdDoc ? ixdDoc->CreateElement(Names::SafetyTestElement) : nullptr;
+        host::XmlElementPtr e = document ? document->CreateElement(Names::SafetyTestElement) : nullptr;
         if (!e)
             host::HostErrors::Raise(kModule, host::HostErrors::ElementNotCreated, kSource, 1);
         e->SetAttribute(QStringLiteral("ID"), m_testCode);

@@ -22,10 +22,10 @@ public:
     QVariant ValueFormat() const;
     bool IsLeadTest() const { return m_testCode >= etcEnclLeak && m_testCode <= etcMAP; }
     // Raises errVTI_InvalidTest for a combination the analyzer cannot perform.
-    void Initialize(int32_t etc, int32_t epc);
+    void Initialize(int32_t testCode, int32_t powerConfig);
     // Host errors: 0x8004A3C2 wrong element, 0x8004A468 invalid test, others forwarded.
-    void Load(const host::XmlElementPtr& ixeIn);
-    host::XmlElementPtr Save(const host::XmlDocumentPtr& ixdDoc) const;
+    void Load(const host::XmlElementPtr& element);
+    host::XmlElementPtr Save(const host::XmlDocumentPtr& document) const;
     QString PART() const { return m_part; }
     void setPART(const QString& s) { m_part = s; }
     QString NAP() const { return m_nap; }

@@ -1,7 +1,7 @@
 #pragma once
 // The options under which the instrument runs tests. Plain values, stored unchanged.
 #include "host/IUnknown.h"
-#include "instrument/GDeclares.h"
+#include "instrument/VtiEnums.h"
 
 namespace vti {
 

@@ -1,7 +1,7 @@
 #pragma once
 // One reading of the analyzer: the value in the test's unit and its state.
 #include "host/IUnknown.h"
-#include "instrument/GDeclares.h"
+#include "instrument/VtiEnums.h"
 
 #include <QString>
 

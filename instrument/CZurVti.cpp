@@ -64,7 +64,7 @@ void CZurVti::Abort()
         m_channel->Abort();
 }
 
-void CZurVti::InitRemote(int16_t iPort)
+void CZurVti::InitRemote(int16_t portNumber)
 {
     m_lastFailure = {};
     m_stopFlagForAPScreen = false;
@@ -82,7 +82,7 @@ void CZurVti::InitRemote(int16_t iPort)
         m_abort = false;
         m_endRequested = false;
         m_powerConfig.Current = epcOff;
-        int32_t port = iPort;
+        int32_t port = portNumber;
         if (port == 0)
             host::HostMlcConfig::Instruments()->GetPort(QString(), Names::ZUR880, port);
         if (port <= 0) {
@@ -157,7 +157,7 @@ void CZurVti::SendLoad()
         MError::RaiseInvalidReply(kSource, reply);
 }
 
-void CZurVti::EndRemote(QWidget* frmTestGuide)
+void CZurVti::EndRemote(QWidget* owner)
 {
     if (m_inEndRemote)
         return;
@@ -179,7 +179,7 @@ void CZurVti::EndRemote(QWidget* frmTestGuide)
     bool confirmed = true;
     if (m_state != evsClosed) {
         if (m_testOptions->PowerOFFScreen == eepo_before)
-            platform::ignoreErrors([&] { ExecStop(BeforePowerChange, epcOff, frmTestGuide, true); });
+            platform::ignoreErrors([&] { ExecStop(BeforePowerChange, epcOff, owner, true); });
         confirmed = SendConfirmed(FunctionOff, Ok);
         platform::ignoreErrors([this] { m_channel->Wait(BeforeLocalMs); });
         confirmed = SendConfirmed(Local, CrLf) && confirmed;

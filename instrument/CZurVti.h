@@ -38,9 +38,9 @@ public:
     // The operator's Stop: callable at any time, also from inside a running operation.
     void Abort();
     // Connects; port 0 means the port that the host configured for the analyzer.
-    void InitRemote(int16_t iPort);
-    // Disconnects; frmTestGuide owns the power-off screen. Never fails.
-    void EndRemote(QWidget* frmTestGuide);
+    void InitRemote(int16_t portNumber);
+    // Disconnects; the power-off screen is owned by owner. Never fails.
+    void EndRemote(QWidget* owner);
     // Switches the analyzer's function off, and with it the outlet, while staying connected: for
     // a caller that must make the analyzer safe on its failure path before it tells the operator,
     // without ending a connection it does not own. Only on an idle instrument; no screen; never
@@ -48,8 +48,8 @@ public:
     bool SwitchOff();
     // Zeroes the protective-earth test lead.
     void Calibrate();
-    // Runs one test; frmTestGuide owns the screens. The reading is in TestResult afterwards.
-    void RunSafetyTest(const std::shared_ptr<CZurSafetyTest>& cetTest, QWidget* frmTestGuide);
+    // Runs one test; the screens are owned by owner. The reading is in TestResult afterwards.
+    void RunSafetyTest(const std::shared_ptr<CZurSafetyTest>& test, QWidget* owner);
     bool FlagAbort() const;
     void setStopFlagForAPScreen(bool value) { m_stopFlagForAPScreen = value; }
     // The failure that ended the last InitRemote, Calibrate or RunSafetyTest as it was before
@@ -108,14 +108,14 @@ private:
     // screen is not shown on a lost line, and closes when the line goes while it is up.
     template <class Show>
     bool ShowScreen(const Show& show);
-    // The stop screen before (or after) a change to epcNew; Stop Test sets the abort flag.
-    void StopScreen(bool beforeChange, int32_t epcNew, QWidget* owner);
-    void ExecStop(const QString& instruction, int32_t epcNew, QWidget* owner, bool forced);
+    // The stop screen before (or after) a change to newConfig; Stop Test sets the abort flag.
+    void StopScreen(bool beforeChange, int32_t newConfig, QWidget* owner);
+    void ExecStop(const QString& instruction, int32_t newConfig, QWidget* owner, bool forced);
     void WaitPowerChange(bool on, bool off, QWidget* owner, bool before);
-    void ExecNeutral(const QString& instruction, int32_t epcNew, QWidget* owner);
-    void ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* owner);
+    void ExecNeutral(const QString& instruction, int32_t newConfig, QWidget* owner);
+    void ExecPolarity(const QString& instruction, int32_t newConfig, QWidget* owner);
     // The screen of a polarity that turns through an opened neutral; the turn is remembered.
-    void AnnouncePolarityTurn(const QString& polarity, bool willOff, int32_t epcNew, QWidget* owner);
+    void AnnouncePolarityTurn(const QString& polarity, bool willOff, int32_t newConfig, QWidget* owner);
     // Sends a neutral or polarity command waiting for CR LF, once more after an "ERR" reply; a
     // second "ERR" fails with errVTI_ZurError.
     void SendWithOneRetry(const QString& command);

@@ -24,24 +24,24 @@ bool CZurVti::ShowScreen(const Show& show)
     return show(*m_screens);
 }
 
-void CZurVti::StopScreen(bool beforeChange, int32_t epcNew, QWidget* owner)
+void CZurVti::StopScreen(bool beforeChange, int32_t newConfig, QWidget* owner)
 {
-    const bool on = m_powerConfig.WillToggleOn(epcNew);
-    const bool off = m_powerConfig.WillToggleOff(epcNew);
+    const bool on = m_powerConfig.WillToggleOn(newConfig);
+    const bool off = m_powerConfig.WillToggleOff(newConfig);
     if (ShowScreen([&](IPowerScreens& screens) { return screens.Stop(beforeChange, on, off, owner); }))
         m_abort = true;
 }
 
-void CZurVti::ExecStop(const QString& instruction, int32_t epcNew, QWidget* owner, bool forced)
+void CZurVti::ExecStop(const QString& instruction, int32_t newConfig, QWidget* owner, bool forced)
 {
     const QString moment = ArgumentOf(instruction);
-    const bool on = m_powerConfig.WillToggleOn(epcNew);
-    const bool off = m_powerConfig.WillToggleOff(epcNew);
+    const bool on = m_powerConfig.WillToggleOn(newConfig);
+    const bool off = m_powerConfig.WillToggleOff(newConfig);
     const bool powerChanges = on || off;
     const bool offScreenFirst = m_testOptions->PowerOFFScreen == eepo_before;
     if (moment == BeforePowerChange) {
         if (m_testOptions->StopBeforeNewPC && powerChanges)
-            StopScreen(true, epcNew, owner);
+            StopScreen(true, newConfig, owner);
         else if (forced && off)
             WaitPowerChange(on, off, owner, offScreenFirst);
         // The outlet changes only with the commands that follow.
@@ -49,12 +49,12 @@ void CZurVti::ExecStop(const QString& instruction, int32_t epcNew, QWidget* owne
         const bool polarityOnly = moment == PolarityStop;
         if (powerChanges) {
             if (m_testOptions->StopAfterNewPC)
-                StopScreen(false, epcNew, owner);
+                StopScreen(false, newConfig, owner);
             else  // a polarity change alone counts as a switch-off
                 WaitPowerChange(polarityOnly ? false : on, off, owner, offScreenFirst);
         }
         if (!polarityOnly)
-            m_powerConfig.Current = epcNew;
+            m_powerConfig.Current = newConfig;
     }
 }
 
@@ -71,23 +71,23 @@ void CZurVti::WaitPowerChange(bool on, bool off, QWidget* owner, bool before)
         m_abort = true;
 }
 
-void CZurVti::ExecNeutral(const QString& instruction, int32_t epcNew, QWidget* owner)
+void CZurVti::ExecNeutral(const QString& instruction, int32_t newConfig, QWidget* owner)
 {
     const bool opens = ValueLetter(instruction) == QLatin1Char('O');
     if (opens && m_testOptions->PowerOFFScreen == eepo_before)
-        ExecStop(NeutralStop, epcNew, owner, false);
+        ExecStop(NeutralStop, newConfig, owner, false);
     m_channel->Wait(BeforeOutletChangeMs);
     SendChecked(instruction);
     m_channel->Wait(AfterOutletChangeMs);
 }
 
-void CZurVti::AnnouncePolarityTurn(const QString& polarity, bool willOff, int32_t epcNew, QWidget* owner)
+void CZurVti::AnnouncePolarityTurn(const QString& polarity, bool willOff, int32_t newConfig, QWidget* owner)
 {
-    ExecStop(PolarityStop, epcNew, owner, false);
+    ExecStop(PolarityStop, newConfig, owner, false);
     m_lastPolarity = {polarity, willOff};
 }
 
-void CZurVti::ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* owner)
+void CZurVti::ExecPolarity(const QString& instruction, int32_t newConfig, QWidget* owner)
 {
     const QChar letter = ValueLetter(instruction);
     const QString polarity = QString(letter);
@@ -96,7 +96,7 @@ void CZurVti::ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* 
     m_channel->Wait(BeforeOutletChangeMs);
 
     const int32_t current = m_powerConfig.Current;
-    const bool willOff = m_powerConfig.WillToggleOff(epcNew);
+    const bool willOff = m_powerConfig.WillToggleOff(newConfig);
     if (m_lastPolarity.letter.isEmpty())
         m_lastPolarity = {polarity, willOff};
     // The outlet already supplies the device with this polarity: nothing to send.
@@ -112,7 +112,7 @@ void CZurVti::ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* 
     // normal condition or open earth (unless the outlet is open-neutral reversed).
     const bool switchOffDiffers = !NeutralOpen(current) && m_lastPolarity.willOff != willOff;
     const bool switchesOffAgainToUnreversed =
-        current != epcONRM && m_lastPolarity.willOff && willOff && (epcNew == epcNC || epcNew == epcOE);
+        current != epcONRM && m_lastPolarity.willOff && willOff && (newConfig == epcNC || newConfig == epcOE);
     const bool turns = polarity != m_lastPolarity.letter;
     // The operator's stop before the change has already dealt with the outlet otherwise.
     const bool turnsThroughOpenNeutral =
@@ -120,18 +120,18 @@ void CZurVti::ExecPolarity(const QString& instruction, int32_t epcNew, QWidget* 
     const bool screenBeforeTheNeutral = m_testOptions->PowerOFFScreen == eepo_before;
 
     if (turnsThroughOpenNeutral && screenBeforeTheNeutral)
-        AnnouncePolarityTurn(polarity, willOff, epcNew, owner);
+        AnnouncePolarityTurn(polarity, willOff, newConfig, owner);
     bool neutralOpened = false;  // also when the analyzer did not confirm it
     bool turned = false;
     // The neutral opened for the turn closes again only for a configuration that has it closed:
     // an open-neutral test ordered it open before this step and reads with it open.
-    const bool closesAfter = !NeutralOpen(epcNew);
+    const bool closesAfter = !NeutralOpen(newConfig);
     try {
         if (turnsThroughOpenNeutral) {
             neutralOpened = true;
             SendWithOneRetry(NeutOpen);
             if (!screenBeforeTheNeutral)
-                AnnouncePolarityTurn(polarity, willOff, epcNew, owner);
+                AnnouncePolarityTurn(polarity, willOff, newConfig, owner);
         }
         m_channel->Wait(BeforeOutletChangeMs);
         SendWithOneRetry(instruction);

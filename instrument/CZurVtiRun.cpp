@@ -78,17 +78,17 @@ void CZurVti::Run(const Build& build, const Step& step, bool forgetPolarity)
     }
 }
 
-void CZurVti::RunSafetyTest(const std::shared_ptr<CZurSafetyTest>& cetTest, QWidget* frmTestGuide)
+void CZurVti::RunSafetyTest(const std::shared_ptr<CZurSafetyTest>& test, QWidget* owner)
 {
     m_lastFailure = {};
-    RefuseUnlessReady(!cetTest);
-    const int32_t code = cetTest->TestCode();
+    RefuseUnlessReady(!test);
+    const int32_t code = test->TestCode();
     const auto build = [&] {
-        std::unique_ptr<CMicroSequence> seq = cetTest->BuildMicroSequence(*m_testOptions);
+        std::unique_ptr<CMicroSequence> seq = test->BuildMicroSequence(*m_testOptions);
         OrderNeutralPolarity(*seq);
         return seq;
     };
-    Run(build, [&](const QString& instruction) { return ExecInstruction(instruction, *cetTest, frmTestGuide); },
+    Run(build, [&](const QString& instruction) { return ExecInstruction(instruction, *test, owner); },
         code >= etcMains && code <= etcIRAppl);
 }
 

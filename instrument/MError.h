@@ -1,5 +1,5 @@
 #pragma once
-#include "instrument/GDeclares.h"
+#include "instrument/VtiEnums.h"
 
 #include <QString>
 #include <QVariant>

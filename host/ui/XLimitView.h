@@ -54,9 +54,7 @@ public:
     StandardPtr currentStandard() const;
     void selectStandard(int row);
 
-    QLabel* lblStandards;
     QListWidget* lstStandards;
-    QLabel* lblLimits;
     QTableView* grdLimits;
 
 protected:
@@ -70,6 +68,9 @@ private:
     LimitTableModel* m_model;
     CallBackPtr m_callBack;
     bool m_locked = false;
+
+    QLabel* lblStandards;
+    QLabel* lblLimits;
 };
 
 }  // namespace host

@@ -54,7 +54,6 @@ public:
     void Move(int32_t left, int32_t top, int32_t width, int32_t height);
 
     QLabel* lblTitle;
-    QLabel* lblDescription;
     QTabWidget* tabPages;
 
 signals:
@@ -71,6 +70,8 @@ private:
     QPointer<QWidget> m_owner;
     std::vector<std::pair<int16_t, TgContentPage>> m_pages;  // by tab position, page 1 first
     TestElementPtr m_element;
+
+    QLabel* lblDescription;
 };
 
 }  // namespace host

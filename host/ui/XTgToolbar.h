@@ -53,10 +53,11 @@ public:
     void setText(const QString& text);
 
     QLabel* icon;
-    QLabel* label;
 
 private:
     int32_t m_status = 0;
+
+    QLabel* label;
 };
 
 // A bar in which a block runs to and fro while the toolbar's owner is busy: five steps a second,

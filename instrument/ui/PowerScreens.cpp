@@ -2,7 +2,7 @@
 
 #include "host/HostApp.h"
 #include "host/ui/TranslateControls.h"
-#include "instrument/MDeclares.h"
+#include "instrument/MScreenRules.h"
 #include "instrument/ZurNames.h"
 #include "platform/Error.h"
 #include "platform/Graphics.h"
@@ -72,7 +72,7 @@ void layOut(QDialog* d, QLabel* icon, QLabel* title, QList<QLabel*> body, QPushB
 
 void applyOnTopRule(QWidget* w)
 {
-    if (MDeclares::IsTestGuideOnTop())
+    if (MScreenRules::IsTestGuideOnTop())
         platform::setTopMost(w);
 }
 
@@ -113,25 +113,25 @@ void FStopOnPC::showOwned(QWidget* owner)
     platform::showModal(this, owner);
 }
 
-void FStopOnPC::ShowStopBefore(bool fToOn, bool fToOff, QWidget* objfrmOwner)
+void FStopOnPC::ShowStopBefore(bool toOn, bool toOff, QWidget* owner)
 {
     lblTitle->setText(translated(QStringLiteral("21011::Power configuration on Equpment Output is about to change")));
-    if (fToOn && fToOff)
+    if (toOn && toOff)
         lblBody->setText(translated(QStringLiteral("21014::The power on the ZUR880's equipment output will now change from ON to OFF and then to ON again. Perform any required operations on the DUT, then click Continue to keep on testing.")));
-    else if (fToOn)
+    else if (toOn)
         lblBody->setText(translated(QStringLiteral("21013::The power on the ZUR880's equipment output will now change from OFF to ON. Perform any required operations on the DUT, then click Continue to keep on testing.")));
-    else if (fToOff)
+    else if (toOff)
         lblBody->setText(translated(QStringLiteral("21012::The power on the ZUR880's equipment output will now change from ON to OFF. Perform any required operations on the DUT, then click Continue to keep on testing.")));
-    showOwned(objfrmOwner);
+    showOwned(owner);
 }
 
-void FStopOnPC::ShowStopAfter(bool fToOn, bool fToOff, QWidget* frmOwner)
+void FStopOnPC::ShowStopAfter(bool toOn, bool toOff, QWidget* owner)
 {
-    Q_UNUSED(fToOff);
-    const QString state = fToOn ? translated(QStringLiteral("21017::ON")) : translated(QStringLiteral("21018::OFF"));
+    Q_UNUSED(toOff);
+    const QString state = toOn ? translated(QStringLiteral("21017::ON")) : translated(QStringLiteral("21018::OFF"));
     lblTitle->setText(translated(QStringLiteral("21015::Power is now %%1."), {state}));
     lblBody->setText(translated(QStringLiteral("21016::The power on the the ZUR880's equipment output is now set to %%1. Perform any required operations on the DUT, then click Continue to keep on testing."), {state}));
-    showOwned(frmOwner);
+    showOwned(owner);
 }
 
 FWaitOnPC::FWaitOnPC()
@@ -152,22 +152,22 @@ FWaitOnPC::FWaitOnPC()
     connect(cmdStop, &QPushButton::clicked, this, [this] { finish(true); });
 }
 
-void FWaitOnPC::WaitOnPC(const QString& sLidOnOff, int32_t iDelayTime, QWidget* frmOwner, bool fBefore)
+void FWaitOnPC::WaitOnPC(const QString& lidOnOff, int32_t seconds, QWidget* owner, bool before)
 {
-    if (iDelayTime <= 0)
+    if (seconds <= 0)
         return;
-    const QString state = translated(sLidOnOff);
+    const QString state = translated(lidOnOff);
     const bool onOrOff = state == translated(QStringLiteral("21017::ON")) || state == translated(QStringLiteral("21018::OFF"));
-    if (!fBefore && onOrOff)
+    if (!before && onOrOff)
         lblTitle->setText(translated(QStringLiteral("21015::Power is now %%1."), {state}) + QLatin1Char(' ')
-                          + translated(QStringLiteral("21031::In order for the DUT to stabilize, the test will pause for %%1 seconds."), {iDelayTime}));
+                          + translated(QStringLiteral("21031::In order for the DUT to stabilize, the test will pause for %%1 seconds."), {seconds}));
     else
-        lblTitle->setText(translated(QStringLiteral("21022::DUT will switch off after %%1 seconds."), {iDelayTime}));
-    m_remaining = iDelayTime;
+        lblTitle->setText(translated(QStringLiteral("21022::DUT will switch off after %%1 seconds."), {seconds}));
+    m_remaining = seconds;
     lblTimer->setText(translated(QStringLiteral("20030::The test will automatically continue in %%1 seconds."), {m_remaining}));
     tmrContinue.start();
     platform::ignoreErrors([this] { applyOnTopRule(this); });
-    platform::showModal(this, frmOwner);
+    platform::showModal(this, owner);
     tmrContinue.stop();
 }
 

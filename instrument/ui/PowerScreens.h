@@ -21,14 +21,13 @@ public:
     FStopOnPC();
 
     bool Cancel() const { return m_cancel; }
-    void ShowStopBefore(bool fToOn, bool fToOff, QWidget* objfrmOwner);
-    void ShowStopAfter(bool fToOn, bool fToOff, QWidget* frmOwner);
+    void ShowStopBefore(bool toOn, bool toOff, QWidget* owner);
+    void ShowStopAfter(bool toOn, bool toOff, QWidget* owner);
     // Closing the window, or Escape: Stop Test.
     void reject() override;
 
     QLabel* lblTitle;
     QLabel* lblBody;
-    QLabel* imgIcon;
     QPushButton* cmdContinue;
     QPushButton* cmdStop;
 
@@ -36,6 +35,8 @@ private:
     void showOwned(QWidget* owner);
     void decide(bool cancel);
     bool m_cancel = false;
+
+    QLabel* imgIcon;
 };
 
 class FWaitOnPC final : public QDialog {
@@ -44,8 +45,8 @@ public:
     FWaitOnPC();
 
     bool Cancel() const { return m_cancel; }
-    // Counts iDelayTime seconds down; returns at once for 0 or less.
-    void WaitOnPC(const QString& sLidOnOff, int32_t iDelayTime, QWidget* frmOwner, bool fBefore = false);
+    // Counts the given seconds down; returns at once for 0 or less.
+    void WaitOnPC(const QString& lidOnOff, int32_t seconds, QWidget* owner, bool before = false);
 
     QLabel* lblTitle;
     QLabel* lblBody;

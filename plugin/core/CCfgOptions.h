@@ -19,7 +19,7 @@
 // Flags read True only from the exact text "True" (a missing "Override" counts as "True");
 // numbers read as their leading number, a missing or empty one as its default.
 #include "host/HostXml.h"
-#include "instrument/GDeclares.h"
+#include "instrument/VtiEnums.h"
 
 namespace plugin {
 

@@ -4,7 +4,7 @@
 #include "host/HostErrors.h"
 #include "host/HostUtils.h"
 #include "host/HostXml.h"
-#include "instrument/GDeclares.h"
+#include "instrument/VtiEnums.h"
 #include "platform/Error.h"
 #include "platform/VbRuntime.h"
 #include "plugin/core/CLimitData.h"

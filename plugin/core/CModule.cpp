@@ -76,12 +76,12 @@ QString CModule::ToolTipText() const
     return code;
 }
 
-bool CModule::ApplyFilter(const std::shared_ptr<CModuleFilter>& cmfModFilter) const
+bool CModule::ApplyFilter(const std::shared_ptr<CModuleFilter>& filter) const
 {
-    bool passes = !cmfModFilter || cmfModFilter->Count() == 0;
+    bool passes = !filter || filter->Count() == 0;
     const host::ItemCollectionPtr info = ModuleInfo();
-    for (int32_t i = 1; !passes && info && i <= cmfModFilter->Count(); ++i) {
-        const std::shared_ptr<CModuleFilterItem> criterion = cmfModFilter->Item(i);
+    for (int32_t i = 1; !passes && info && i <= filter->Count(); ++i) {
+        const std::shared_ptr<CModuleFilterItem> criterion = filter->Item(i);
         if (!criterion)
             continue;
         const host::ItemCollectionItemPtr field = info->Item(0, criterion->Name);

@@ -39,7 +39,7 @@ public:
     // Code, followed by the first field's value in parentheses when that differs.
     virtual QString ToolTipText() const;
     // Whether the module passes the filter (null or empty passes) and has a class and leads.
-    virtual bool ApplyFilter(const std::shared_ptr<CModuleFilter>& cmfModFilter) const;
+    virtual bool ApplyFilter(const std::shared_ptr<CModuleFilter>& filter) const;
     // The module's rows of the module table: "ID|caption|value|class|leads;" then
     // "|caption|value;" for every further information field.
     virtual QString CreateReportData(const host::ReportPtr& report) const;

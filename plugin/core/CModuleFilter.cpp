@@ -37,17 +37,17 @@ host::XmlElementPtr CModuleFilterItem::Save(const host::XmlDocumentPtr& document
     return element;
 }
 
-void CModuleFilter::Add(const QString& sName, const QString& sValue, int32_t iIdx)
+void CModuleFilter::Add(const QString& name, const QString& value, int32_t position)
 {
-    if (iIdx > Count() + 1)
-        outOfRange(iIdx);
+    if (position > Count() + 1)
+        outOfRange(position);
     auto item = std::make_shared<CModuleFilterItem>();
-    item->Name = sName;
-    item->ValueFilter = sValue;
-    if (iIdx <= 0)
+    item->Name = name;
+    item->ValueFilter = value;
+    if (position <= 0)
         m_slots.push_back(std::move(item));
     else
-        m_slots.insert(m_slots.begin() + (iIdx - 1), std::move(item));
+        m_slots.insert(m_slots.begin() + (position - 1), std::move(item));
 }
 
 std::shared_ptr<CModuleFilter> CModuleFilter::Clone() const
@@ -64,16 +64,16 @@ void CModuleFilter::ReArrange()
     std::erase(m_slots, nullptr);
 }
 
-void CModuleFilter::Remove(int32_t iIdx, bool fReArrange)
+void CModuleFilter::Remove(int32_t position, bool closeGap)
 {
-    if (iIdx <= 0)
+    if (position <= 0)
         return;
-    if (iIdx > Count())
-        outOfRange(iIdx);
-    if (fReArrange)
-        m_slots.erase(m_slots.begin() + (iIdx - 1));
+    if (position > Count())
+        outOfRange(position);
+    if (closeGap)
+        m_slots.erase(m_slots.begin() + (position - 1));
     else
-        m_slots[std::size_t(iIdx - 1)] = nullptr;
+        m_slots[std::size_t(position - 1)] = nullptr;
 }
 
 std::shared_ptr<CModuleFilterItem> CModuleFilter::Item(int32_t index) const

@@ -23,16 +23,16 @@ class CModuleFilter : public virtual host::IUnknown {
 public:
     // The number of slots, slots emptied by Remove without compaction included.
     int32_t Count() const { return int32_t(m_slots.size()); }
-    // iIdx 0 or less appends; 1 to Count + 1 inserts there, moving the later criteria on; any
+    // position 0 or less appends; 1 to Count + 1 inserts there, moving the later criteria on; any
     // other position raises platform::errors::SubscriptOutOfRange and changes nothing.
-    void Add(const QString& sName, const QString& sValue, int32_t iIdx);
+    void Add(const QString& name, const QString& value, int32_t position);
     // New criteria with the same names and values, in order, without the empty slots.
     std::shared_ptr<CModuleFilter> Clone() const;
     // Closes the gaps left by Remove.
     void ReArrange();
-    // iIdx 0 or less does nothing; 1 to Count empties that slot (fReArrange: and closes the gap);
+    // position 0 or less does nothing; 1 to Count empties that slot (closeGap: and closes the gap);
     // any other position raises platform::errors::SubscriptOutOfRange.
-    void Remove(int32_t iIdx, bool fReArrange);
+    void Remove(int32_t position, bool closeGap);
     // The criterion in slot index; null outside 1 to Count or for an empty slot.
     std::shared_ptr<CModuleFilterItem> Item(int32_t index) const;
 

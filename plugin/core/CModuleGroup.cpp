@@ -123,12 +123,12 @@ QString CModuleGroup::ToolTipText() const
     return text;
 }
 
-bool CModuleGroup::ApplyFilter(const std::shared_ptr<CModuleFilter>& cmfModFilter) const
+bool CModuleGroup::ApplyFilter(const std::shared_ptr<CModuleFilter>& filter) const
 {
-    if (!cmfModFilter || cmfModFilter->Count() == 0)
+    if (!filter || filter->Count() == 0)
         return true;
     for (const ModulePtr& member : NewEnum())
-        if (member->ApplyFilter(cmfModFilter))
+        if (member->ApplyFilter(filter))
             return true;
     return false;
 }
@@ -148,20 +148,20 @@ int32_t CModuleGroup::Count() const
     return m_members ? m_members->Count() : 0;
 }
 
-ModulePtr CModuleGroup::Item(int32_t lIdx, int32_t lID) const
+ModulePtr CModuleGroup::Item(int32_t index, int32_t id) const
 {
     if (!m_members)
         return nullptr;
-    if (lIdx > 0)
-        return m_members->Item(lIdx);
-    if (lID > 0)
-        return m_members->Item(QString::number(lID));
+    if (index > 0)
+        return m_members->Item(index);
+    if (id > 0)
+        return m_members->Item(QString::number(id));
     return nullptr;
 }
 
-void CModuleGroup::Add(const ModulePtr& cmNew, int32_t ID)
+void CModuleGroup::Add(const ModulePtr& module, int32_t ID)
 {
-    if (!cmNew)
+    if (!module)
         return;
     if (!m_members)
         m_members = std::make_shared<ModuleCollection>();
@@ -170,13 +170,13 @@ void CModuleGroup::Add(const ModulePtr& cmNew, int32_t ID)
     if (m_members->Contains(key))
         RaiseDuplicateKey();
     if (m_leads == 0) {
-        m_leads = int16_t(cmNew->Leads());
-        m_classID = cmNew->ClassID();
+        m_leads = int16_t(module->Leads());
+        m_classID = module->ClassID();
     }
-    cmNew->setID(ID);
-    setGroupOf(cmNew, m_id);
-    cmNew->setInGroup(true);
-    m_members->Add(cmNew, key);
+    module->setID(ID);
+    setGroupOf(module, m_id);
+    module->setInGroup(true);
+    m_members->Add(module, key);
 }
 
 std::vector<ModulePtr> CModuleGroup::NewEnum() const
@@ -184,10 +184,10 @@ std::vector<ModulePtr> CModuleGroup::NewEnum() const
     return m_members ? m_members->Items() : std::vector<ModulePtr>{};
 }
 
-void CModuleGroup::Remove(const QVariant& vMod)
+void CModuleGroup::Remove(const QVariant& which)
 {
     if (m_members)
-        RemoveFrom(*m_members, vMod);
+        RemoveFrom(*m_members, which);
 }
 
 std::shared_ptr<host::IConfigData> CModuleGroup::Clone()

@@ -39,7 +39,7 @@ public:
     void setModuleInfo(const host::ItemCollectionPtr&) override {}
     QString ToolTipText() const override;
     // Passes when the filter is null or empty, or when one member passes it.
-    bool ApplyFilter(const std::shared_ptr<CModuleFilter>& cmfModFilter) const override;
+    bool ApplyFilter(const std::shared_ptr<CModuleFilter>& filter) const override;
     // The module setup prints the members' rows instead.
     QString CreateReportData(const host::ReportPtr&) const override { return {}; }
     int32_t FirstLead() const override { return m_firstLead; }
@@ -51,14 +51,14 @@ public:
 
     // CModuleSetup, over the members.
     int32_t Count() const override;
-    // lIdx > 0: the member at that position; else lID > 0: the member of that ID; else null.
-    ModulePtr Item(int32_t lIdx, int32_t lID) const override;
-    // cmNew joins as member ID. The first member of a group without leads sets the group's leads
+    // index > 0: the member at that position; else id > 0: the member of that ID; else null.
+    ModulePtr Item(int32_t index, int32_t id) const override;
+    // module joins as member ID. The first member of a group without leads sets the group's leads
     // and class. A used ID raises platform::errors::DuplicateKey and changes nothing.
-    void Add(const ModulePtr& cmNew, int32_t ID) override;
+    void Add(const ModulePtr& module, int32_t ID) override;
     std::vector<ModulePtr> NewEnum() const override;
     using CModuleSetup::Remove;
-    void Remove(const QVariant& vMod) override;
+    void Remove(const QVariant& which) override;
     void ReplaceModule(const ModulePtr&, int16_t) override {}
     void SwapModules(const ModulePtr&, const ModulePtr&) override {}
     std::optional<std::vector<int32_t>> PostPositions(int32_t, int32_t) const override { return std::nullopt; }

@@ -10,7 +10,7 @@
 #include "plugin/core/CModuleGroup.h"
 #include "plugin/core/CPlugInZUR880.h"
 #include "plugin/core/MErrorTail.h"
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/MXmlUtils.h"
 #include "plugin/core/MSetupForms.h"
@@ -60,7 +60,7 @@ CModuleSetup::CModuleSetup()
         const auto settings = plugIn->PlugInSetup();
         m_nomenclature = settings && settings->Nomenclature() == 1 ? 1 : 0;
     } else {
-        platform::ignoreErrors([&] { m_nomenclature = MMiscTools::GetNomenclature(); });
+        platform::ignoreErrors([&] { m_nomenclature = MCommon::GetNomenclature(); });
     }
 }
 
@@ -71,17 +71,17 @@ int32_t CModuleSetup::Count() const
     return m_entries.Count();
 }
 
-ModulePtr CModuleSetup::Item(int32_t lIdx, int32_t lID) const
+ModulePtr CModuleSetup::Item(int32_t index, int32_t id) const
 {
-    if (lIdx > 0)
-        return m_entries.Item(lIdx);
-    if (lID <= 0)
+    if (index > 0)
+        return m_entries.Item(index);
+    if (id <= 0)
         return nullptr;
-    if (ModulePtr entry = m_entries.Item(keyOf(lID)))
+    if (ModulePtr entry = m_entries.Item(keyOf(id)))
         return entry;
     for (const ModulePtr& entry : m_entries.Items())
         if (const auto group = asGroup(entry))
-            if (ModulePtr member = group->Item(0, lID))
+            if (ModulePtr member = group->Item(0, id))
                 return member;
     return nullptr;
 }
@@ -101,18 +101,18 @@ void CModuleSetup::RaiseCounter(int32_t id)
     m_lastID = std::max(m_lastID, id);
 }
 
-void CModuleSetup::Add(const ModulePtr& cmNew, int32_t ID)
+void CModuleSetup::Add(const ModulePtr& module, int32_t ID)
 {
-    if (!cmNew)
+    if (!module)
         MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the module to add"));
     // Checked first, so that a refused module and the counter stay as they were.
-    if (IsUsed(ID == 0 ? m_lastID + 1 : cmNew->ID()))
+    if (IsUsed(ID == 0 ? m_lastID + 1 : module->ID()))
         RaiseDuplicateKey();
     if (ID == 0)
-        cmNew->setID(NewID());
-    else if (cmNew->ID() >= m_lastID)
-        m_lastID = cmNew->ID() + 1;
-    m_entries.Add(cmNew, keyOf(cmNew->ID()));
+        module->setID(NewID());
+    else if (module->ID() >= m_lastID)
+        m_lastID = module->ID() + 1;
+    m_entries.Add(module, keyOf(module->ID()));
 }
 
 std::vector<ModulePtr> CModuleSetup::NewEnum() const
@@ -120,61 +120,61 @@ std::vector<ModulePtr> CModuleSetup::NewEnum() const
     return m_entries.Items();
 }
 
-void CModuleSetup::RemoveFrom(ModuleCollection& entries, const QVariant& vMod)
+void CModuleSetup::RemoveFrom(ModuleCollection& entries, const QVariant& which)
 {
-    if (host::holdsObject(vMod)) {
-        if (const auto module = host::objectFrom<CModule>(vMod))
+    if (host::holdsObject(which)) {
+        if (const auto module = host::objectFrom<CModule>(which))
             entries.Remove(keyOf(module->ID()));
-    } else if (isNumber(vMod)) {
-        platform::ignoreErrors([&] { entries.Remove(platform::CLng(vMod.toDouble())); });
-    } else if (vMod.typeId() == QMetaType::QString) {
-        entries.Remove(vMod.toString());
+    } else if (isNumber(which)) {
+        platform::ignoreErrors([&] { entries.Remove(platform::CLng(which.toDouble())); });
+    } else if (which.typeId() == QMetaType::QString) {
+        entries.Remove(which.toString());
     }
 }
 
-void CModuleSetup::Remove(const QVariant& vMod)
+void CModuleSetup::Remove(const QVariant& which)
 {
-    RemoveFrom(m_entries, vMod);
+    RemoveFrom(m_entries, which);
 }
 
-void CModuleSetup::ReplaceModule(const ModulePtr& cmNew, int16_t iModuleID)
+void CModuleSetup::ReplaceModule(const ModulePtr& module, int16_t moduleID)
 {
-    if (!cmNew)
+    if (!module)
         return;
     const std::vector<ModulePtr> entries = m_entries.Items();
     ModulePtr next;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i]->ID() == iModuleID) {
+        if (entries[i]->ID() == moduleID) {
             next = i + 1 < entries.size() ? entries[i + 1] : nullptr;
             break;
         }
     }
-    const QString key = keyOf(iModuleID);
+    const QString key = keyOf(moduleID);
     m_entries.Remove(key);
     if (next && next->ID() >= 1)
-        m_entries.Insert(m_entries.IndexOf(next), cmNew, key);
+        m_entries.Insert(m_entries.IndexOf(next), module, key);
     else
-        m_entries.Add(cmNew, key);
+        m_entries.Add(module, key);
 }
 
-void CModuleSetup::SwapModules(const ModulePtr& cmLowerModule, const ModulePtr& cmUpperModule)
+void CModuleSetup::SwapModules(const ModulePtr& lower, const ModulePtr& upper)
 {
-    if (!cmLowerModule || !cmUpperModule)
+    if (!lower || !upper)
         return;
-    const QString lowerKey = keyOf(cmLowerModule->ID());
-    const QString upperKey = keyOf(cmUpperModule->ID());
+    const QString lowerKey = keyOf(lower->ID());
+    const QString upperKey = keyOf(upper->ID());
     // Both must be here: taking the upper one out with nowhere to put it back would lose it.
     if (lowerKey == upperKey || !m_entries.Contains(lowerKey) || !m_entries.Contains(upperKey))
         return;
     m_entries.Remove(upperKey);
-    m_entries.Insert(m_entries.IndexOf(lowerKey) + 1, cmUpperModule, upperKey);
+    m_entries.Insert(m_entries.IndexOf(lowerKey) + 1, upper, upperKey);
 }
 
-std::optional<std::vector<int32_t>> CModuleSetup::PostPositions(int32_t leadType, int32_t lModuleID) const
+std::optional<std::vector<int32_t>> CModuleSetup::PostPositions(int32_t leadType, int32_t moduleID) const
 {
     std::vector<int32_t> posts;
     for (const ModulePtr& entry : m_entries.Items()) {
-        if ((leadType != 0 && leadType != entry->ClassID()) || (lModuleID != -1 && lModuleID != entry->ID()))
+        if ((leadType != 0 && leadType != entry->ClassID()) || (moduleID != -1 && moduleID != entry->ID()))
             continue;
         for (int32_t i = 0; i < entry->Leads(); ++i)
             posts.push_back(entry->FirstLead() + i);

@@ -23,23 +23,23 @@ public:
 
     // Top-level entries; a group counts once.
     virtual int32_t Count() const;
-    // lIdx > 0: the entry at that position; else lID > 0: the entry of that ID, or the first
+    // index > 0: the entry at that position; else id > 0: the entry of that ID, or the first
     // group member of that ID; null otherwise.
-    virtual ModulePtr Item(int32_t lIdx, int32_t lID) const;
-    // ID 0: cmNew gets the next ID. Otherwise cmNew keeps its own ID and the counter moves past
+    virtual ModulePtr Item(int32_t index, int32_t id) const;
+    // ID 0: module gets the next ID. Otherwise module keeps its own ID and the counter moves past
     // it. A used ID (top-level or member) raises platform::errors::DuplicateKey and changes nothing.
-    virtual void Add(const ModulePtr& cmNew, int32_t ID);
+    virtual void Add(const ModulePtr& module, int32_t ID);
     // Whether an entry or a group member is held under id: Add refuses a module of that ID.
     bool IsUsed(int32_t id) const;
     virtual std::vector<ModulePtr> NewEnum() const;
-    // vMod: a module (removed by its ID), a position or a key; an absent entry is ignored.
-    virtual void Remove(const QVariant& vMod);
-    // Puts cmNew at the place and under the key of the entry of iModuleID, which leaves.
-    virtual void ReplaceModule(const ModulePtr& cmNew, int16_t iModuleID);
-    // Moves cmUpperModule to just after cmLowerModule.
-    virtual void SwapModules(const ModulePtr& cmLowerModule, const ModulePtr& cmUpperModule);
-    // The posts of the entries of class leadType (0: any) and ID lModuleID (-1: any), in order.
-    virtual std::optional<std::vector<int32_t>> PostPositions(int32_t leadType, int32_t lModuleID) const;
+    // which: a module (removed by its ID), a position or a key; an absent entry is ignored.
+    virtual void Remove(const QVariant& which);
+    // Puts module at the place and under the key of the entry of moduleID, which leaves.
+    virtual void ReplaceModule(const ModulePtr& module, int16_t moduleID);
+    // Moves upper to just after lower.
+    virtual void SwapModules(const ModulePtr& lower, const ModulePtr& upper);
+    // The posts of the entries of class leadType (0: any) and ID moduleID (-1: any), in order.
+    virtual std::optional<std::vector<int32_t>> PostPositions(int32_t leadType, int32_t moduleID) const;
 
     void Remove(const ModulePtr& module) { Remove(host::objectVariant(module)); }
 
@@ -81,7 +81,7 @@ protected:
     // A setup whose maker sets its nomenclature: no look-up of the plug-in's settings.
     struct Unset {};
     explicit CModuleSetup(Unset) {}
-    static void RemoveFrom(ModuleCollection& entries, const QVariant& vMod);
+    static void RemoveFrom(ModuleCollection& entries, const QVariant& which);
 
 private:
     void RaiseCounter(int32_t id);

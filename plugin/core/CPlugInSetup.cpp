@@ -16,10 +16,10 @@ namespace {
 
 const QString kSource = QStringLiteral("CPlugInSetup");
 
-void openKey(host::HostRegistryKey& key, uint32_t hKey, const QString& subKey)
+void openKey(host::HostRegistryKey& key, uint32_t rootKey, const QString& subKey)
 {
-    if (hKey != 0)
-        key.Open(hKey, subKey);
+    if (rootKey != 0)
+        key.Open(rootKey, subKey);
     else
         key.Open(platform::HKEY_LOCAL_MACHINE, host::RegistryKeys::PlugIn);
     if (!key.IsOpen())
@@ -58,11 +58,11 @@ const int kAnchor = 0;
 
 }  // namespace
 
-void CPlugInSetup::RegLoad(uint32_t hKey, const QString& subKey)
+void CPlugInSetup::RegLoad(uint32_t rootKey, const QString& subKey)
 {
     try {
         host::HostRegistryKey key;
-        openKey(key, hKey, subKey);
+        openKey(key, rootKey, subKey);
         unlessMissing([&] { m_configuration = host::HostUtils::ToText(key.GetValue(QStringLiteral("Configuration"))); });
         if (m_configuration.isEmpty())
             m_configuration = host::HostUtils::FolderPath(host::HostUtils::LibraryFolder(&kAnchor)) + kTemplateFile;
@@ -73,11 +73,11 @@ void CPlugInSetup::RegLoad(uint32_t hKey, const QString& subKey)
     }
 }
 
-void CPlugInSetup::RegSave(uint32_t hKey, const QString& subKey)
+void CPlugInSetup::RegSave(uint32_t rootKey, const QString& subKey)
 {
     try {
         host::HostRegistryKey key;
-        openKey(key, hKey, subKey);
+        openKey(key, rootKey, subKey);
         unlessMissing([&] { key.SetValue(QStringLiteral("Nomenclature"), m_nomenclature); });
         unlessMissing([&] { key.SetValue(QStringLiteral("Overlay"), m_overlay); });
     } catch (const platform::Error& e) {

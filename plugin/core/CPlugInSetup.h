@@ -13,10 +13,10 @@ public:
     // The preferences page in an element-setup form, bound to these settings; null when the
     // settings are not held by a shared pointer or no form can be made.
     host::DialogPtr CreateDialog() override;
-    // hKey 0 reads the plug-in's own key and ignores subKey.
-    void RegLoad(uint32_t hKey, const QString& subKey) override;
+    // rootKey 0 reads the plug-in's own key and ignores subKey.
+    void RegLoad(uint32_t rootKey, const QString& subKey) override;
     // Writes Nomenclature and Overlay; the template path is never written.
-    void RegSave(uint32_t hKey, const QString& subKey) override;
+    void RegSave(uint32_t rootKey, const QString& subKey) override;
 
     QString Configuration() const { return m_configuration; }
     void setConfiguration(const QString& path) { m_configuration = path; }

@@ -10,7 +10,7 @@
 #include "plugin/core/IMultiTest.h"
 #include "plugin/core/MError.h"
 #include "plugin/core/MErrorTail.h"
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 #include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
 
@@ -158,7 +158,7 @@ int32_t BuildLeadList(const host::TestElementPtr& element)
     else
         return 0;
 
-    const host::TestElementPtr owner = MMiscTools::GetOwnerElement(element);
+    const host::TestElementPtr owner = MCommon::GetOwnerElement(element);
     if (!owner)
         return 0;
     const auto ownerConfig = std::dynamic_pointer_cast<CConfigTestGroup>(owner->Configuration());

@@ -2,7 +2,7 @@
 
 #include "host/HostErrors.h"
 #include "plugin/core/MErrorTail.h"
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 #include "platform/VbRuntime.h"
 #include "plugin/core/PlugInNames.h"
 
@@ -23,7 +23,7 @@ bool GetBoolAttribute(const host::XmlElementPtr& element, const QString& name)
 
 void SetNumberAttribute(const host::XmlElementPtr& element, const QString& name, int32_t value)
 {
-    element->SetAttribute(name, MMiscTools::TrimStr(value).trimmed());
+    element->SetAttribute(name, MCommon::TrimStr(value).trimmed());
 }
 
 int32_t GetNumberAttribute(const host::XmlElementPtr& element, const QString& name, int32_t def)

@@ -2,7 +2,7 @@
 
 #include "host/HostApp.h"
 #include "host/TestInfo.h"
-#include "instrument/GDeclares.h"
+#include "instrument/VtiEnums.h"
 #include "platform/MessageBox.h"
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CModuleFilter.h"

@@ -5,7 +5,7 @@
 #include "plugin/core/CModuleFilter.h"
 #include "plugin/core/MError.h"
 #include "plugin/core/MErrorTail.h"
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/run/CTestGroup.h"
 
@@ -217,7 +217,7 @@ int32_t CAutoRunSetup::HaltOnFailure(const host::TestElementPtr& element, const 
         if (!config || !config->Test() || !config->Test()->HaltOnFail)
             return;
         const HaltOnFailAnswer answer = m_services.Dialogs()->HaltOnFailure(element, measurement, config->Buttons(), m_services.Owner(),
-                                                                            MMiscTools::IsTestGuideOnTop());
+                                                                            MCommon::IsTestGuideOnTop());
         m_useOnAllRemembered = answer.useOnAll;
         action = answer.action;
     });
@@ -228,7 +228,7 @@ void CAutoRunSetup::ShowLeadConnectForm(int32_t& firstLead)
 {
     if (!m_selectionChanged)
         return;
-    const bool cancelled = m_services.Dialogs()->ConnectLeads(m_selected, firstLead, m_services.Owner(), MMiscTools::IsTestGuideOnTop());
+    const bool cancelled = m_services.Dialogs()->ConnectLeads(m_selected, firstLead, m_services.Owner(), MCommon::IsTestGuideOnTop());
     if (cancelled) {
         m_stopRequested = EStopReason::Stop;
         MError::RaiseError(STOP_ERROR, QString());
@@ -242,7 +242,7 @@ void CAutoRunSetup::ShowCalibrationForm()
     if (m_calibrated)
         return;
     platform::ignoreErrors([&] {
-        m_calibrated = !m_services.Dialogs()->Calibrate(m_services.Owner(), MMiscTools::IsTestGuideOnTop());
+        m_calibrated = !m_services.Dialogs()->Calibrate(m_services.Owner(), MCommon::IsTestGuideOnTop());
     });
 }
 

@@ -3,7 +3,7 @@
 #include "instrument/CZurSafetyTest.h"
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/MError.h"
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 
 namespace plugin {
 
@@ -160,7 +160,7 @@ GroupOptions CRunnerBase::GroupOptionsOf(const AutoTestPtr& element)
 
 int32_t CRunnerBase::PatientLeadConfiguration(const AutoTestPtr& element)
 {
-    const auto config = configOf(MMiscTools::GetOwnerElement(host::query<host::ITestElement>(element)));
+    const auto config = configOf(MCommon::GetOwnerElement(host::query<host::ITestElement>(element)));
     return config && config->Test() ? config->Test()->PLConfiguration() : vti::eepl_Worst;
 }
 

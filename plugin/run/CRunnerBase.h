@@ -4,7 +4,7 @@
 // patient-lead configuration that governs it, its children) and the class routines that run an
 // applied-part test for the modules of one class: all together, module by module, or post by
 // post.
-#include "instrument/GDeclares.h"
+#include "instrument/VtiEnums.h"
 #include "plugin/core/IRunner.h"
 #include "plugin/run/CAutoRunSetup.h"
 

@@ -8,7 +8,7 @@
 #include "plugin/core/CPlugInZUR880.h"
 #include "plugin/core/CResultTestGroup.h"
 #include "plugin/core/MErrorTail.h"
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
@@ -145,7 +145,7 @@ void CTestGroup::CopyFrom(CTestGroup& source)
         const auto plugIn = MModuleUtils::PlugIn();
         if (plugIn && plugIn->UpdateNomenClature() && config->Modules())
             if (const auto modules = config->Modules()->ModuleSeup())
-                modules->setNomenclature(MMiscTools::GetNomenclature());
+                modules->setNomenclature(MCommon::GetNomenclature());
     }
     BindParts(true);
 }
@@ -190,7 +190,7 @@ void CTestGroup::Perform(const host::TestSetupPtr& testSetup)
 
         const TestGuidePtr guide = session.Guide();
         // The governing group keeps the module setup that the run used.
-        const host::TestElementPtr owner = MMiscTools::GetOwnerElement(self());
+        const host::TestElementPtr owner = MCommon::GetOwnerElement(self());
         if (guide && owner && TestIDs::GroupKeepsRunModuleSetup(owner->TestID()))
             if (const auto result = std::dynamic_pointer_cast<CResultTestGroup>(owner->Result()))
                 result->setModuleSetup(guide->ResultModuleSetupData());

@@ -5,7 +5,7 @@
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CModuleGroup.h"
 #include "plugin/core/CResultData.h"
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/TestIDs.h"
 #include "plugin/run/CAutoRunSetup.h"
@@ -64,7 +64,7 @@ void CTestMulti::Perform(const host::TestSetupPtr& testSetup)
 {
     PerformLeaf(testSetup, [&](ITestGuide& guide) {
         // The governing test keeps the module setup that the run used.
-        if (const host::TestElementPtr owner = MMiscTools::GetOwnerElement(self())) {
+        if (const host::TestElementPtr owner = MCommon::GetOwnerElement(self())) {
             if (TestIDs::TestKeepsRunModuleSetup(owner->TestID()))
                 if (const auto result = std::dynamic_pointer_cast<CResultData>(owner->Result()))
                     result->setModuleSetup(guide.ResultModuleSetupData());
@@ -100,7 +100,7 @@ void CTestMulti::RestartProgress()
 
 bool CTestMulti::AllLeads()
 {
-    const host::TestElementPtr owner = MMiscTools::GetOwnerElement(self());
+    const host::TestElementPtr owner = MCommon::GetOwnerElement(self());
     const auto config = owner ? std::dynamic_pointer_cast<CConfigTestGroup>(owner->Configuration()) : nullptr;
     const int32_t id = TestID();
     return config && config->Test() && config->Test()->PLConfiguration() == vti::eepl_All && !TestIDs::NeverAllLeads(id);
@@ -368,7 +368,7 @@ std::shared_ptr<CMeasurement> CTestMulti::MakeMeasurement(const std::shared_ptr<
     if (!MModuleUtils::ModuleAllowedInGroups(self(), module))
         return nullptr;
     const QString cls = classOverride.isEmpty() ? MModuleUtils::ModuleLimitClass(module->ClassID()) : classOverride;
-    const QString key = keyOf(MMiscTools::TrimStr(module->ID()), cls, extra, prefix, lead);
+    const QString key = keyOf(MCommon::TrimStr(module->ID()), cls, extra, prefix, lead);
     const QString description = lead == 0 ? module->Code() : QStringLiteral("     ") + leadName;
     if (!noValue && reading.State() == vti::etsNotPerformed)
         return NotMeasuredRow(key, description);

@@ -1,6 +1,6 @@
 #include "plugin/run/PlainRunners.h"
 
-#include "instrument/GDeclares.h"
+#include "instrument/VtiEnums.h"
 #include "plugin/core/MError.h"
 #include "plugin/core/MErrorTail.h"
 #include "plugin/run/CAutoRunScheduler.h"

@@ -14,7 +14,6 @@ public:
     // button, the answer is No.
     void QueryAbortTest(QWidget* owner, bool& answer);
 
-    QWidget* pboLeftMargin;
     QLabel* imgMBoxIcon;
     QLabel* lblMsg;
     QPushButton* cmdAccept;
@@ -22,6 +21,8 @@ public:
 
 private:
     int32_t m_answer = 0;  // 6 Yes, 7 No, 0 not answered
+
+    QWidget* pboLeftMargin;
 };
 
 }  // namespace plugin

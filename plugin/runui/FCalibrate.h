@@ -33,7 +33,6 @@ public:
     bool Cancel() const { return m_state != Done; }
     int32_t State() const { return m_state; }
 
-    QLabel* Image2;
     QLabel* lblHelpTxt;
     std::array<QLabel*, 3> lblStatus{};
     std::array<QLabel*, 3> imgStatus{};
@@ -60,6 +59,8 @@ private:
     // The instrument while it calibrates, for Cancel to stop it.
     std::shared_ptr<vti::CZurVti> m_calibrating;
     platform::Timer tmrProgress;
+
+    QLabel* Image2;
 };
 
 }  // namespace plugin

@@ -23,7 +23,6 @@ public:
     // True after Stop Test; False after Continue or when closed without a button.
     bool Cancel() const { return m_cancel; }
 
-    QLabel* Image2;
     QLabel* lblHelpTxt;
     XPatLeadSetup* xplLeads;
     QFrame* Picture1;
@@ -33,6 +32,8 @@ public:
 
 private:
     bool m_cancel = false;
+
+    QLabel* Image2;
 };
 
 }  // namespace plugin

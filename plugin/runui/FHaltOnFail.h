@@ -36,9 +36,7 @@ public:
     // Seconds left before the dialog continues by itself.
     int16_t Countdown() const { return m_countdown; }
 
-    QLabel* imgIcon;
     QLabel* lblHeading;
-    QLabel* lblHlpTxt;
     std::array<QRadioButton*, 3> optSelection{};
     QCheckBox* chkUseOnAll;
     QLabel* lblUseOnAll;
@@ -64,6 +62,9 @@ private:
     int16_t m_countdown = 90;
     bool m_countdownStopped = false;
     platform::Timer tmrAutoCont;
+
+    QLabel* imgIcon;
+    QLabel* lblHlpTxt;
 };
 
 }  // namespace plugin

@@ -22,16 +22,17 @@ public:
     void Display(int32_t& result);
     int32_t Result() const { return m_result; }
 
-    QLabel* imgIcon;
     QLabel* lblHeading;
-    QLabel* lblHelpText;
     QPushButton* cmdRepeat;
     QPushButton* cmdContinue;
-    QPushButton* cmdStopTest;
 
 private:
     QString ShowLimitAndDifference(const std::shared_ptr<host::ILimitData>& limits, CMeasurement& measurement);
     int32_t m_result = 0;
+
+    QLabel* imgIcon;
+    QLabel* lblHelpText;
+    QPushButton* cmdStopTest;
 };
 
 }  // namespace plugin

@@ -12,7 +12,7 @@
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CResultData.h"
 #include "plugin/core/CResultTestGroup.h"
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 #include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
 #include "plugin/run/CAutoRunSetup.h"
@@ -216,7 +216,7 @@ ETestGuideAction FTestGuide::Perform(const host::TestElementPtr& element)
 
 void FTestGuide::ChooseModuleSetup(const host::TestElementPtr& element)
 {
-    const host::TestElementPtr owner = MMiscTools::GetOwnerElement(element);
+    const host::TestElementPtr owner = MCommon::GetOwnerElement(element);
     if (!owner || TestIDs::TakesNoAppliedParts(owner->TestID()))
         return;
     const auto config = std::dynamic_pointer_cast<CConfigTestGroup>(owner->Configuration());

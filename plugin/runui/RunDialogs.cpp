@@ -1,7 +1,7 @@
 #include "plugin/runui/RunDialogs.h"
 
 #include "platform/Modal.h"
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 #include "plugin/runui/FCalibrate.h"
 #include "plugin/runui/FConnectLeads.h"
 #include "plugin/runui/FHaltOnFail.h"
@@ -14,7 +14,7 @@ namespace {
 void applyOnTop(QWidget* dialog, bool onTop)
 {
     if (onTop)
-        MMiscTools::SetTopMost(dialog);
+        MCommon::SetTopMost(dialog);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "plugin/core/CModuleGroup.h"
 #include "plugin/core/CResultData.h"
 #include "plugin/core/IAutoTest.h"
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
@@ -70,7 +70,7 @@ std::shared_ptr<CConfigTestGroup> ownerConfig(const host::TestElementPtr& elemen
 {
     std::shared_ptr<CConfigTestGroup> config;
     platform::ignoreErrors([&] {
-        if (const host::TestElementPtr owner = MMiscTools::GetOwnerElement(element))
+        if (const host::TestElementPtr owner = MCommon::GetOwnerElement(element))
             config = std::dynamic_pointer_cast<CConfigTestGroup>(owner->Configuration());
     });
     return config;

@@ -75,7 +75,6 @@ public:
     QCheckBox* chkOverride;
     std::array<QLabel*, 5> lblTitle{};
     platform::Shape* shpContent;
-    platform::Shape* shpPatModuleSetup;
 
 protected:
     QWidget* part() const override { return pboDocker; }
@@ -106,6 +105,8 @@ private:
     bool m_locked = false;
     bool m_changeSent = false;
     bool m_editBusy = false;
+
+    platform::Shape* shpPatModuleSetup;
 };
 
 }  // namespace plugin

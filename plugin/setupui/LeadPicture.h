@@ -49,7 +49,6 @@ public:
     platform::Shape* shpModule(int Index) const;
     QLabel* lblModule(int Index) const;
     std::array<QLabel*, Posts + 1> lblModuleName{};  // 1 to 10, kept hidden
-    std::array<QFrame*, Posts + 1> lModLine{};       // 1 to 10, kept hidden
 
 protected:
     explicit LeadPicture(QWidget* parent);
@@ -100,6 +99,7 @@ private:
     std::vector<platform::Shape*> m_shapes;  // 0 the template
     std::vector<QLabel*> m_captions;         // 0 the template
     std::array<XPatientLead*, Posts + 1> m_posts{};
+    std::array<QFrame*, Posts + 1> lModLine{};  // 1 to 10, kept hidden
 };
 
 }  // namespace plugin

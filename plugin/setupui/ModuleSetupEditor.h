@@ -89,15 +89,12 @@ public:
     QLabel* imgNomenclature;
     QLabel* lblModCl;
     XModuleClass* xmcClass;
-    QLabel* lblLeads;
     QLineEdit* txtLeads;
     QCheckBox* chkGroup;
     host::XItemCollEdit* xieModInfo;
     XPatLeadSetupV* picture;  // xplLeadsV or xplLeads
     std::array<XModuleName*, Labels + 1> xmnModName{};  // 1 to 10
     std::array<XLineDraw*, Labels + 1> xldLine{};       // 1 to 10
-    platform::Shape* shpFullBorder;
-    platform::Shape* shpBorderTree;
     QMenu* mnuPopup_Module;
     std::array<QAction*, 2> mnuNomenclature{};
 
@@ -112,6 +109,10 @@ protected:
     void raiseDiagram();
     // Names that do not fit in their box of the lead picture as labels with lines to the box.
     void DrawDiagram();
+
+    QLabel* lblLeads;
+    platform::Shape* shpFullBorder;
+    platform::Shape* shpBorderTree;
 
 private:
     // The effects of Locked on the controls, without showing the module again.

@@ -23,15 +23,16 @@ public:
     void setCaption(const QString& caption);
 
     QLabel* lblTitle;
-    QWidget* pboLeads;
-    platform::Shape* shpModInfo;
-    QFrame* lnModInfo;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void layOut();
+
+    QWidget* pboLeads;
+    platform::Shape* shpModInfo;
+    QFrame* lnModInfo;
 };
 
 }  // namespace plugin

@@ -40,9 +40,7 @@ public:
     void ReadProperties(const QVariantMap& bag);
     QVariantMap WriteProperties() const;
 
-    QFrame* pboOption;
     QRadioButton* optCaption;
-    QLabel* imgPicture;
     QLabel* lblHelpTxt;
     platform::Shape* shpBorder;
 
@@ -57,6 +55,9 @@ private:
     void optCaption_Click();
 
     QPixmap m_picture;
+
+    QFrame* pboOption;
+    QLabel* imgPicture;
 };
 
 }  // namespace plugin

@@ -43,7 +43,6 @@ public:
     QTabBar* tbsTabStrip;
     std::array<QWidget*, 2> pboTabPage{};
     std::array<QLabel*, 2> lblTitle{};
-    std::array<QLabel*, 2> lblHelpTxt{};
     std::array<XOptionButtonEx*, 2> xobOverlay{};
     std::array<XOptionButtonEx*, 2> xobNomenclature{};
 
@@ -62,6 +61,8 @@ private:
     host::CallBackPtr m_callBack;
     bool m_loading = false;
     int m_currentPage = 0;
+
+    std::array<QLabel*, 2> lblHelpTxt{};
 };
 
 }  // namespace plugin

@@ -27,11 +27,8 @@ public:
     bool hasComment() const { return m_hasComment; }
 
     QLabel* lblSetup;
-    QWidget* picModuleSetup;
     QLabel* lblComment;
     QPlainTextEdit* txtComment;
-    platform::Shape* shpModInfo;
-    QFrame* lnModInfo;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -40,6 +37,10 @@ private:
     void layOut();
 
     bool m_hasComment = false;
+
+    QWidget* picModuleSetup;
+    platform::Shape* shpModInfo;
+    QFrame* lnModInfo;
 };
 
 }  // namespace plugin

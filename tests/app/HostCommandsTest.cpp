@@ -34,6 +34,18 @@ TEST(HostCommands, MeasureAndProbeAgainstTheSimulatorOnAPseudoTerminal)
     EXPECT_EQ(measured.mid(0, 9), (QStringList{"remote", "ident", "sern", "load=iec", "funct=mains", "read_meter", "funct=off", "local", ""}));
 }
 
+// Ten "...." in place of a reading: the test runs to its end with nothing taken, which is not
+// the success of exit 0.
+TEST(HostCommands, MeasureWithoutAReadingIsNotASuccess)
+{
+    SimProcess sim({QStringLiteral("--dots"), QStringLiteral("10")});
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+    const HostRun r = host({QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("1:1")});
+    EXPECT_EQ(r.exitCode, 4) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("code=1 pc=1 lead=-1 state=not-performed value=0 unit=V\n"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("code=1 pc=1 lead=-1: the analyzer gave no reading (not measured)"))) << qPrintable(r.err);
+}
+
 TEST(HostCommands, MeasureAgainstTheAnalyzerInItsOwnProcess)
 {
     QTemporaryDir dir;

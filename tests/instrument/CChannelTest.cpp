@@ -1,5 +1,5 @@
 #include "instrument/CChannel.h"
-#include "instrument/GDeclares.h"
+#include "instrument/VtiEnums.h"
 #include "platform/Error.h"
 #include "platform/MessageLoop.h"
 #include "sim/SimSerialLine.h"

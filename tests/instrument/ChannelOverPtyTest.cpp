@@ -1,7 +1,7 @@
 // The channel through a real serial port: zur880-sim on a pseudo-terminal, QSerialPort, real time.
 #include "host/Instruments.h"
 #include "instrument/CChannel.h"
-#include "instrument/GDeclares.h"
+#include "instrument/VtiEnums.h"
 #include "platform/Error.h"
 #include "platform/MessageLoop.h"
 #include "platform/SerialLine.h"

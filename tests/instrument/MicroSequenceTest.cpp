@@ -1,5 +1,5 @@
 #include "instrument/CMicroSequence.h"
-#include "instrument/GDeclares.h"
+#include "instrument/VtiEnums.h"
 #include "platform/Error.h"
 #include "support/Caught.h"
 

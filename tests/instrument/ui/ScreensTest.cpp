@@ -1,5 +1,5 @@
 #include "host/RegistryKeys.h"
-#include "instrument/MDeclares.h"
+#include "instrument/MScreenRules.h"
 #include "instrument/ui/PowerScreens.h"
 #include "platform/MessageLoop.h"
 #include "platform/Operator.h"
@@ -144,7 +144,7 @@ TEST_P(OnTopValue, MakesTheScreensTopMost)
 {
     TempRegistry reg;
     setOnTopValue(platform::RegValue::number(std::get<0>(GetParam())));
-    EXPECT_EQ(MDeclares::IsTestGuideOnTop(), std::get<1>(GetParam()));
+    EXPECT_EQ(MScreenRules::IsTestGuideOnTop(), std::get<1>(GetParam()));
     bool topMost = false;
     FStopOnPC screen;
     platform::loop().singleShot(5, [&] {
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Values, OnTopValue,
 TEST(OnTopRule, OnlyANumberCounts)
 {
     TempRegistry reg;
-    EXPECT_FALSE(MDeclares::IsTestGuideOnTop());
+    EXPECT_FALSE(MScreenRules::IsTestGuideOnTop());
     setOnTopValue(platform::RegValue::string(QStringLiteral("9")));
-    EXPECT_FALSE(MDeclares::IsTestGuideOnTop());
+    EXPECT_FALSE(MScreenRules::IsTestGuideOnTop());
 }

@@ -3,7 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Registry.h"
 #include "plugin/core/MError.h"
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 #include "plugin/core/MTypeCast.h"
 #include "plugin/core/MXmlUtils.h"
 #include "support/Caught.h"
@@ -79,51 +79,51 @@ TEST(MXmlUtils, NumberAttributeIsWrittenWithoutSpaces)
     EXPECT_EQ(e->GetAttribute(QStringLiteral("N")), QStringLiteral("-42"));
 }
 
-TEST(MMiscTools, TrimStrGivesTheTextOfAnyValue)
+TEST(MCommon, TrimStrGivesTheTextOfAnyValue)
 {
-    EXPECT_EQ(MMiscTools::TrimStr(QStringLiteral("  a b  ")), QStringLiteral("a b"));
-    EXPECT_EQ(MMiscTools::TrimStr(12), QStringLiteral("12"));
-    EXPECT_EQ(MMiscTools::TrimStr(true), QStringLiteral("True"));
-    EXPECT_EQ(MMiscTools::TrimStr(QVariant()), QString());
-    EXPECT_EQ(MMiscTools::TrimStr(host::objectVariant(FakeElement::make({}, 0))), QString());
-    EXPECT_EQ(MMiscTools::TranslateColor(int32_t(0x8000000F)), 0xF0F0F0);
-    EXPECT_EQ(MMiscTools::TranslateColor(int32_t(0x80000099)), -1);
+    EXPECT_EQ(MCommon::TrimStr(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+    EXPECT_EQ(MCommon::TrimStr(12), QStringLiteral("12"));
+    EXPECT_EQ(MCommon::TrimStr(true), QStringLiteral("True"));
+    EXPECT_EQ(MCommon::TrimStr(QVariant()), QString());
+    EXPECT_EQ(MCommon::TrimStr(host::objectVariant(FakeElement::make({}, 0))), QString());
+    EXPECT_EQ(MCommon::TranslateColor(int32_t(0x8000000F)), 0xF0F0F0);
+    EXPECT_EQ(MCommon::TranslateColor(int32_t(0x80000099)), -1);
 }
 
-TEST(MMiscTools, OwnerElement)
+TEST(MCommon, OwnerElement)
 {
     // A single test in a group that lies directly in a host sequence root.
     auto root = FakeElement::make(QString(), 0);
     auto group = FakeElement::make(QStringLiteral("ZUR880"), 300, root);
     auto single = FakeElement::make(QStringLiteral("ZUR880"), 301, group);
-    EXPECT_EQ(MMiscTools::GetOwnerElement(single), group);
+    EXPECT_EQ(MCommon::GetOwnerElement(single), group);
     // A group with no parent; a single test with no parent; the root itself.
     auto lonelyGroup = FakeElement::make(QStringLiteral("ZUR880"), 300);
-    EXPECT_EQ(MMiscTools::GetOwnerElement(lonelyGroup), lonelyGroup);
+    EXPECT_EQ(MCommon::GetOwnerElement(lonelyGroup), lonelyGroup);
     auto lonelySingle = FakeElement::make(QStringLiteral("ZUR880"), 301);
-    EXPECT_EQ(MMiscTools::GetOwnerElement(lonelySingle), lonelySingle);
-    EXPECT_EQ(MMiscTools::GetOwnerElement(root), nullptr);
+    EXPECT_EQ(MCommon::GetOwnerElement(lonelySingle), lonelySingle);
+    EXPECT_EQ(MCommon::GetOwnerElement(root), nullptr);
     // A parentless single test above a single test: the lower one governs itself.
     auto topSingle = FakeElement::make(QStringLiteral("ZUR880"), 305);
     auto below = FakeElement::make(QStringLiteral("ZUR880"), 306, topSingle);
-    EXPECT_EQ(MMiscTools::GetOwnerElement(below), below);
+    EXPECT_EQ(MCommon::GetOwnerElement(below), below);
     // An element of another plug-in stops the climb below it.
     auto foreign = FakeElement::make(QStringLiteral("OTHER"), 100, root);
     auto inner = FakeElement::make(QStringLiteral("ZUR880"), 500, foreign);
     auto test = FakeElement::make(QStringLiteral("ZUR880"), 501, inner);
-    EXPECT_EQ(MMiscTools::GetOwnerElement(test), test);
-    EXPECT_EQ(MMiscTools::GetOwnerElement(inner), inner);
-    EXPECT_EQ(MMiscTools::GetOwnerElement(nullptr), nullptr);
+    EXPECT_EQ(MCommon::GetOwnerElement(test), test);
+    EXPECT_EQ(MCommon::GetOwnerElement(inner), inner);
+    EXPECT_EQ(MCommon::GetOwnerElement(nullptr), nullptr);
 }
 
-TEST(MMiscTools, NomenclatureFromTheRegistry)
+TEST(MCommon, NomenclatureFromTheRegistry)
 {
     TempRegistry reg;
-    EXPECT_EQ(MMiscTools::GetNomenclature(), 0);  // no key
+    EXPECT_EQ(MCommon::GetNomenclature(), 0);  // no key
     platform::Registry::createKey(kPlugInKey);
-    EXPECT_EQ(MMiscTools::GetNomenclature(), 0);  // no value
+    EXPECT_EQ(MCommon::GetNomenclature(), 0);  // no value
     platform::Registry::setValue(kPlugInKey, QStringLiteral("Nomenclature"), platform::RegValue::number(1));
-    EXPECT_EQ(MMiscTools::GetNomenclature(), 1);
+    EXPECT_EQ(MCommon::GetNomenclature(), 1);
 }
 
 class OnTopRule : public testing::TestWithParam<std::pair<int32_t, bool>> {};
@@ -132,7 +132,7 @@ TEST_P(OnTopRule, HoldsForFourAndFromNineOn)
 {
     TempRegistry reg;
     platform::Registry::setValue(kSystemKey, QStringLiteral("Test guide settings"), platform::RegValue::number(GetParam().first));
-    EXPECT_EQ(MMiscTools::IsTestGuideOnTop(), GetParam().second);
+    EXPECT_EQ(MCommon::IsTestGuideOnTop(), GetParam().second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, OnTopRule,
@@ -142,13 +142,13 @@ INSTANTIATE_TEST_SUITE_P(Values, OnTopRule,
 TEST(OnTopRule, MissingOrBrokenRegistryOrATextGivesFalse)
 {
     TempRegistry reg;
-    EXPECT_FALSE(MMiscTools::IsTestGuideOnTop());
+    EXPECT_FALSE(MCommon::IsTestGuideOnTop());
     // The setting is a DWORD: the rule is the same for the plug-in's dialogs and the instrument's
     // screens.
     platform::Registry::setValue(kSystemKey, QStringLiteral("Test guide settings"), platform::RegValue::string(QStringLiteral("9")));
-    EXPECT_FALSE(MMiscTools::IsTestGuideOnTop());
+    EXPECT_FALSE(MCommon::IsTestGuideOnTop());
     reg.write("{ broken");
-    EXPECT_FALSE(MMiscTools::IsTestGuideOnTop());
+    EXPECT_FALSE(MCommon::IsTestGuideOnTop());
 }
 
 TEST(MTypeCast, CastsToTheInterfaceAsked)

@@ -1,9 +1,9 @@
 #pragma once
 
-namespace vti::MDeclares {
+namespace vti::MScreenRules {
 
 // The on-top rule for the library's screens, the one both libraries follow
 // (host::TestGuideSettings::OnTop).
 bool IsTestGuideOnTop();
 
-}  // namespace vti::MDeclares
+}  // namespace vti::MScreenRules

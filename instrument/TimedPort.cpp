@@ -1,8 +1,8 @@
-#include "instrument/FPort.h"
+#include "instrument/TimedPort.h"
 
 namespace vti {
 
-FPort::FPort() : m_comm(platform::createSerialLine())
+TimedPort::TimedPort() : m_comm(platform::createSerialLine())
 {
     m_tmr.onTimeout = [this] {
         if (TimeOut)
@@ -10,14 +10,14 @@ FPort::FPort() : m_comm(platform::createSerialLine())
     };
 }
 
-void FPort::StartTimer(int iTmOut)
+void TimedPort::StartTimer(int ms)
 {
     m_tmr.stop();
-    m_tmr.setInterval(iTmOut);
+    m_tmr.setInterval(ms);
     m_tmr.start();
 }
 
-void FPort::StopTimer()
+void TimedPort::StopTimer()
 {
     m_tmr.stop();
 }

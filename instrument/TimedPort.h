@@ -1,5 +1,5 @@
 #pragma once
-// The hidden port form: the serial control and the timer that measures time-outs. Never shown.
+// The serial line and the timer that measures its time-outs.
 #include "platform/MessageLoop.h"
 #include "platform/SerialLine.h"
 
@@ -8,13 +8,13 @@
 
 namespace vti {
 
-class FPort {
+class TimedPort {
 public:
-    FPort();
+    TimedPort();
 
     platform::SerialLine& Comm() { return *m_comm; }
     // Restarts the timer with a new interval.
-    void StartTimer(int iTmOut);
+    void StartTimer(int ms);
     void StopTimer();
     // Raised on every tick; the tick itself does not stop the timer.
     std::function<void()> TimeOut;

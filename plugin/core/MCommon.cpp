@@ -1,4 +1,4 @@
-#include "plugin/core/MMiscTools.h"
+#include "plugin/core/MCommon.h"
 
 #include "host/HostErrors.h"
 #include "host/HostRegistryKey.h"
@@ -12,7 +12,7 @@
 #include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
 
-namespace plugin::MMiscTools {
+namespace plugin::MCommon {
 
 namespace {
 
@@ -89,4 +89,4 @@ void SetTopMost(QWidget* form)
     platform::setTopMost(form);
 }
 
-}  // namespace plugin::MMiscTools
+}  // namespace plugin::MCommon

@@ -1,11 +1,13 @@
 #pragma once
+// Procedures the plug-in's layers share: text, colours, the owner element, the nomenclature
+// setting and the placement of run-time windows.
 #include "host/HostInterfaces.h"
 
 #include <QVariant>
 
 class QWidget;
 
-namespace plugin::MMiscTools {
+namespace plugin::MCommon {
 
 // The text of any value without leading and trailing blanks; "" for a value without text.
 QString TrimStr(const QVariant& value);
@@ -21,4 +23,4 @@ bool IsTestGuideOnTop();
 // Makes a loaded window top-most without activating it.
 void SetTopMost(QWidget* form);
 
-}  // namespace plugin::MMiscTools
+}  // namespace plugin::MCommon

@@ -1,12 +1,12 @@
-#include "instrument/MDeclares.h"
+#include "instrument/MScreenRules.h"
 
 #include "host/TestGuideSettings.h"
 
-namespace vti::MDeclares {
+namespace vti::MScreenRules {
 
 bool IsTestGuideOnTop()
 {
     return host::TestGuideSettings::OnTop();
 }
 
-}  // namespace vti::MDeclares
+}  // namespace vti::MScreenRules
