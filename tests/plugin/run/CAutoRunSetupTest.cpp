@@ -351,6 +351,28 @@ TEST_F(RunContext, AsksTheDialogsAndTheGuideItWasGivenNotTheProcesss)
     EXPECT_EQ(caught([&] { run->ShowLeadConnectForm(firstLead); })->number(), platform::errors::ObjectRequired);
 }
 
+// A run given no guide cannot learn the device's modules, and a step of a run given no instrument
+// cannot measure: both fail as a missing process-wide one does.
+TEST_F(RunContext, ARunWithoutItsGuideOrInstrumentFailsWithObjectRequired)
+{
+    auto guideless = std::make_shared<CAutoRunSetup>();
+    RunServices services = run->Services();
+    services.guide = nullptr;
+    guideless->setServices(services);
+    EXPECT_EQ(caught([&] { guideless->Initialize(hostSetup, nullptr); })->number(), platform::errors::ObjectRequired);
+
+    auto test = newSingle(610);
+    test->SafetyTest()->Initialize(vti::etcMains, vti::epcOff);
+    // The process's instrument is connected: the step must not fall back on it.
+    ASSERT_TRUE(MGlobalVTI::CreateVTI(hostSetup, nullptr));
+    analyzer().clearTranscript();
+    services = run->Services();
+    services.instrument = [] { return std::shared_ptr<vti::CZurVti>(); };
+    run->setServices(services);
+    EXPECT_EQ(caught([&] { test->RunTest(run); })->number(), platform::errors::ObjectRequired);
+    EXPECT_EQ(runsOf(QStringLiteral("mains")), 0);
+}
+
 // --- the on-top rule -----------------------------------------------------------------------
 
 namespace {
