@@ -10,7 +10,6 @@
 #include "plugin/core/CMeasurement.h"
 #include "plugin/core/CModuleSetup.h"
 
-
 class QWidget;
 
 namespace plugin {
