@@ -9,6 +9,7 @@
 #include "platform/Graphics.h"
 #include "platform/MessageLoop.h"
 #include "platform/Registry.h"
+#include "plugin/library/PlugIn.h"
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/CPlugInSetup.h"
 #include "plugin/core/CPlugInZUR880.h"
@@ -104,7 +105,7 @@ public:
         const QString key = host::RegistryKeys::Full(host::RegistryKeys::PlugIn);
         if (!platform::Registry::keyExists(key))
             platform::Registry::createKey(key);
-        m_started = std::make_shared<plugin::CPlugInZUR880>();
+        m_started = plugin::CreatePlugIn();
         m_started->Initialize(nullptr);
     }
     ~PlugInScope()
@@ -271,6 +272,8 @@ int preferences(const QStringList& args)
         return 1;
     }
     try {
+        // The host shows the page of a loaded plug-in, started or not.
+        plugin::InstallPlugIn();
         auto setup = std::make_shared<plugin::CPlugInSetup>();
         setup->RegLoad(0, QString());
         const host::DialogPtr dialog = setup->CreateDialog();

@@ -18,7 +18,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/Operator.h"
 #include "platform/SerialLine.h"
-#include "plugin/core/CPlugInZUR880.h"
+#include "plugin/library/PlugIn.h"
 #include "plugin/core/CResultData.h"
 #include "plugin/core/MError.h"
 #include "plugin/core/MModuleUtils.h"
@@ -95,7 +95,7 @@ int guarded(const std::function<int()>& command)
 // The plug-in, started as the host starts it, for the life of the object.
 class PlugInSession {
 public:
-    PlugInSession() : plugIn(std::make_shared<plugin::CPlugInZUR880>())
+    PlugInSession() : plugIn(plugin::CreatePlugIn())
     {
         // The host registers the plug-in on its first start: its settings key exists from then on.
         const QString key = host::RegistryKeys::Full(host::RegistryKeys::PlugIn);

@@ -22,7 +22,6 @@
 #include "plugin/runui/FHaltOnFail.h"
 #include "plugin/runui/FMultiTest.h"
 #include "plugin/runui/FTestGuide.h"
-#include "plugin/runui/RunDialogs.h"
 #include "plugin/setupui/FConfigTestGroup.h"
 #include "plugin/setupui/XDetailedResult.h"
 #include "plugin/setupui/XModuleFilter.h"
@@ -279,7 +278,6 @@ void testGuide(const QString& name)
     ScopedPlugIn plugIn;
     sim::InProcessAnalyzer sim{{1}};
     platform::Scoped<host::HostMlcConfig::setRunPort> port(plugin::kZUR880, 1);
-    platform::Scoped<plugin::RunDialogs::Install> dialogs(std::make_shared<plugin::CRunDialogs>());
     const std::shared_ptr<plugin::CModuleSetup> device = deviceModules(3, 1);
 
     const auto group = newGroup(900);
@@ -339,7 +337,6 @@ void testGuideProtectiveEarth(const QString& name)
     ScopedPlugIn plugIn;
     sim::InProcessAnalyzer sim{{1}};
     platform::Scoped<host::HostMlcConfig::setRunPort> port(plugin::kZUR880, 1);
-    platform::Scoped<plugin::RunDialogs::Install> dialogs(std::make_shared<plugin::CRunDialogs>());
 
     const auto group = newGroup(100);
     group->setID(1);

@@ -5,7 +5,7 @@
 #include "host/SequenceFile.h"
 #include "platform/Registry.h"
 #include "plugin/core/CMeasurement.h"
-#include "plugin/core/CPlugInZUR880.h"
+#include "plugin/library/PlugIn.h"
 #include "plugin/core/CResultData.h"
 #include "plugin/core/IAutoTest.h"
 #include "plugin/core/MModuleUtils.h"
@@ -68,7 +68,7 @@ std::shared_ptr<plugin::CPlugInZUR880> plugIn()
 {
     static const std::shared_ptr<plugin::CPlugInZUR880> started = [] {
         platform::Registry::createKey(host::RegistryKeys::Full(host::RegistryKeys::PlugIn));
-        auto p = std::make_shared<plugin::CPlugInZUR880>();
+        auto p = plugin::CreatePlugIn();
         p->Initialize(nullptr);
         return p;
     }();

@@ -1,6 +1,6 @@
 #pragma once
 // The forms through which the data objects hand their editors to the host. The forms belong to
-// the setup editors, a higher layer, which install their makers here when the plug-in loads.
+// the setup editors, a higher layer, which install their makers here when the plug-in starts.
 #include "host/HostInterfaces.h"
 
 #include <functional>

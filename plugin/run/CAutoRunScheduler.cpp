@@ -17,8 +17,6 @@
 #include "plugin/run/PlainRunners.h"
 #include "plugin/run/SeparateModuleRunners.h"
 #include "plugin/run/CTestGroup.h"
-#include "plugin/run/MGlobalTestGuide.h"
-#include "plugin/run/MGlobalVTI.h"
 
 namespace plugin {
 
@@ -34,9 +32,14 @@ void CAutoRunScheduler::StopTest(EStopReason reason)
     if (m_setup)
         m_setup->setStopRequested(reason);
     platform::ignoreErrors([&] {
-        if (const auto instrument = MGlobalVTI::GetVTI())
+        if (const auto instrument = Services().Instrument())
             instrument->Abort();
     });
+}
+
+RunServices CAutoRunScheduler::Services() const
+{
+    return m_setup ? m_setup->Services() : m_services;
 }
 
 void CAutoRunScheduler::Run(const AutoTestPtr& test, const host::ObjectPtr& setup)
@@ -83,6 +86,7 @@ void CAutoRunScheduler::BuildSetup(const host::ObjectPtr& setup, const AutoTestP
         m_nested = true;
     } else if (const auto hostSetup = host::query<host::ITestSetup>(setup)) {
         auto fresh = std::make_shared<CAutoRunSetup>();
+        fresh->setServices(m_services);
         fresh->Initialize(hostSetup, host::query<host::ITestElement>(test));
         m_setup = fresh;
     }
@@ -120,8 +124,8 @@ void CAutoRunScheduler::HandleRunError(const platform::Error& failure)
         return;
     // The last test may have left the device under test supplied: the analyzer goes safe before
     // the operator reads the message, and stays connected for whoever connected it.
-    platform::ignoreErrors([] {
-        if (const auto instrument = MGlobalVTI::GetVTI())
+    platform::ignoreErrors([&] {
+        if (const auto instrument = Services().Instrument())
             instrument->SwitchOff();
     });
     platform::msgBox(failure.description(), platform::MsgIcon::Exclamation, platform::vbOKOnly);
@@ -218,11 +222,11 @@ void CAutoRunScheduler::PostGroupResults(const host::TestElementPtr& element, bo
         const auto result = std::dynamic_pointer_cast<CResultTestGroup>(element->Result());
         if (!result)
             return;
-        const auto instrument = MGlobalVTI::GetVTI();
+        const auto instrument = Services().Instrument();
         const bool aborted = endedEarly || (instrument && instrument->FlagAbort());
         result->Evaluate(element, testSetup ? testSetup->SelectedStandards() : nullptr, aborted);
         if (StatusOf(result) != EResultStatus::NotJudged) {
-            if (const TestGuidePtr guide = MGlobalTestGuide::TestGuide())
+            if (const TestGuidePtr guide = Services().Guide())
                 guide->AddResult(element);
             return;
         }

@@ -8,8 +8,6 @@
 #include "plugin/core/MCommon.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/run/CTestGroup.h"
-#include "plugin/run/IRunDialogs.h"
-#include "plugin/run/MGlobalTestGuide.h"
 
 #include <algorithm>
 
@@ -82,7 +80,7 @@ int32_t CAutoRunSetup::ModuleCount() const
 void CAutoRunSetup::Initialize(const host::TestSetupPtr& testSetup, const host::TestElementPtr&)
 {
     m_testSetup = testSetup;
-    const TestGuidePtr guide = MGlobalTestGuide::TestGuide();
+    const TestGuidePtr guide = m_services.Guide();
     if (!guide)
         MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the test guide"));
     m_modules = guide->ModuleSetupData();
@@ -218,9 +216,8 @@ int32_t CAutoRunSetup::HaltOnFailure(const host::TestElementPtr& element, const 
         const auto config = group ? std::dynamic_pointer_cast<CConfigTestGroup>(group->Configuration()) : nullptr;
         if (!config || !config->Test() || !config->Test()->HaltOnFail)
             return;
-        const HaltOnFailAnswer answer = RunDialogs::Current()->HaltOnFailure(element, measurement, config->Buttons(),
-                                                                             MGlobalTestGuide::TestGuideWindow(),
-                                                                             MCommon::IsTestGuideOnTop());
+        const HaltOnFailAnswer answer = m_services.Dialogs()->HaltOnFailure(element, measurement, config->Buttons(), m_services.Owner(),
+                                                                            MCommon::IsTestGuideOnTop());
         m_useOnAllRemembered = answer.useOnAll;
         action = answer.action;
     });
@@ -231,13 +228,12 @@ void CAutoRunSetup::ShowLeadConnectForm(int32_t& firstLead)
 {
     if (!m_selectionChanged)
         return;
-    const bool cancelled = RunDialogs::Current()->ConnectLeads(m_selected, firstLead, MGlobalTestGuide::TestGuideWindow(),
-                                                               MCommon::IsTestGuideOnTop());
+    const bool cancelled = m_services.Dialogs()->ConnectLeads(m_selected, firstLead, m_services.Owner(), MCommon::IsTestGuideOnTop());
     if (cancelled) {
         m_stopRequested = EStopReason::Stop;
         MError::RaiseError(STOP_ERROR, QString());
     }
-    if (const TestGuidePtr guide = MGlobalTestGuide::TestGuide())
+    if (const TestGuidePtr guide = m_services.Guide())
         guide->InitializeLeadPicture(m_selected, firstLead);
 }
 
@@ -246,7 +242,7 @@ void CAutoRunSetup::ShowCalibrationForm()
     if (m_calibrated)
         return;
     platform::ignoreErrors([&] {
-        m_calibrated = !RunDialogs::Current()->Calibrate(MGlobalTestGuide::TestGuideWindow(), MCommon::IsTestGuideOnTop());
+        m_calibrated = !m_services.Dialogs()->Calibrate(m_services.Owner(), MCommon::IsTestGuideOnTop());
     });
 }
 

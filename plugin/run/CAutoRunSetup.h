@@ -9,6 +9,7 @@
 #include "plugin/core/CMeasurement.h"
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/core/IAutoTest.h"
+#include "plugin/run/RunServices.h"
 
 #include <optional>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     // The lead combination text handed to the analyzer test; no step of a run sets it.
     QString LeadText() const { return m_leadText; }
     host::TestSetupPtr TestSetup() const { return m_testSetup; }
+    // The guide, the instrument and the dialogs of this run; the process's unless set.
+    const RunServices& Services() const { return m_services; }
+    void setServices(RunServices services) { m_services = std::move(services); }
     // All modules of the device: the very setup that the test guide shows.
     std::shared_ptr<CModuleSetup> Modules() const { return m_modules; }
     // Top-level entries of Modules; 0 without modules.
@@ -92,6 +96,7 @@ private:
     bool m_calibrated = false;
     QString m_leadText;
     host::TestSetupPtr m_testSetup;
+    RunServices m_services = RunServices::Shared();
     std::shared_ptr<CModuleSetup> m_modules;
     std::shared_ptr<CModuleSetup> m_selected;
     // The set the runner last selected, before any element narrowed it.

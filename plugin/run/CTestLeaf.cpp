@@ -10,8 +10,6 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/PlugInNames.h"
 #include "plugin/run/CAutoRunSetup.h"
-#include "plugin/run/MGlobalTestGuide.h"
-#include "plugin/run/MGlobalVTI.h"
 
 namespace plugin {
 
@@ -130,12 +128,12 @@ void CTestLeaf::QuerySetParent(const host::TestElementPtr& parent, bool& accepte
     QuerySameBlockParent(parent, accepted);
 }
 
-std::shared_ptr<vti::CZurTestResult> CTestLeaf::RunOnAnalyzer(const CAutoRunSetup&)
+std::shared_ptr<vti::CZurTestResult> CTestLeaf::RunOnAnalyzer(const CAutoRunSetup& setup)
 {
-    const std::shared_ptr<vti::CZurVti> instrument = MGlobalVTI::GetVTI();
+    const std::shared_ptr<vti::CZurVti> instrument = setup.Services().Instrument();
     if (!instrument)
         MErrorTail::RaiseMissingObject(m_typeName, QStringLiteral("the instrument"));
-    instrument->RunSafetyTest(m_safetyTest, MGlobalTestGuide::TestGuideWindow());
+    instrument->RunSafetyTest(m_safetyTest, setup.Services().Owner());
     const std::shared_ptr<vti::CZurTestResult> reading = instrument->TestResult();
     if (!reading)
         MErrorTail::RaiseMissingObject(m_typeName, QStringLiteral("the reading"));
@@ -144,10 +142,10 @@ std::shared_ptr<vti::CZurTestResult> CTestLeaf::RunOnAnalyzer(const CAutoRunSetu
 
 void CTestLeaf::PostStored(const CAutoRunSetup& setup, const std::function<void(ITestGuide&)>& post)
 {
-    const std::shared_ptr<vti::CZurVti> instrument = MGlobalVTI::GetVTI();
+    const std::shared_ptr<vti::CZurVti> instrument = setup.Services().Instrument();
     if (instrument && instrument->MtiData())
         ResultData()->setMTIID(instrument->MtiData()->Index());
-    if (const TestGuidePtr guide = MGlobalTestGuide::TestGuide())
+    if (const TestGuidePtr guide = setup.Services().Guide())
         post(*guide);
     if (const host::TestSetupPtr testSetup = setup.TestSetup())
         testSetup->ElementDone(self());

@@ -9,8 +9,6 @@
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/TestIDs.h"
 #include "plugin/run/CAutoRunSetup.h"
-#include "plugin/run/MGlobalTestGuide.h"
-#include "plugin/run/MGlobalVTI.h"
 
 namespace plugin {
 
@@ -110,7 +108,7 @@ bool CTestMulti::AllLeads()
 
 int32_t CTestMulti::Measure(CAutoRunSetup& setup)
 {
-    const TestGuidePtr guide = MGlobalTestGuide::TestGuide();
+    const TestGuidePtr guide = setup.Services().Guide();
     if ((guide && guide->ResetTheLeadValue()) || m_resetTheVariables) {
         if (guide)
             guide->setResetTheLeadValue(false);
@@ -175,7 +173,7 @@ int32_t CTestMulti::Measure(CAutoRunSetup& setup)
             if (!taken)
                 TellNotMeasured();
         } else if (action == 3) {
-            if (const auto instrument = MGlobalVTI::GetVTI())
+            if (const auto instrument = setup.Services().Instrument())
                 instrument->setStopFlagForAPScreen(true);
             RaiseStop();
         } else if (action == 2) {

@@ -7,8 +7,6 @@
 #include "plugin/core/TestIDs.h"
 #include "plugin/run/CAutoRunSetup.h"
 #include "plugin/run/CTestGroup.h"
-#include "plugin/run/IRunDialogs.h"
-#include "plugin/run/MGlobalTestGuide.h"
 
 namespace plugin {
 
@@ -64,7 +62,7 @@ QVariant CTestSingle::GetMeasurementList()
 
 int32_t CTestSingle::Measure(CAutoRunSetup& setup)
 {
-    if (const TestGuidePtr guide = MGlobalTestGuide::TestGuide())
+    if (const TestGuidePtr guide = setup.Services().Guide())
         guide->HighlightTestElement(self());
     m_safetyTest->setPART(setup.LeadText());
     const bool protectiveEarth = m_safetyTest->TestCode() == vti::etcProtEarth;
@@ -103,7 +101,7 @@ int32_t CTestSingle::Measure(CAutoRunSetup& setup)
         if (StatusOf(measurement) == EResultStatus::Failed)
             action = setup.HaltOnFailure(self(), measurement);
         else if (protectiveEarth)
-            action = AskRepeat(measurement);
+            action = AskRepeat(measurement, setup);
         else
             action = 0;
         if (action == 0) {
@@ -118,13 +116,13 @@ int32_t CTestSingle::Measure(CAutoRunSetup& setup)
     return reading->State();
 }
 
-int32_t CTestSingle::AskRepeat(const std::shared_ptr<CMeasurement>& measurement)
+int32_t CTestSingle::AskRepeat(const std::shared_ptr<CMeasurement>& measurement, const CAutoRunSetup& setup)
 {
     for (host::TestElementPtr current = base().Parent(); current; current = current->Parent()) {
         const auto group = std::dynamic_pointer_cast<CTestGroup>(current);
         const auto config = group ? std::dynamic_pointer_cast<CConfigTestGroup>(group->Configuration()) : nullptr;
         if (config && config->Test() && config->Test()->MultiPE)
-            return RunDialogs::Current()->MultiTest(self(), measurement, MGlobalTestGuide::TestGuideWindow());
+            return setup.Services().Dialogs()->MultiTest(self(), measurement, setup.Services().Owner());
     }
     return 0;
 }

@@ -44,7 +44,7 @@ protected:
 private:
     // The multiple-test-points question of the first enclosing group that asks it: 0 Continue,
     // 2 Repeat, 3 Stop Test; 0 without such a group.
-    int32_t AskRepeat(const std::shared_ptr<CMeasurement>& measurement);
+    int32_t AskRepeat(const std::shared_ptr<CMeasurement>& measurement, const CAutoRunSetup& setup);
 };
 
 }  // namespace plugin

@@ -1,7 +1,7 @@
 #pragma once
 // The modal run-time dialogs that the run context and the tests show: lead calibration, connect
-// applied parts, halt on failure and multiple test points. They belong to the run-time UI, which
-// installs them when the plug-in loads; tests install the real ones or scripted answers. Each call
+// applied parts, halt on failure and multiple test points. They belong to the run-time UI, whose
+// guide hands them to the runs it starts; tests hand in the real ones or scripted answers. Each call
 // makes, shows modally with owner and unloads one dialog, and gives the answers read from it
 // after it was hidden. onTop: the on-top rule holds, so the dialog is made top-most before it
 // is shown.
@@ -9,8 +9,6 @@
 #include "plugin/core/CCfgOptions.h"
 #include "plugin/core/CMeasurement.h"
 #include "plugin/core/CModuleSetup.h"
-#include "platform/Scoped.h"
-
 
 class QWidget;
 
@@ -42,15 +40,5 @@ public:
 };
 
 using RunDialogsPtr = std::shared_ptr<IRunDialogs>;
-
-namespace RunDialogs {
-
-// The installed dialogs; raises "Object required" when none are installed.
-RunDialogsPtr Current();
-// Installs dialogs (null removes them) and returns what it replaces; Scoped<Install> installs
-// them for a scope.
-RunDialogsPtr Install(RunDialogsPtr dialogs);
-
-}  // namespace RunDialogs
 
 }  // namespace plugin

@@ -20,7 +20,7 @@ bool OpenTestGuide(const host::TestElementPtr& element, const host::TestSetupPtr
 // Unloads the open guide and forgets it; errors are ignored.
 void CloseTestGuide();
 
-// Makes a new guide window; the run-time UI installs it when the plug-in loads.
+// Makes a new guide window; the run-time UI installs it when the plug-in starts.
 using GuideMaker = std::function<TestGuidePtr()>;
 // Installs maker (an empty one removes it) and returns the one it replaces.
 GuideMaker SetGuideMaker(GuideMaker maker);

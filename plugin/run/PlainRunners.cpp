@@ -4,7 +4,6 @@
 #include "plugin/core/MError.h"
 #include "plugin/core/MErrorTail.h"
 #include "plugin/run/CAutoRunScheduler.h"
-#include "plugin/run/MGlobalTestGuide.h"
 
 namespace plugin {
 
@@ -46,7 +45,7 @@ void CPlainRunner::RunElement(const AutoTestPtr& element)
 
 void CPlainRunner::RunForeignTest(const host::TestElementPtr& element)
 {
-    const TestGuidePtr guide = MGlobalTestGuide::TestGuide();
+    const TestGuidePtr guide = m_setup->Services().Guide();
     if (guide)
         guide->setVisible(false);
     const host::TestSetupPtr testSetup = m_setup->TestSetup();

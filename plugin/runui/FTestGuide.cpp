@@ -17,6 +17,7 @@
 #include "plugin/core/TestIDs.h"
 #include "plugin/run/CAutoRunSetup.h"
 #include "plugin/run/MGlobalTestGuide.h"
+#include "plugin/runui/RunDialogs.h"
 #include "plugin/runui/XResultView.h"
 #include "plugin/setupui/Forms.h"
 #include "plugin/setupui/XModuleSetup.h"
@@ -68,7 +69,7 @@ int32_t testIDOf(const host::TestElementPtr& element)
 
 // --- load and unload -------------------------------------------------------------------------
 
-FTestGuide::FTestGuide()
+FTestGuide::FTestGuide() : m_runDialogs(std::make_shared<CRunDialogs>())
 {
     setObjectName(QStringLiteral("FTestGuide"));
     setWindowTitle(QStringLiteral("Test guide"));

@@ -85,6 +85,8 @@ public:
     bool Running() const { return m_running; }
     ETestGuideAction ResultCode() const { return m_resultCode; }
     bool Calibrated() const { return m_calibrated; }
+    // The dialogs its runs ask the operator through; the real ones unless set.
+    void setRunDialogs(RunDialogsPtr dialogs) { m_runDialogs = std::move(dialogs); }
     // The error that ended the last run; none when it ended normally.
     const std::optional<platform::ErrorInfo>& LastRunError() const { return m_lastRunError; }
 
@@ -139,6 +141,7 @@ private:
     std::shared_ptr<CModuleSetup> m_resultSetup;
     std::shared_ptr<CModuleSetup> m_defaultSetup;
     std::shared_ptr<CAutoRunScheduler> m_scheduler;
+    RunDialogsPtr m_runDialogs;
     bool m_running = false;
     bool m_vtiOpenedHere = false;
     bool m_calibrated = false;

@@ -68,6 +68,9 @@ void FTestGuide::StartTest()
         m_currentTest->ResetResult(EResetMode::Clear);
         ShowResults(m_currentElement);
         m_scheduler = std::make_shared<CAutoRunScheduler>();
+        RunServices services = RunServices::Shared();
+        services.dialogs = m_runDialogs;
+        m_scheduler->setServices(std::move(services));
         m_scheduler->setCalibrated(m_calibrated);
         m_scheduler->Run(m_currentTest, m_testSetup);
         m_calibrated = m_scheduler->Calibrated();

@@ -1,7 +1,7 @@
 #pragma once
-// Run-time dialogs that answer from lists and write down every call, installed for the life of a
-// ScopedScriptedRunDialogs.
-#include "plugin/run/IRunDialogs.h"
+// Run-time dialogs that answer from lists and write down every call, handed to a run through its
+// services (withDialogs).
+#include "plugin/run/RunServices.h"
 
 #include <QStringList>
 #include <deque>
@@ -73,12 +73,10 @@ private:
     }
 };
 
-class ScopedScriptedRunDialogs {
-public:
-    ScopedScriptedRunDialogs() : m_scope(dialogs) {}
-
-    std::shared_ptr<ScriptedRunDialogs> dialogs = std::make_shared<ScriptedRunDialogs>();
-
-private:
-    platform::Scoped<plugin::RunDialogs::Install> m_scope;
-};
+// The process's guide and instrument with dialogs.
+inline plugin::RunServices withDialogs(plugin::RunDialogsPtr dialogs)
+{
+    plugin::RunServices services = plugin::RunServices::Shared();
+    services.dialogs = std::move(dialogs);
+    return services;
+}

@@ -289,6 +289,7 @@ TEST_P(UseOnAll, AnswersTheChoiceOnceThenSavesEveryFailureWithoutAsking)
     EXPECT_EQ(dialogs.calls.size(), 1);
     // A new run asks again.
     auto next = std::make_shared<CAutoRunSetup>();
+    next->setServices(run->Services());
     next->Initialize(hostSetup, nullptr);
     dialogs.haltAnswers = {{3, false}};
     EXPECT_EQ(next->HaltOnFailure(test, failed), 3);
@@ -298,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, UseOnAll, testing::Values(0, 1, 2), choiceName
 
 TEST_F(HaltOnFailureQuestion, AFailureInsideAnswersSaveAndGoOn)
 {
-    const platform::Scoped<RunDialogs::Install> none(nullptr);
+    run->setServices(RunServices::Shared());
     EXPECT_EQ(run->HaltOnFailure(test, failed), 0);
 }
 
@@ -315,10 +316,61 @@ TEST_F(RunContext, CalibrationIsAskedUntilItFinishes)
     EXPECT_EQ(dialogs.calls, (QStringList{"Calibrate", "Calibrate"}));
 
     // Without dialogs nothing happens and nothing fails.
-    const platform::Scoped<RunDialogs::Install> none(nullptr);
+    run->setServices(RunServices::Shared());
     run->setCalibrated(false);
     run->ShowCalibrationForm();
     EXPECT_FALSE(run->Calibrated());
+}
+
+TEST_F(RunContext, AsksTheDialogsAndTheGuideItWasGivenNotTheProcesss)
+{
+    auto own = std::make_shared<ScriptedRunDialogs>();
+    own->calibrateCancels = {false};
+    own->connectCancels = {false};
+    auto ownGuide = std::make_shared<ScriptedGuide>();
+    RunServices services = run->Services();
+    services.dialogs = own;
+    services.guide = [ownGuide] { return ownGuide; };
+    run->setServices(services);
+    run->ShowCalibrationForm();
+    EXPECT_EQ(own->calls, QStringList{"Calibrate"});
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+
+    // The selection changed: the given guide shows the leads to connect.
+    run->UpdateModuleSelection(setOf({bf3}));
+    int32_t firstLead = 1;
+    run->ShowLeadConnectForm(firstLead);
+    EXPECT_EQ(own->calls.size(), 2);
+    EXPECT_EQ(ownGuide->calls, QStringList{"LeadPicture 1"});
+    EXPECT_TRUE(guide.calls.isEmpty());
+
+    // Given none, a run fails as it does without the process's.
+    services.dialogs = nullptr;
+    run->setServices(services);
+    run->UpdateModuleSelection(setOf({cf5}));
+    EXPECT_EQ(caught([&] { run->ShowLeadConnectForm(firstLead); })->number(), platform::errors::ObjectRequired);
+}
+
+// A run given no guide cannot learn the device's modules, and a step of a run given no instrument
+// cannot measure: both fail as a missing process-wide one does.
+TEST_F(RunContext, ARunWithoutItsGuideOrInstrumentFailsWithObjectRequired)
+{
+    auto guideless = std::make_shared<CAutoRunSetup>();
+    RunServices services = run->Services();
+    services.guide = nullptr;
+    guideless->setServices(services);
+    EXPECT_EQ(caught([&] { guideless->Initialize(hostSetup, nullptr); })->number(), platform::errors::ObjectRequired);
+
+    auto test = newSingle(610);
+    test->SafetyTest()->Initialize(vti::etcMains, vti::epcOff);
+    // The process's instrument is connected: the step must not fall back on it.
+    ASSERT_TRUE(MGlobalVTI::CreateVTI(hostSetup, nullptr));
+    analyzer().clearTranscript();
+    services = run->Services();
+    services.instrument = [] { return std::shared_ptr<vti::CZurVti>(); };
+    run->setServices(services);
+    EXPECT_EQ(caught([&] { test->RunTest(run); })->number(), platform::errors::ObjectRequired);
+    EXPECT_EQ(runsOf(QStringLiteral("mains")), 0);
 }
 
 // --- the on-top rule -----------------------------------------------------------------------

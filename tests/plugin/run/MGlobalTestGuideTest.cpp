@@ -1,6 +1,5 @@
 #include "host/TestSetup.h"
 #include "plugin/core/IGuideState.h"
-#include "plugin/run/IRunDialogs.h"
 #include "support/Caught.h"
 #include "support/ScriptedGuide.h"
 
@@ -58,37 +57,3 @@ TEST(MGlobalTestGuide, ScopedMakerPutsThePreviousOneBack)
     MGlobalTestGuide::CloseTestGuide();
 }
 
-namespace {
-// Answers every dialog with what the test set.
-class ScriptedDialogs final : public IRunDialogs {
-public:
-    explicit ScriptedDialogs(int32_t action) : m_action(action) {}
-    bool Calibrate(QWidget*, bool) override { return false; }
-    bool ConnectLeads(const std::shared_ptr<CModuleSetup>&, int32_t&, QWidget*, bool) override { return false; }
-    HaltOnFailAnswer HaltOnFailure(const host::TestElementPtr&, const std::shared_ptr<CMeasurement>&,
-                                   const std::shared_ptr<CCfgButtonOptions>&, QWidget*, bool) override
-    {
-        return {m_action, false};
-    }
-    int32_t MultiTest(const host::TestElementPtr&, const std::shared_ptr<CMeasurement>&, QWidget*) override { return m_action; }
-
-private:
-    int32_t m_action;
-};
-}  // namespace
-
-TEST(RunDialogs, ScopedInstallerPutsThePreviousOnesBack)
-{
-    EXPECT_EQ(caught([] { RunDialogs::Current(); })->number(), platform::errors::ObjectRequired);
-    auto repeat = std::make_shared<ScriptedDialogs>(2);
-    auto stop = std::make_shared<ScriptedDialogs>(3);
-    {
-        platform::Scoped<RunDialogs::Install> first(repeat);
-        {
-            platform::Scoped<RunDialogs::Install> second(stop);
-            EXPECT_EQ(RunDialogs::Current()->MultiTest(nullptr, nullptr, nullptr), 3);
-        }
-        EXPECT_EQ(RunDialogs::Current()->HaltOnFailure(nullptr, nullptr, nullptr, nullptr, false).action, 2);
-    }
-    EXPECT_TRUE(caught([] { RunDialogs::Current(); }));
-}

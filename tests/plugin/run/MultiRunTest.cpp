@@ -158,6 +158,7 @@ TEST_P(StartedAlone, IsNotMeasuredOnlyWhenItsGroupsFilterKeepsItFromEveryModule)
     ASSERT_TRUE(MGlobalVTI::CreateVTI(hostSetup, multi));
     analyzer().clearTranscript();
     CAutoRunScheduler scheduler;
+    scheduler.setServices(withDialogs(scriptedDialogs));
     EXPECT_FALSE(caught([&] { scheduler.Run(multi, hostSetup); }));
     EXPECT_EQ(patientLeakageRuns(), 0);
     EXPECT_EQ(keys(), c.notMeasured ? QStringList{"::ST"} : QStringList{});

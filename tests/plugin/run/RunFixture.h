@@ -32,8 +32,8 @@ protected:
     StartedPlugIn started;
     ScopedScriptedGuide scripted;
     ScriptedGuide& guide = *scripted.guide;
-    ScopedScriptedRunDialogs scriptedDialogs;
-    ScriptedRunDialogs& dialogs = *scriptedDialogs.dialogs;
+    std::shared_ptr<ScriptedRunDialogs> scriptedDialogs = std::make_shared<ScriptedRunDialogs>();
+    ScriptedRunDialogs& dialogs = *scriptedDialogs;
     std::shared_ptr<plugin::CModuleSetup> modules = std::make_shared<plugin::CModuleSetup>();
     std::shared_ptr<host::HostTestSetup> hostSetup = std::make_shared<host::HostTestSetup>();
     std::shared_ptr<plugin::CAutoRunSetup> run = std::make_shared<plugin::CAutoRunSetup>();
@@ -41,6 +41,7 @@ protected:
     void SetUp() override
     {
         guide.moduleSetup = modules;
+        run->setServices(withDialogs(scriptedDialogs));
         ASSERT_TRUE(plugin::MGlobalTestGuide::OpenTestGuide(nullptr, hostSetup));
         auto standard = std::make_shared<host::HostStandard>();
         standard->Init(QStringLiteral("IEC 60601-1"), kStandard, 1);
@@ -110,6 +111,7 @@ protected:
             return platform::Error(platform::ErrorInfo{-1, QStringLiteral("test"), QStringLiteral("no analyzer"), {}, 0, 0});
         analyzer().clearTranscript();
         guide.calls.clear();
+        scheduler.setServices(withDialogs(scriptedDialogs));
         const auto test = host::query<plugin::IAutoTest>(element);
         test->ResetResult(plugin::EResetMode::Clear);
         return caught([&] { scheduler.Run(test, hostSetup); });

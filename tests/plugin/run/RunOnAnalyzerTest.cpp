@@ -19,6 +19,7 @@ protected:
     void SetUp() override
     {
         OnAnalyzer::SetUp();
+        scheduler.setServices(withDialogs(scriptedDialogs));
         configOf(top)->Test()->Opt = false;
     }
 

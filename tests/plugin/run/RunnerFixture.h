@@ -24,8 +24,8 @@ protected:
     platform::Scoped<platform::setMessageBoxHandler> boxScope{&boxes};
     ScopedScriptedGuide scripted;
     ScriptedGuide& guide = *scripted.guide;
-    ScopedScriptedRunDialogs scriptedDialogs;
-    ScriptedRunDialogs& dialogs = *scriptedDialogs.dialogs;
+    std::shared_ptr<ScriptedRunDialogs> scriptedDialogs = std::make_shared<ScriptedRunDialogs>();
+    ScriptedRunDialogs& dialogs = *scriptedDialogs;
     std::shared_ptr<plugin::CModuleSetup> modules = std::make_shared<plugin::CModuleSetup>();
     std::shared_ptr<host::HostTestSetup> hostSetup = std::make_shared<host::HostTestSetup>();
     plugin::CAutoRunScheduler scheduler;
@@ -33,6 +33,7 @@ protected:
     void SetUp() override
     {
         guide.moduleSetup = modules;
+        scheduler.setServices(withDialogs(scriptedDialogs));
         ASSERT_TRUE(plugin::MGlobalTestGuide::OpenTestGuide(nullptr, hostSetup));
         hostSetup->selectedStandards = std::make_shared<host::HostStandardSet>();
         guide.calls.clear();

@@ -285,6 +285,7 @@ TEST_F(RunnerTest, ARunGivenAnExistingRunContextSharesIt)
 {
     addModules(modules, {runModule(1, emcBF, 1, 1, QStringLiteral("BF1"))});
     auto shared = std::make_shared<CAutoRunSetup>();
+    shared->setServices(withDialogs(scriptedDialogs));
     shared->Initialize(hostSetup, nullptr);
     auto top = plainGroup(100);
     rec(top, 510, vti::etcIRMains, vti::epcOff)->during = [&](CAutoRunSetup& setup) { EXPECT_EQ(&setup, shared.get()); };

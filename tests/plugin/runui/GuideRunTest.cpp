@@ -27,13 +27,14 @@ protected:
     std::optional<platform::Scoped<host::HostMlcConfig::setRunPort>> port{std::in_place, QStringLiteral("ZUR880"), 1};
     platform::RecordingMessageBoxHandler boxes;
     platform::Scoped<platform::setMessageBoxHandler> boxScope{&boxes};
-    ScopedScriptedRunDialogs dialogs;
+    std::shared_ptr<ScriptedRunDialogs> dialogs = std::make_shared<ScriptedRunDialogs>();
     // An earth leakage under normal condition: power on, settling, a few seconds of measuring.
     std::shared_ptr<CTestSingle> leakage = addTo(group, newSingle(610));
 
     void SetUp() override
     {
         Guide::SetUp();
+        guide->setRunDialogs(dialogs);
         leakage->setID(3);
         single->SafetyTest()->Initialize(vti::etcMains, vti::epcOff);
         leakage->SafetyTest()->Initialize(vti::etcEarthLeak, vti::epcNC);
