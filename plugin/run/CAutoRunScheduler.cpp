@@ -7,6 +7,7 @@
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CModuleFilter.h"
 #include "plugin/core/CModuleSetup.h"
+#include "plugin/core/CResultData.h"
 #include "plugin/core/CResultTestGroup.h"
 #include "plugin/core/MError.h"
 #include "plugin/core/MErrorTail.h"
@@ -55,8 +56,10 @@ void CAutoRunScheduler::Run(const AutoTestPtr& test, const host::ObjectPtr& setu
         m_runner->Run(test, m_setup);
         m_calibrated = m_setup->Calibrated();
         // The outer run looks at the whole tree once, nested runs included.
-        if (!m_nested)
+        if (!m_nested) {
             MarkFilteredOut(test, true);
+            MarkWithoutModules(test);
+        }
     } catch (const platform::Error& e) {
         // An instrument failure in a nested run ends only that run: the outer run goes on and
         // judges these groups again at its end, so what they hold must still be there.
@@ -164,6 +167,19 @@ void forEachTest(const host::TestElementPtr& element, const host::TestSetupPtr& 
             forEachTest(child, testSetup, visit);
 }
 
+// The element's name as the operator knows it.
+QString nameOf(const host::TestElementPtr& element)
+{
+    QString name;
+    platform::ignoreErrors([&] {
+        if (const auto info = element->Info())
+            name = info->Name().isEmpty() ? info->Title() : info->Name();
+        if (name.isEmpty())
+            name = QString::number(element->TestID());
+    });
+    return name;
+}
+
 }  // namespace
 
 void CAutoRunScheduler::MarkFilteredOut(const AutoTestPtr& test, bool started)
@@ -197,6 +213,31 @@ void CAutoRunScheduler::MarkFilteredOut(const AutoTestPtr& test, bool started)
         for (const host::TestElementPtr& child : container->NewEnum())
             if (const auto childTest = host::query<IAutoTest>(child); childTest && childTest->IsGroup())
                 MarkFilteredOut(childTest, false);
+}
+
+void CAutoRunScheduler::MarkWithoutModules(const AutoTestPtr& test)
+{
+    const host::TestElementPtr element = host::query<host::ITestElement>(test);
+    if (!element || !m_setup)
+        return;
+    if (const std::shared_ptr<CModuleSetup> modules = m_setup->Modules(); modules && modules->Count() > 0)
+        return;
+    bool marked = false;
+    forEachTest(element, m_setup->TestSetup(), [&](CTestLeaf& leaf) {
+        // A test that the module filters left without a module holds its mark already.
+        const auto result = std::dynamic_pointer_cast<CResultData>(leaf.Result());
+        if (!leaf.RequireModules() || (result && result->Count() > 0))
+            return;
+        leaf.StoreNotMeasured(*m_setup);
+        marked = true;
+    });
+    if (!marked)
+        return;
+    platform::msgBox(host::HostApp::Translate(kZUR880,
+                                              QStringLiteral("20348::The device has no modules (applied parts): the applied-part "
+                                                             "readings of \"%%1\" are not measured."),
+                                              {nameOf(element)}),
+                     platform::MsgIcon::Information, platform::vbOKOnly);
 }
 
 // Inner groups first, the started group last. Each group's posting stands alone: a failing one

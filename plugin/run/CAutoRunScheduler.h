@@ -42,6 +42,9 @@ private:
     // The tests below test that the module filters of their groups kept from measuring (no module
     // of the device passes them): each stored as not measured, the operator told once per group.
     void MarkFilteredOut(const AutoTestPtr& test, bool started);
+    // On a device without modules, the tests of applied parts below test (test itself when it is
+    // one), which had nothing to measure: each stored as not measured, the operator told once.
+    void MarkWithoutModules(const AutoTestPtr& test);
 
     std::shared_ptr<CAutoRunSetup> m_setup;
     std::shared_ptr<IRunner> m_runner;

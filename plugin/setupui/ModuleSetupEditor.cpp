@@ -696,14 +696,19 @@ void ModuleSetupEditor::txtLeads_Change()
     Busy busy(m_busyLeads);
     if (!busy || !m_setup)
         return;
+    // A text that does not carry on the one shown before begins a new number (typed over a
+    // selection, after clearing): the count standing now is what a refusal of it puts back.
+    const QString text = txtLeads->text();
+    if (!m_updating && !text.startsWith(m_leadsShown))
+        m_leadsBefore = m_current->Leads();
     platform::ignoreErrors([&] {
         bool number = false;
-        int32_t n = txtLeads->text().toInt(&number);
+        int32_t n = text.toInt(&number);
         if (!number)
             n = 0;
         const int32_t limit = m_setup->FreeLeads() + m_current->Leads();
         // However the text came in, a count is never negative nor beyond the free posts. A refused
-        // number puts back the count from before the operator began typing, not the one its
+        // number puts back the count from before the operator began typing it, not the one its
         // first digit made ("1" on the way to "11").
         if (n < 0 || n > limit) {
             if (!m_updating && m_leadsBefore >= 1 && m_leadsBefore <= limit && m_leadsBefore != m_current->Leads()) {
@@ -724,6 +729,7 @@ void ModuleSetupEditor::txtLeads_Change()
             }
         }
     });
+    m_leadsShown = txtLeads->text();
     redraw();
     tbrList->Buttons(QStringLiteral("add"))->setEnabled(m_setup->FreeLeads() != 0 && !m_locked);
 }

@@ -160,8 +160,10 @@ private:
     bool m_busyLeads = false;
     bool m_busyInfo = false;
     bool m_busyClass = false;
-    // The current module's count when the operator began typing in the leads box.
+    // The current module's count when the operator began typing the number in the leads box,
+    // and the box's text as the last change left it.
     int32_t m_leadsBefore = 0;
+    QString m_leadsShown;
     const DiagramRows m_rows;
     const bool m_writesInfoEditable;
     const bool m_editsStructure;

@@ -6,8 +6,10 @@
 #include "sim/SimSerialLine.h"
 
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -188,3 +190,87 @@ TEST_F(RunOutcome, ARefusedConnectionStepIsAnErrorAndMeasuresNothing)
         EXPECT_EQ(lines.mid(lines.indexOf(QString::fromLatin1(command))), (QStringList{QString::fromLatin1(command), "local"})) << command;
     }
 }
+
+namespace {
+
+// A device check whose device has no modules, as a file may come to hold: made without
+// --module, or with the device's data gone or named for another plug-in.
+struct ModulelessCase {
+    const char* name;
+    QStringList tests;                             // of the new file
+    std::function<void(QString&)> breakDevice;     // the file's text, made without modules when null
+    friend std::ostream& operator<<(std::ostream& o, const ModulelessCase& c) { return o << c.name; }
+};
+
+class ModulelessDevice : public RunOutcome, public testing::WithParamInterface<ModulelessCase> {
+protected:
+    // The lines of a run of the file by the program, its simulated analyzer inside, by test ID.
+    static QMap<QString, QStringList> linesByTest(const HostRun& r)
+    {
+        QMap<QString, QStringList> out;
+        for (const QString& line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            out[line.section(QLatin1Char(' '), 0, 0)] << line;
+        return out;
+    }
+};
+
+const QString kDeviceData = QStringLiteral("<PlugInData PlugIn=\"ZUR880\">\n    <ModuleSetup>");
+
+}  // namespace
+
+// Every test of applied parts that measured on the device with its modules is not measured on
+// the device without them, the operator is told, and the run exits 4 (not 0: nothing passed by
+// omission); every other test measures as before.
+TEST_P(ModulelessDevice, LeavesItsAppliedPartTestsNotMeasuredAndExitsFour)
+{
+    const ModulelessCase& c = GetParam();
+    newDevice(QStringList{QStringLiteral("--module"), QStringLiteral("ECG:BF:5"), QStringLiteral("--module"), QStringLiteral("Cath:CF:1")} + c.tests);
+    const HostRun whole = host({QStringLiteral("run"), file});
+    ASSERT_TRUE(whole.exitCode == 0 || whole.exitCode == 3) << qPrintable(whole.err);  // the CF module's leakage may fail
+    const QMap<QString, QStringList> before = linesByTest(whole);
+
+    if (c.breakDevice) {
+        QString xml = textOf(file);
+        ASSERT_EQ(xml.indexOf(kDeviceData), xml.indexOf(QStringLiteral("<PlugInData")));
+        c.breakDevice(xml);
+        writeFile(xml);
+    } else {
+        QFile::remove(file);
+        newDevice(c.tests);
+    }
+    const HostRun r = host({QStringLiteral("run"), file});
+    EXPECT_EQ(r.exitCode, 4) << qPrintable(r.out) << qPrintable(r.err);
+    // Once for each element the guide runs.
+    EXPECT_EQ(r.err.count(QStringLiteral("The device has no modules (applied parts)")), c.tests.size()) << qPrintable(r.err);
+    const QMap<QString, QStringList> after = linesByTest(r);
+    EXPECT_EQ(after.keys(), before.keys());
+    int appliedPartTests = 0;
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        const bool appliedParts = it.value().join(QLatin1Char(' ')).contains(QStringLiteral("::1::BF"));
+        if (!appliedParts) {
+            EXPECT_EQ(after.value(it.key()), it.value());
+            continue;
+        }
+        ++appliedPartTests;
+        ASSERT_EQ(after.value(it.key()).size(), 1) << qPrintable(it.key());
+        const QString line = after.value(it.key())[0];
+        EXPECT_TRUE(line.contains(QStringLiteral(" value=none ")) && line.endsWith(QStringLiteral(" status=not measured"))) << qPrintable(line);
+    }
+    EXPECT_EQ(appliedPartTests, c.tests == QStringList{QStringLiteral("100")} ? 15 : int(c.tests.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModulelessDevice,
+    testing::Values(ModulelessCase{"made_without_modules", {"910", "920"}, nullptr},
+                    ModulelessCase{"device_data_gone", {"100"},
+                                   [](QString& xml) {
+                                       const qsizetype from = xml.indexOf(kDeviceData);
+                                       const QString end = QStringLiteral("</PlugInData>");
+                                       xml.remove(from, xml.indexOf(end, from) + end.size() - from);
+                                   }},
+                    ModulelessCase{"device_data_of_another_plug_in", {"100"},
+                                   [](QString& xml) {
+                                       const QString ours = QStringLiteral("<PlugInData PlugIn=\"ZUR880\">");
+                                       xml.replace(xml.indexOf(ours), ours.size(), QStringLiteral("<PlugInData PlugIn=\"ZUR881\">"));
+                                   }}),
+    [](const testing::TestParamInfo<ModulelessCase>& i) { return std::string(i.param.name); });

@@ -140,15 +140,13 @@ struct StartedAloneCase {
     const char* name;
     bool modules;
     const char* filter;  // what the group 900 lets through; "" none
-    bool notMeasured;
 };
 class StartedAlone : public MultiOnAnalyzer, public testing::WithParamInterface<StartedAloneCase> {};
 }  // namespace
 
 // The test started by itself (the guide's step through a group): when its group's filter lets no
-// module through it cannot measure and says so; a device without applied parts and no filter has
-// nothing for it to measure, and nothing is said.
-TEST_P(StartedAlone, IsNotMeasuredOnlyWhenItsGroupsFilterKeepsItFromEveryModule)
+// module through, or the device has no applied parts, it cannot measure and says so once.
+TEST_P(StartedAlone, IsNotMeasuredWhenNoModuleIsLeftForIt)
 {
     const StartedAloneCase& c = GetParam();
     if (c.modules)
@@ -161,15 +159,15 @@ TEST_P(StartedAlone, IsNotMeasuredOnlyWhenItsGroupsFilterKeepsItFromEveryModule)
     scheduler.setServices(withDialogs(scriptedDialogs));
     EXPECT_FALSE(caught([&] { scheduler.Run(multi, hostSetup); }));
     EXPECT_EQ(patientLeakageRuns(), 0);
-    EXPECT_EQ(keys(), c.notMeasured ? QStringList{"::ST"} : QStringList{});
-    EXPECT_EQ(resultOf(multi) && resultOf(multi)->NotMeasured(), c.notMeasured);
-    EXPECT_EQ(boxes.shown.size(), c.notMeasured ? 1u : 0u);
+    EXPECT_EQ(keys().size(), 1);
+    EXPECT_TRUE(resultOf(multi) && resultOf(multi)->NotMeasured());
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartedAlone,
-                         testing::Values(StartedAloneCase{"filter_passes_no_module", true, "EEG", true},
-                                         StartedAloneCase{"no_modules_and_a_filter", false, "EEG", true},
-                                         StartedAloneCase{"no_modules_and_no_filter", false, "", false}),
+                         testing::Values(StartedAloneCase{"filter_passes_no_module", true, "EEG"},
+                                         StartedAloneCase{"no_modules_and_a_filter", false, "EEG"},
+                                         StartedAloneCase{"no_modules_and_no_filter", false, ""}),
                          [](const testing::TestParamInfo<StartedAloneCase>& i) { return std::string(i.param.name); });
 
 namespace {

@@ -297,6 +297,46 @@ TEST_P(TemplateRun, AGroupWhoseFilterLetsNoModuleThroughLeavesEveryTestNotMeasur
     EXPECT_TRUE(releasedSafe());
 }
 
+// The device has no modules: the tests of applied parts have nothing to measure. Each is stored
+// not measured and posted, the operator is told once, and no group holding one passes; the
+// other tests measure and pass.
+TEST_P(TemplateRun, ADeviceWithoutModulesLeavesItsAppliedPartTestsNotMeasured)
+{
+    const GroupCase& c = GetParam();
+    const auto group = prepared(c);
+    ASSERT_TRUE(group);
+    guide.moduleSetup = std::make_shared<CModuleSetup>();
+
+    EXPECT_FALSE(startWholeRun(scheduler, group));
+    std::set<host::TestElementPtr> holding;
+    for (const host::TestElementPtr& element : elementsBelow(group)) {
+        if (std::dynamic_pointer_cast<CTestGroup>(element) || !host::query<IAutoTest>(element)->RequireModules())
+            continue;
+        SCOPED_TRACE(element->TestID());
+        for (host::TestElementPtr up = element->Parent(); up; up = up->Parent())
+            holding.insert(up);
+        const auto result = resultOf(element);
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->Count(), 1);
+        EXPECT_TRUE(result->Item(1)->NotMeasured());
+        EXPECT_EQ(result->Status(), 0);
+        EXPECT_TRUE(guide.calls.contains(QStringLiteral("AddResult %1").arg(element->TestID())));
+    }
+    ASSERT_FALSE(holding.empty());
+    for (const host::TestElementPtr& element : elementsBelow(group)) {
+        SCOPED_TRACE(element->TestID());
+        if (holding.count(element)) {
+            EXPECT_TRUE(!element->Result() || element->Result()->Status() != 1);
+        } else if (!host::query<IAutoTest>(element)->RequireModules()) {
+            EXPECT_EQ(element->Result() ? element->Result()->Status() : -1, 1);
+        }
+    }
+    EXPECT_TRUE(!group->Result() || group->Result()->Status() != 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("The device has no modules"))) << qPrintable(boxes.shown[0].text);
+    EXPECT_TRUE(releasedSafe());
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, TemplateRun, testing::ValuesIn(groupCases()),
                          [](const testing::TestParamInfo<GroupCase>& i) {
                              return "group" + std::to_string(i.param.id) + (i.param.optimized ? "" : "_plain");

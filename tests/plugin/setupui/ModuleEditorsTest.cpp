@@ -37,10 +37,14 @@ protected:
         }
         return out;
     }
+    // Ctrl+A among the keys: the operator selects the box's whole text.
+    static constexpr int SelectAll = -1;
     void type(std::initializer_list<int> keys)
     {
         for (int key : keys) {
-            if (key < 128)
+            if (key == SelectAll)
+                QTest::keyClick(this->editor.txtLeads, Qt::Key_A, Qt::ControlModifier);
+            else if (key < 128)
                 QTest::keyClick(this->editor.txtLeads, char(key));
             else
                 QTest::keyClick(this->editor.txtLeads, Qt::Key(key));
@@ -116,9 +120,11 @@ TYPED_TEST(EveryModuleEditor, NoPathLeavesAModuleWithoutALead)
 }
 
 // Typing a number over the selected count: the first digit is stored on the way, but a number
-// refused as a whole puts back the count from before the typing, not the first digit's.
+// refused as a whole puts back the count from before its typing, not the first digit's, nor the
+// one from when the box got the focus.
 TYPED_TEST(EveryModuleEditor, ARefusedNumberPutsBackTheCountFromBeforeTheTyping)
 {
+    constexpr int SelectAll = TestFixture::SelectAll;
     struct Case {
         const char* name;
         int32_t leads;  // of the one module
@@ -131,6 +137,10 @@ TYPED_TEST(EveryModuleEditor, ARefusedNumberPutsBackTheCountFromBeforeTheTyping)
         {"44 over 3", 3, {'4', '4'}, 3, "3"},
         {"cleared, then 12 over 7", 7, {Qt::Key_Backspace, '1', '2'}, 7, "7"},
         {"9 over 10", 10, {'9'}, 9, "9"},
+        {"9 over 5, then 12 over the 9 selected", 5, {'9', SelectAll, '1', '2'}, 9, "9"},
+        {"9 over 5, cleared, then 12", 5, {'9', Qt::Key_Backspace, '1', '2'}, 9, "9"},
+        {"9 over 5, then a 1 after it", 5, {'9', '1'}, 5, "5"},
+        {"9 over 5, 12 refused, then 11 over the 9", 5, {'9', SelectAll, '1', '2', '1', '1'}, 9, "9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
