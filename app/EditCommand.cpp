@@ -6,6 +6,7 @@
 #include "host/SequenceFile.h"
 #include "host/ui/XLimitView.h"
 #include "platform/Error.h"
+#include "platform/FileWrite.h"
 #include "platform/Graphics.h"
 #include "platform/MessageLoop.h"
 #include "platform/Registry.h"
@@ -55,6 +56,13 @@ void printError(const platform::Error& e)
 [[noreturn]] void fail(const QString& why)
 {
     platform::raise(platform::errors::ObjectRequired, kSource, why);
+}
+
+// An edit that cannot be written back would be lost when its window closes: refused before.
+void checkWritable(const QString& path)
+{
+    if (const QString why = platform::whyNotWritable(path); !why.isEmpty())
+        platform::raise(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(path, why));
 }
 
 // Docks dialog in a window of its own, of width x height twips, until the window closes, and
@@ -195,9 +203,10 @@ host::TestElementPtr findElement(const host::TestElementPtr& element, const std:
 int editModules(const QString& path)
 {
     try {
+        const std::shared_ptr<host::IXmlFile> file = host::SequenceFile::Load(path);
+        checkWritable(path);
         // Started as the host starts it: its settings give the lead picture its overlay.
         PlugInScope plugIn;
-        const std::shared_ptr<host::IXmlFile> file = host::SequenceFile::Load(path);
         auto setup = std::make_shared<plugin::CModuleSetup>();
         if (const host::XmlElementPtr data = host::SequenceFile::DeviceData(file, kZUR880))
             setup->Load(data, nullptr);
@@ -218,9 +227,10 @@ int editModules(const QString& path)
 int editElement(const QString& path, ElementPart part, int32_t id)
 {
     try {
+        const std::shared_ptr<host::IXmlFile> file = host::SequenceFile::Load(path);
+        checkWritable(path);
         PlugInScope plugIn;
         HostControlsScope controls;
-        const std::shared_ptr<host::IXmlFile> file = host::SequenceFile::Load(path);
         const host::XmlElementsPtr children = file->RootElement()->ChildElements();
         const auto wanted = [&](const host::TestElementPtr& e) {
             return e->PlugInID() == kZUR880 && (id >= 0 ? e->ID() == id : hasPart(e, part));
