@@ -162,7 +162,7 @@ TEST(CommandLine, EditRefusesAFileItCannotWriteBackBeforeItsWindowOpens)
 {
     const QByteArray sequence = "<Sequence>\n"
                                 "  <TestElement PlugIn=\"ZUR880\" ClassName=\"olvexZUR880.CTestGroup\" TestID=\"900\" ID=\"1\"/>\n"
-                                "  <TestElement PlugIn=\"ZUR880\" ClassName=\"olvexZUR880.CTestSingle\" TestID=\"201\" ID=\"2\"/>\n"
+                                "  <TestElement PlugIn=\"ZUR880\" ClassName=\"olvexZUR880.CTestSingle\" TestID=\"200\" ID=\"2\"/>\n"
                                 "</Sequence>\n";
     QTemporaryDir dir;
     const bool root = geteuid() == 0;
