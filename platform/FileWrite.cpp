@@ -1,6 +1,7 @@
 #include "platform/FileWrite.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -137,13 +138,10 @@ QString writeDirectly(const QByteArray& path, bool fifo, const QByteArray& bytes
     return error == 0 ? QString() : reason(error);
 }
 
-// Replaces target, which old describes when it exists, through a temporary file beside it.
-QString replacePlain(const QByteArray& target, const struct stat* old, const QByteArray& bytes)
+// Gives fd the owner, group and mode of the file old describes (as far as the process may), or
+// those of a new file, and writes bytes into it; 0 or the errno of what failed.
+int fill(int fd, const struct stat* old, const QByteArray& bytes)
 {
-    QByteArray temporary;
-    const int fd = temporaryBeside(target, temporary);
-    if (fd < 0)
-        return reason(errno);
     mode_t mode = newFileMode();
     if (old) {
         mode = old->st_mode & 07777;
@@ -159,18 +157,72 @@ QString replacePlain(const QByteArray& target, const struct stat* old, const QBy
                 mode &= ~mode_t(S_ISGID);
         }
     }
-    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
-    if (error == 0)
-        error = writeAll(fd, bytes);
+    if (::fchmod(fd, mode) != 0)
+        return errno;
+    if (const int error = writeAll(fd, bytes))
+        return error;
     // On the disk before it takes the old file's place: a crash then leaves one or the other.
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// A file without a name in target's folder: a program killed while writing it leaves nothing
+// behind. -1 where the file system makes none.
+int unnamedBeside(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+// Gives the unnamed file fd a temporary name beside target, just before the rename; false where
+// the system lets no name be given to it.
+bool nameBeside(int fd, const QByteArray& target, QByteArray& name)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = target.left(slash + 1) + '.' + target.mid(slash + 1) + '.';
+        for (int i = 0; i < 6; ++i)
+            name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        // Root may name it directly; others through its entry in /proc.
+        if (::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0 ||
+            (errno != EEXIST && ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Replaces target, which old describes when it exists, through a temporary file beside it.
+QString replacePlain(const QByteArray& target, const struct stat* old, const QByteArray& bytes)
+{
+    QByteArray temporary;
+    bool named = false;
+    int error = 0;
+    if (const int fd = unnamedBeside(target); fd >= 0) {
+        error = fill(fd, old, bytes);
+        named = error == 0 && nameBeside(fd, target, temporary);
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+    }
+    // Without an unnamed file, or a way to name one, a named temporary file; a failure that was
+    // not the unnamed file's own is met again there and told.
+    if (!named && error == 0) {
+        const int fd = temporaryBeside(target, temporary);
+        if (fd < 0)
+            return reason(errno);
+        named = true;
+        error = fill(fd, old, bytes);
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+    }
     if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
         error = errno;
     if (error != 0) {
-        ::unlink(temporary.constData());
+        if (named)
+            ::unlink(temporary.constData());
         return reason(error);
     }
     return {};

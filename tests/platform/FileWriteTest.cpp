@@ -6,14 +6,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <optional>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -84,6 +87,31 @@ TEST(FileWrite, AWriteCutShortLeavesTheOldFileAsItWasAndSaysWhyInTheSystemsWords
     EXPECT_EQ(why, systemText(EFBIG));
     EXPECT_EQ(bytesOf(path), QByteArray("<Sequence/>\n"));
     // Nothing of the attempt is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("device.xml")});
+}
+
+// Killed in the middle of the write (here by SIGXFSZ at its default action, as a signal that
+// cannot be caught would), the program leaves the old file and nothing beside it.
+TEST(FileWrite, AProgramKilledWhileWritingLeavesNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("device.xml"));
+    ASSERT_EQ(replaceFile(path, "<Sequence/>\n"), QString());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        replaceFile(path, QByteArray(8192, 'x'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_EQ(bytesOf(path), QByteArray("<Sequence/>\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("device.xml")});
 }
 
