@@ -41,11 +41,37 @@ QByteArray followLinks(QByteArray path)
     return path;  // a loop of links: the write fails with the system's reason
 }
 
+// Whether path names a file that a process holds open (/dev/stdout, /dev/fd/N, /proc/self/fd/N),
+// through the links of /proc.
+bool namesAnOpenFile(QByteArray path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        // Its folder as the system finds it: /dev/fd is itself a link.
+        const qsizetype slash = path.lastIndexOf('/');
+        char folder[PATH_MAX];
+        if (slash > 0 && ::realpath(path.left(slash).constData(), folder))
+            path = QByteArray(folder) + path.mid(slash);
+        if (path.startsWith("/proc/") && path.contains("/fd/"))
+            return true;
+        struct stat st {};
+        QByteArray to(PATH_MAX, '\0');
+        ssize_t n = 0;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode) || (n = ::readlink(path.constData(), to.data(), std::size_t(to.size()))) <= 0)
+            return false;
+        to.truncate(n);
+        if (!to.startsWith('/'))
+            to.prepend(path.left(path.lastIndexOf('/') + 1));
+        path = to;
+    }
+    return false;
+}
+
 // What stands at a path, links followed.
 struct Output {
     enum Kind { Missing, Plain, Direct, Refused } kind = Missing;
     struct stat st {};
-    QString why;  // of Refused
+    bool append = false;  // of Direct: after what the open file holds
+    QString why;          // of Refused
 };
 
 Output outputAt(const QByteArray& path)
@@ -58,7 +84,12 @@ Output outputAt(const QByteArray& path)
         }
         return o;
     }
-    if (S_ISREG(o.st.st_mode))
+    if (S_ISREG(o.st.st_mode) && namesAnOpenFile(path)) {
+        // Replacing it would leave what is written into the open file (the program's own output
+        // on "> FILE") to a file without a name.
+        o.kind = Output::Direct;
+        o.append = true;
+    } else if (S_ISREG(o.st.st_mode))
         o.kind = Output::Plain;
     else if (S_ISCHR(o.st.st_mode) || S_ISFIFO(o.st.st_mode))
         o.kind = Output::Direct;
@@ -115,10 +146,10 @@ int writeAll(int fd, const QByteArray& bytes)
     return 0;
 }
 
-QString writeDirectly(const QByteArray& path, bool fifo, const QByteArray& bytes)
+QString writeDirectly(const QByteArray& path, bool fifo, bool append, const QByteArray& bytes)
 {
     // Without a reader, opening a FIFO would wait for one for ever.
-    const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0));
     if (fd < 0)
         return fifo && errno == ENXIO ? QStringLiteral("no process reads the FIFO") : reason(errno);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -238,7 +269,7 @@ QString replaceFile(const QString& path, const QByteArray& bytes)
     const Output o = outputAt(name);
     switch (o.kind) {
     case Output::Refused: return o.why;
-    case Output::Direct: return writeDirectly(name, S_ISFIFO(o.st.st_mode), bytes);
+    case Output::Direct: return writeDirectly(name, S_ISFIFO(o.st.st_mode), o.append, bytes);
     case Output::Plain:
         if (QString why = whyReadOnly(name, o.st); !why.isEmpty())
             return why;

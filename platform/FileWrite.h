@@ -14,8 +14,9 @@ namespace platform {
 // stays. A plain file is replaced whole and keeps its owner, group and mode as far as the process
 // may set them; a new one gets the permissions that the process gives new files. A character
 // device or a FIFO is written directly (a FIFO that no process reads is refused: the write would
-// wait for ever); a block device or a socket is refused, as is a read-only file. Returns an empty
-// text, or why it could not.
+// wait for ever), and so is, at its end, a file held open that path names through /proc
+// (/dev/stdout on "> FILE"); a block device or a socket is refused, as is a read-only file.
+// Returns an empty text, or why it could not.
 QString replaceFile(const QString& path, const QByteArray& bytes);
 
 // Why the file at path could not be written now (no name, a folder, a folder that is missing or

@@ -263,6 +263,19 @@ TEST(FileWrite, WhatIsNotAPlainFileIsWrittenDirectlyOrRefusedAndNeverReplaced)
         EXPECT_EQ(after.st_rdev, before.st_rdev) << qPrintable(c.path);
     }
     ::close(listening);
+
+    // A file held open, named as the program's own output is on "> FILE": what it holds stays,
+    // and what is written follows it.
+    const QString held = dir.filePath(QStringLiteral("held.txt"));
+    const int fd = ::open(encoded(held).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "readings\n", 9), 9);
+    const struct stat before = statOf(held);
+    for (const QString& name : {QStringLiteral("/proc/self/fd/%1").arg(fd), QStringLiteral("/dev/fd/%1").arg(fd)})
+        EXPECT_EQ(replaceFile(name, "lines\n"), QString()) << qPrintable(name);
+    ::close(fd);
+    EXPECT_EQ(bytesOf(held), QByteArray("readings\nlines\nlines\n"));
+    EXPECT_EQ(statOf(held).st_ino, before.st_ino);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).filter(QStringLiteral(".XXXXXX")), QStringList());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression(QStringLiteral("^\\."))),
               QStringList());
