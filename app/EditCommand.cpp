@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "platform/FileWrite.h"
 #include "platform/Graphics.h"
+#include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/Registry.h"
 #include "plugin/library/PlugIn.h"
@@ -63,6 +64,23 @@ void checkWritable(const QString& path)
 {
     if (const QString why = platform::whyNotWritable(path); !why.isEmpty())
         platform::raise(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(path, why));
+}
+
+// Writes the edited file back. Should that fail all the same (a disk that filled meanwhile), the
+// operator is told why and may retry once the cause is mended; the edit is lost only when they
+// give up, with the error.
+void writeBack(const std::shared_ptr<host::IXmlFile>& file, const QString& path)
+{
+    for (;;) {
+        try {
+            file->Save(path);
+            return;
+        } catch (const platform::Error& e) {
+            const QString text = QStringLiteral("%1\n\nRetry once the cause is mended; Cancel loses the change.").arg(e.description());
+            if (platform::msgBox(text, platform::MsgIcon::Critical, platform::vbRetryCancel, QStringLiteral("zur880-host")) != platform::vbRetry)
+                throw;
+        }
+    }
 }
 
 // Docks dialog in a window of its own, of width x height twips, until the window closes, and
@@ -215,7 +233,7 @@ int editModules(const QString& path)
             fail(QStringLiteral("The plug-in has no module setup editor."));
         if (showDocked(dialog, QStringLiteral("Module setup - %1").arg(QFileInfo(path).fileName()), kWidth, kHeight, false)) {
             host::SequenceFile::SetDeviceData(file, setup->Save(file));
-            file->Save(path);
+            writeBack(file, path);
         }
         return 0;
     } catch (const platform::Error& e) {
@@ -263,7 +281,7 @@ int editElement(const QString& path, ElementPart part, int32_t id)
         if (showDocked(dialog, title, large ? 15000 : kWidth, large ? 5400 : kHeight, true)) {
             const host::XmlElementPtr scratch = file->CreateElement(QStringLiteral("Scratch"));
             host::SequenceFile::ReplaceChild(file, index, top->Save(scratch, 0));
-            file->Save(path);
+            writeBack(file, path);
         }
         top->Terminate();
         return 0;
