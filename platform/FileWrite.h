@@ -3,8 +3,9 @@
 // and only once every byte is written and the file is closed does it replace the old file, by a
 // rename. A failure leaves the old file as it was, leaves no temporary file, and says why in the
 // system's words ("No space left on device"). The temporary file has no name until it is complete
-// where the file system allows, so that a program killed while writing leaves nothing either. What is not a plain file (a terminal, the null
-// device, a FIFO) is written directly, as a shell's redirection would, and never replaced.
+// where the file system allows, so that a program killed while writing leaves nothing either.
+// What is not a plain file (a terminal, the null device, a FIFO) is written directly, as a shell's
+// redirection would, and never replaced.
 #include <QByteArray>
 #include <QString>
 
