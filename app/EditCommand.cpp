@@ -6,7 +6,9 @@
 #include "host/SequenceFile.h"
 #include "host/ui/XLimitView.h"
 #include "platform/Error.h"
+#include "platform/FileWrite.h"
 #include "platform/Graphics.h"
+#include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/Registry.h"
 #include "plugin/library/PlugIn.h"
@@ -55,6 +57,30 @@ void printError(const platform::Error& e)
 [[noreturn]] void fail(const QString& why)
 {
     platform::raise(platform::errors::ObjectRequired, kSource, why);
+}
+
+// An edit that cannot be written back would be lost when its window closes: refused before.
+void checkWritable(const QString& path)
+{
+    if (const QString why = platform::whyNotWritable(path); !why.isEmpty())
+        platform::raise(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(path, why));
+}
+
+// Writes the edited file back. Should that fail all the same (a disk that filled meanwhile), the
+// operator is told why and may retry once the cause is mended; the edit is lost only when they
+// give up, with the error.
+void writeBack(const std::shared_ptr<host::IXmlFile>& file, const QString& path)
+{
+    for (;;) {
+        try {
+            file->Save(path);
+            return;
+        } catch (const platform::Error& e) {
+            const QString text = QStringLiteral("%1\n\nRetry once the cause is mended; Cancel loses the change.").arg(e.description());
+            if (platform::msgBox(text, platform::MsgIcon::Critical, platform::vbRetryCancel, QStringLiteral("zur880-host")) != platform::vbRetry)
+                throw;
+        }
+    }
 }
 
 // Docks dialog in a window of its own, of width x height twips, until the window closes, and
@@ -195,9 +221,10 @@ host::TestElementPtr findElement(const host::TestElementPtr& element, const std:
 int editModules(const QString& path)
 {
     try {
+        const std::shared_ptr<host::IXmlFile> file = host::SequenceFile::Load(path);
+        checkWritable(path);
         // Started as the host starts it: its settings give the lead picture its overlay.
         PlugInScope plugIn;
-        const std::shared_ptr<host::IXmlFile> file = host::SequenceFile::Load(path);
         auto setup = std::make_shared<plugin::CModuleSetup>();
         if (const host::XmlElementPtr data = host::SequenceFile::DeviceData(file, kZUR880))
             setup->Load(data, nullptr);
@@ -206,7 +233,7 @@ int editModules(const QString& path)
             fail(QStringLiteral("The plug-in has no module setup editor."));
         if (showDocked(dialog, QStringLiteral("Module setup - %1").arg(QFileInfo(path).fileName()), kWidth, kHeight, false)) {
             host::SequenceFile::SetDeviceData(file, setup->Save(file));
-            file->Save(path);
+            writeBack(file, path);
         }
         return 0;
     } catch (const platform::Error& e) {
@@ -218,9 +245,10 @@ int editModules(const QString& path)
 int editElement(const QString& path, ElementPart part, int32_t id)
 {
     try {
+        const std::shared_ptr<host::IXmlFile> file = host::SequenceFile::Load(path);
+        checkWritable(path);
         PlugInScope plugIn;
         HostControlsScope controls;
-        const std::shared_ptr<host::IXmlFile> file = host::SequenceFile::Load(path);
         const host::XmlElementsPtr children = file->RootElement()->ChildElements();
         const auto wanted = [&](const host::TestElementPtr& e) {
             return e->PlugInID() == kZUR880 && (id >= 0 ? e->ID() == id : hasPart(e, part));
@@ -253,7 +281,7 @@ int editElement(const QString& path, ElementPart part, int32_t id)
         if (showDocked(dialog, title, large ? 15000 : kWidth, large ? 5400 : kHeight, true)) {
             const host::XmlElementPtr scratch = file->CreateElement(QStringLiteral("Scratch"));
             host::SequenceFile::ReplaceChild(file, index, top->Save(scratch, 0));
-            file->Save(path);
+            writeBack(file, path);
         }
         top->Terminate();
         return 0;

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStringList>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -563,6 +564,9 @@ void noDisplay(const QString& what)
 
 int main(int argc, char** argv)
 {
+    // Beyond a file-size limit a write then fails with "File too large", which is told, and its
+    // temporary file is removed, instead of the program ending at once and leaving it behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     QString command = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (command.isEmpty() || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         std::fputs(qPrintable(usage(nullptr)), command.isEmpty() ? stderr : stdout);

@@ -1,10 +1,14 @@
 // zur880-host's command line as people use it: every command's --help, commands that show windows
-// where there is no display, and probe telling why it found nothing.
+// where there is no display, edit refusing a file it could not write back, and probe telling why it
+// found nothing.
 #include "HostProcess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -149,4 +153,50 @@ TEST(CommandLine, ProbeTellsWhyItFoundNoAnalyzer)
                                        .arg(QString::fromLocal8Bit(owner->gr_name))))
             << qPrintable(r.err);
     }
+}
+
+// An edit that could not be written back would be lost when its window closes: a file that is
+// read-only, or in a folder the user may not write, is refused with the reason before the window
+// opens, and stays as it was. Root may write in any folder: there the program runs as another user.
+TEST(CommandLine, EditRefusesAFileItCannotWriteBackBeforeItsWindowOpens)
+{
+    const QByteArray sequence = "<Sequence>\n"
+                                "  <TestElement PlugIn=\"ZUR880\" ClassName=\"olvexZUR880.CTestGroup\" TestID=\"900\" ID=\"1\"/>\n"
+                                "  <TestElement PlugIn=\"ZUR880\" ClassName=\"olvexZUR880.CTestSingle\" TestID=\"200\" ID=\"2\"/>\n"
+                                "</Sequence>\n";
+    QTemporaryDir dir;
+    const bool root = geteuid() == 0;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("closed")));
+    const QString readOnly = dir.filePath(QStringLiteral("read-only.xml"));
+    const QString inClosedFolder = dir.filePath(QStringLiteral("closed/sequence.xml"));
+    for (const QString& path : {readOnly, inClosedFolder}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(sequence), sequence.size());
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(dir.filePath(QStringLiteral("closed"))).constData(), root ? 0755 : 0555), 0);
+    HostSetup asIs;
+    asIs.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    asIs.waitMs = 30000;  // an opened window would wait for the operator
+    HostSetup someoneElse = asIs;
+    if (root)
+        someoneElse.uid = someoneElse.gid = 65534;
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    struct Case {
+        QStringList args;
+        HostSetup setup;
+        QString why;
+    };
+    for (const Case& c : {Case{{"edit", readOnly, "modules"}, asIs, QStringLiteral("it is read-only")},
+                          Case{{"edit", readOnly, "--test", "2", "limits"}, asIs, QStringLiteral("it is read-only")},
+                          Case{{"edit", inClosedFolder, "modules"}, someoneElse, denied},
+                          Case{{"edit", inClosedFolder, "configuration"}, someoneElse, denied}}) {
+        const HostRun r = host(c.args, c.setup);
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(c.args.join(' '));
+        EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004F012 (zur880-host): The file %1 cannot be written: %2\n").arg(c.args[1], c.why));
+        EXPECT_EQ(textOf(c.args[1]).toUtf8(), sequence) << qPrintable(c.args.join(' '));
+    }
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("closed"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sequence.xml")});
 }

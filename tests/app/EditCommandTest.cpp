@@ -3,20 +3,27 @@
 #include "EditWindowDriver.h"
 #include "app/EditCommand.h"
 #include "host/SequenceFile.h"
+#include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/Shape.h"
 #include "plugin/core/CModuleSetup.h"
 #include "plugin/setupui/XPatientLead.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempRegistry.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <optional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +131,50 @@ TEST_F(EditModules, AFileWithoutModulesGetsThemFirst)
     EXPECT_EQ(modulesOf(path)->Count(), 1);
     const auto doc = host::SequenceFile::Load(path);
     EXPECT_EQ(doc->RootElement()->ChildElements()->Item(0)->Name(), QStringLiteral("PlugInData"));
+}
+
+// Answers the box of a write-back that failed: the cause is mended (the file-size limit lifted),
+// and the operator retries or gives up.
+class WriteBackBox final : public platform::MessageBoxHandler {
+public:
+    explicit WriteBackBox(int answer) : m_answer(answer) {}
+    int show(const platform::MessageBoxRequest& request) override
+    {
+        shown.push_back(request.text);
+        limit.reset();
+        return m_answer;
+    }
+    std::optional<FileSizeLimit> limit;
+    std::vector<QString> shown;
+
+private:
+    int m_answer;
+};
+
+// The file could be written when the window opened but not when it closed (a disk that filled
+// meanwhile): the operator is told why and may retry; the edit is lost only when they give up.
+TEST_F(EditModules, AWriteBackThatFailsIsToldAndMayBeRetried)
+{
+    for (const int answer : {int(platform::vbRetry), int(platform::vbCancel)}) {
+        const QString path = file(kSequence);
+        WriteBackBox box(answer);
+        platform::Scoped<platform::setMessageBoxHandler> boxes(&box);
+        operate([&](QWidget* window) {
+            click(window, "add");
+            box.limit.emplace();
+        });
+        const int rc = app::editModules(path);
+        ASSERT_EQ(box.shown.size(), 1u) << answer;
+        EXPECT_TRUE(box.shown[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << qPrintable(box.shown[0]);
+        if (answer == platform::vbRetry) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(modulesOf(path)->Count(), 2);
+        } else {
+            EXPECT_EQ(rc, 1);
+            EXPECT_EQ(read(path), QByteArray(kSequence));
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sequence.xml")});
+    }
 }
 
 // The post of the first lead in the editor's picture: its dot's border and fill.

@@ -23,11 +23,15 @@ struct HostRun {
 // How the program is started besides its arguments.
 struct HostSetup {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The most bytes the program may write into a file, as on a full disk; -1: no limit.
+    // The most bytes the program may write into a file, as on a full disk; -1: no limit. The
+    // program meets it as from a shell: SIGXFSZ at its default action, which ends a program that
+    // keeps it.
     long long fileSizeLimit = -1;
     // The user and group it runs as (a test run as root can start it as another user); -1: the test's.
     int uid = -1;
     int gid = -1;
+    // How long it may take before it is ended.
+    int waitMs = 120000;
 };
 
 inline HostRun host(const QStringList& arguments, const HostSetup& setup = {})
@@ -36,7 +40,7 @@ inline HostRun host(const QStringList& arguments, const HostSetup& setup = {})
     p.setProcessEnvironment(setup.environment);
     p.setChildProcessModifier([setup] {
         if (setup.fileSizeLimit >= 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
+            std::signal(SIGXFSZ, SIG_DFL);
             rlimit limit{};
             getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = rlim_t(setup.fileSizeLimit);
@@ -48,7 +52,7 @@ inline HostRun host(const QStringList& arguments, const HostSetup& setup = {})
             _exit(126);
     });
     p.start(QStringLiteral(ZUR880_HOST_PATH), arguments);
-    p.waitForFinished(120000);
+    p.waitForFinished(setup.waitMs);
     return HostRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()),
                    p.exitStatus() == QProcess::CrashExit};
 }

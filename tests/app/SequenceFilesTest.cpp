@@ -1,5 +1,6 @@
 // What zur880-host does with the files it is given: a full disk leaves every file as it was, an
-// output that cannot be written is refused before the analyzer is opened, a sequence file that
+// output that cannot be written is refused before the analyzer is opened, one that is not a plain
+// file is written directly, a file saved in place stays its owner's, a sequence file that
 // cannot run is refused at once naming the element and why, and what a hand-written element
 // leaves out is its template's.
 #include "HostProcess.h"
@@ -13,7 +14,12 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -203,4 +209,74 @@ TEST_F(SequenceFiles, ARunPrintsTheErrorThatEndedItOnce)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.count(QStringLiteral("The reply from the ZUR880 is not valid")), 1) << qPrintable(r.err);
     EXPECT_TRUE(r.err.startsWith(QStringLiteral("zur880-host: error 0x8004A46A (CZurVti): The reply from the ZUR880 is not valid"))) << qPrintable(r.err);
+}
+
+// Root saving the results into another user's file: it stays theirs, with its group and mode, so
+// that they can still read it.
+TEST_F(SequenceFiles, SavingInPlaceKeepsTheOwnerGroupAndModeOfTheFile)
+{
+    const bool root = ::geteuid() == 0;
+    const uid_t owner = root ? 65534 : ::geteuid();
+    const gid_t group = root ? 65534 : ::getegid();
+    const QByteArray name = QFile::encodeName(file);
+    ASSERT_EQ(::chown(name.constData(), owner, group), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+    const HostRun r = host({"run", file, "--results", file});
+    EXPECT_FALSE(r.crashed);
+    EXPECT_TRUE(bytesOf(file).contains("<Measurement")) << qPrintable(r.err);
+    struct stat st {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("device.xml")});
+}
+
+// Outputs that are no plain file: the FIFO another program reads from and a null device get what
+// is written, as through a shell's redirection; a FIFO nobody reads is refused with the reason.
+// Each stays what it was.
+TEST_F(SequenceFiles, AnOutputThatIsNotAPlainFileIsWrittenDirectlyAndNeverReplaced)
+{
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Root may make a null device of its own; the system's is not put at stake.
+    QString null = QStringLiteral("/dev/null");
+    if (::geteuid() == 0 && ::mknod(QFile::encodeName(dir.filePath(QStringLiteral("null"))).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        null = dir.filePath(QStringLiteral("null"));
+    struct Case {
+        QStringList args;
+        QString output;
+        bool reader;
+        int exitCode;
+        QByteArray arrives;  // part of what the reader finds
+    };
+    // measure's transcript is written the same way; its simulated analyzer keeps real time.
+    for (const Case& c : {Case{{"run", file, "--results", fifo}, fifo, true, 3, "<Measurement"},
+                          Case{{"run", file, "--results", null}, null, false, 3, {}},
+                          Case{{"run", file, "--results", fifo}, fifo, false, 1, {}}}) {
+        const QByteArray name = QFile::encodeName(c.output);
+        struct stat before {};
+        ASSERT_EQ(::stat(name.constData(), &before), 0);
+        // Open before the program starts, without waiting for it: what it writes waits in the FIFO.
+        const int reader = c.reader ? ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        const HostRun r = host(c.args);
+        QByteArray arrived;
+        char buffer[4096];
+        for (ssize_t n; reader >= 0 && (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+            arrived.append(buffer, n);
+        if (reader >= 0)
+            ::close(reader);
+        EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(c.args.join(' ') + '\n' + r.err);
+        EXPECT_TRUE(arrived.contains(c.arrives)) << qPrintable(c.args.join(' ')) << arrived.left(200).constData();
+        if (c.exitCode == 1) {
+            EXPECT_TRUE(r.err.contains(QStringLiteral("The file %1 cannot be written: no process reads the FIFO").arg(c.output))) << qPrintable(r.err);
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(name.constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << qPrintable(c.args.join(' '));
+        EXPECT_EQ(after.st_ino, before.st_ino) << qPrintable(c.args.join(' '));
+        EXPECT_EQ(after.st_rdev, before.st_rdev) << qPrintable(c.args.join(' '));
+    }
+    EXPECT_EQ(filesInDir().filter(QStringLiteral(".XXXXXX")).size() + filesInDir().filter(QRegularExpression(QStringLiteral("^\\."))).size(), 0)
+        << qPrintable(filesInDir().join(' '));
 }
