@@ -52,8 +52,9 @@ enum ETestGuideButton : int32_t {
 class FTestGuide final : public QWidget, public ITestGuide, public std::enable_shared_from_this<FTestGuide> {
     Q_OBJECT
 public:
-    // Design size in twips.
-    static constexpr int Width = 12000;
+    // Design size in twips: wide enough for the result list to show the templates' group and test
+    // names whole beside the module, value, limit and verdict columns.
+    static constexpr int Width = 17100;
     static constexpr int Height = 7200;
 
     FTestGuide();
