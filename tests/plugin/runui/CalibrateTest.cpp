@@ -363,3 +363,32 @@ TEST_F(Calibration, AStepTwoTextWithoutACommaStaysWhole)
     show();
     EXPECT_EQ(dialog.lblStatus[1]->text(), QStringLiteral("Calibrating the lead"));
 }
+
+// Shown in a run, the dialog calibrates with the run's instrument: given none, the calibration
+// fails and the shared instrument is neither opened nor used.
+TEST_F(Calibration, InARunItCalibratesOnlyWithTheRunsInstrument)
+{
+    dialog.setRunInstrument(nullptr);
+    click(100, dialog.cmdCalibrate);
+    click(5000, dialog.cmdContinue);
+    show();
+    EXPECT_EQ(dialog.State(), FCalibrate::Ready);
+    EXPECT_TRUE(dialog.Cancel());
+    EXPECT_FALSE(MGlobalVTI::GetVTI());
+    EXPECT_TRUE(analyzer().lines().isEmpty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("Object required")));
+
+    // Given the run's, it calibrates with it and leaves it open for the run.
+    connectFirst();
+    const auto instrument = MGlobalVTI::GetVTI();
+    FCalibrate inRun;
+    inRun.Initialize();
+    inRun.setRunInstrument(instrument);
+    at(100, [&] { inRun.cmdCalibrate->click(); });
+    at(10000, [&] { inRun.cmdContinue->click(); });
+    platform::showModal(&inRun, &guide);
+    EXPECT_EQ(inRun.State(), FCalibrate::Done);
+    EXPECT_EQ(analyzer().lines(), kCalibration);
+    EXPECT_EQ(MGlobalVTI::GetVTI(), instrument);
+}
