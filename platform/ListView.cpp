@@ -52,6 +52,7 @@ QTreeWidgetItem* ListView::Add(const QString& key, const QString& text)
     for (int c = 0; c < columnCount(); ++c)
         item->setTextAlignment(c, Qt::Alignment(headerItem()->textAlignment(c)));
     m_rows.insert(key, item);
+    fitTexts(item, 0);
     return item;
 }
 
@@ -102,6 +103,9 @@ void ListView::setBold(QTreeWidgetItem* item, bool bold)
     QFont f = item->font(0);
     f.setBold(bold);
     item->setFont(0, f);
+    // Bold text is wider.
+    if (auto* list = qobject_cast<ListView*>(item->treeWidget()))
+        list->fitTexts(item, 0);
 }
 
 bool ListView::Bold(const QTreeWidgetItem* item)

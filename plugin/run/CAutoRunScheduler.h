@@ -17,8 +17,8 @@ public:
     // runner starts, copied back when the run ends normally.
     bool Calibrated() const { return m_calibrated; }
     void setCalibrated(bool calibrated) { m_calibrated = calibrated; }
-    // What the run context of a run started from the host's context works with; the process's
-    // guide and instrument and no dialogs unless set. A nested run keeps its outer run's.
+    // What the run context of a run started from the host's context works with, from whoever
+    // starts the run; none unless set. A nested run keeps its outer run's.
     void setServices(RunServices services) { m_services = std::move(services); }
 
     // Requests the stop of the running run with reason and aborts the analyzer. Never fails.
@@ -49,7 +49,7 @@ private:
     std::shared_ptr<CAutoRunSetup> m_setup;
     std::shared_ptr<IRunner> m_runner;
     bool m_calibrated = false;
-    RunServices m_services = RunServices::Shared();
+    RunServices m_services;
     // The run shares the run context of an outer run, which goes on after it.
     bool m_nested = false;
 };

@@ -80,6 +80,7 @@ int32_t CAutoRunSetup::ModuleCount() const
 void CAutoRunSetup::Initialize(const host::TestSetupPtr& testSetup, const host::TestElementPtr&)
 {
     m_testSetup = testSetup;
+    m_services.RequireAll();
     const TestGuidePtr guide = m_services.Guide();
     if (!guide)
         MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the test guide"));
@@ -210,13 +211,14 @@ int32_t CAutoRunSetup::HaltOnFailure(const host::TestElementPtr& element, const 
 {
     if (m_useOnAllRemembered)
         return 0;
+    const RunDialogsPtr dialogs = m_services.Dialogs();
     int32_t action = 0;
     platform::ignoreErrors([&] {
         const auto group = enclosingGroup(element);
         const auto config = group ? std::dynamic_pointer_cast<CConfigTestGroup>(group->Configuration()) : nullptr;
         if (!config || !config->Test() || !config->Test()->HaltOnFail)
             return;
-        const HaltOnFailAnswer answer = m_services.Dialogs()->HaltOnFailure(element, measurement, config->Buttons(), m_services.Owner(),
+        const HaltOnFailAnswer answer = dialogs->HaltOnFailure(element, measurement, config->Buttons(), m_services.Owner(),
                                                                             MCommon::IsTestGuideOnTop());
         m_useOnAllRemembered = answer.useOnAll;
         action = answer.action;
@@ -241,8 +243,9 @@ void CAutoRunSetup::ShowCalibrationForm()
 {
     if (m_calibrated)
         return;
+    const RunDialogsPtr dialogs = m_services.Dialogs();
     platform::ignoreErrors([&] {
-        m_calibrated = !m_services.Dialogs()->Calibrate(m_services.Owner(), MCommon::IsTestGuideOnTop());
+        m_calibrated = !dialogs->Calibrate(m_services.Instrument(), m_services.Owner(), MCommon::IsTestGuideOnTop());
     });
 }
 

@@ -39,7 +39,7 @@ public:
     // The lead combination text handed to the analyzer test; no step of a run sets it.
     QString LeadText() const { return m_leadText; }
     host::TestSetupPtr TestSetup() const { return m_testSetup; }
-    // The guide, the instrument and the dialogs of this run; the process's unless set.
+    // The guide, the instrument and the dialogs of this run, as whoever starts it gives them.
     const RunServices& Services() const { return m_services; }
     void setServices(RunServices services) { m_services = std::move(services); }
     // All modules of the device: the very setup that the test guide shows.
@@ -53,7 +53,8 @@ public:
     bool SelectionChanged() const { return m_selectionChanged; }
 
     // Prepares the run: the guide's modules, all of them selected, the selection unchanged.
-    // element is accepted and not used.
+    // element is accepted and not used. A run not given its guide, instrument or dialogs fails
+    // here with "Object required".
     void Initialize(const host::TestSetupPtr& testSetup, const host::TestElementPtr& element);
     // Whether element runs with modules (null: the selection), narrowing the set to the modules
     // it applies to. The selection is narrowed from the set the runner last chose (all modules,
@@ -72,13 +73,15 @@ public:
 
     // The decision on element's failed measurement: 0 save and go on, 1 discard and go on,
     // 2 repeat, 3 stop. Asked when the nearest enclosing test group halts on failure, unless the
-    // operator chose "use on all" before in this run; any failure answers 0.
+    // operator chose "use on all" before in this run; any failure answers 0, but a run without
+    // its dialogs fails with "Object required" rather than saving unasked.
     int32_t HaltOnFailure(const host::TestElementPtr& element, const std::shared_ptr<CMeasurement>& measurement);
     // When the selection just changed: asks the operator to connect the selected modules, drawn
     // from firstLead on. Stop Test requests the stop and raises the stop error.
     void ShowLeadConnectForm(int32_t& firstLead);
     // Unless the test lead is calibrated: the calibration dialog; the lead counts as calibrated
-    // when a calibration finished there. Never fails.
+    // when a calibration finished there. Fails only for a run without its dialogs ("Object
+    // required"), which must not skip the calibration unasked.
     void ShowCalibrationForm();
 
     // A group whose nested run an instrument failure ended before it was through, while the run
@@ -96,7 +99,7 @@ private:
     bool m_calibrated = false;
     QString m_leadText;
     host::TestSetupPtr m_testSetup;
-    RunServices m_services = RunServices::Shared();
+    RunServices m_services;
     std::shared_ptr<CModuleSetup> m_modules;
     std::shared_ptr<CModuleSetup> m_selected;
     // The set the runner last selected, before any element narrowed it.

@@ -11,6 +11,9 @@
 #include "plugin/core/CModuleSetup.h"
 
 class QWidget;
+namespace vti {
+class CZurVti;
+}
 
 namespace plugin {
 
@@ -24,9 +27,10 @@ struct HaltOnFailAnswer {
 
 class IRunDialogs : public virtual host::IUnknown {
 public:
-    // The protective-earth test lead's calibration; the dialog runs the calibration itself. Gives
-    // the dialog's Cancel: true unless a calibration finished in it (skipped, cancelled, failed).
-    virtual bool Calibrate(QWidget* owner, bool onTop) = 0;
+    // The protective-earth test lead's calibration on the run's instrument (none: the calibration
+    // fails in the dialog); the dialog runs the calibration itself. Gives the dialog's Cancel:
+    // true unless a calibration finished in it (skipped, cancelled, failed).
+    virtual bool Calibrate(const std::shared_ptr<vti::CZurVti>& instrument, QWidget* owner, bool onTop) = 0;
     // Asks to connect the applied parts of modules, drawn on posts from firstLead on. Gives the
     // dialog's Cancel: true when the operator chose Stop Test rather than Continue.
     virtual bool ConnectLeads(const std::shared_ptr<CModuleSetup>& modules, int32_t& firstLead, QWidget* owner, bool onTop) = 0;

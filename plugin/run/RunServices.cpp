@@ -2,14 +2,16 @@
 
 #include "platform/Error.h"
 #include "plugin/core/MErrorTail.h"
-#include "plugin/run/MGlobalTestGuide.h"
-#include "plugin/run/MGlobalVTI.h"
 
 namespace plugin {
 
-RunServices RunServices::Shared()
+void RunServices::RequireAll() const
 {
-    return RunServices{MGlobalTestGuide::TestGuide, MGlobalVTI::GetVTI, nullptr};
+    if (!guide)
+        MErrorTail::RaiseMissingObject(QStringLiteral("RunServices"), QStringLiteral("the test guide"));
+    if (!instrument)
+        MErrorTail::RaiseMissingObject(QStringLiteral("RunServices"), QStringLiteral("the instrument"));
+    Dialogs();
 }
 
 TestGuidePtr RunServices::Guide() const

@@ -1,8 +1,9 @@
 #pragma once
 // What a run works with besides its elements: the test guide it shows in, the shared instrument
 // object it measures with and the run-time dialogs it asks the operator through. The run context
-// carries them, so a step takes them from the run it belongs to rather than from the process. The
-// dialogs come from whoever starts the run (the guide window hands in its own).
+// carries them, so a step takes them from the run it belongs to rather than from the process. All
+// three come from whoever starts the run (the guide window hands in itself, the instrument it
+// opened and its own dialogs); a run given none of one has none, never the process's.
 #include "instrument/CZurVti.h"
 #include "plugin/run/IRunDialogs.h"
 #include "plugin/run/ITestGuide.h"
@@ -20,8 +21,8 @@ struct RunServices {
     std::function<std::shared_ptr<vti::CZurVti>()> instrument;
     RunDialogsPtr dialogs;
 
-    // The process's open test guide and shared instrument object; no dialogs.
-    static RunServices Shared();
+    // Raises "Object required" naming the first of the three that was not given.
+    void RequireAll() const;
 
     // The guide, or null. Never fails.
     TestGuidePtr Guide() const;

@@ -121,12 +121,12 @@ void FCalibrate::RunCalibration()
         m_cancelRequested = false;
         pbrProgress->setValue(0);
         tmrProgress.start();
-        if (!MGlobalVTI::GetVTI()) {
+        if (!m_inRun && !MGlobalVTI::GetVTI()) {
             MGlobalVTI::CreateVTI(nullptr, nullptr);
             opened = true;
         }
         CheckCancel();
-        const std::shared_ptr<vti::CZurVti> instrument = MGlobalVTI::GetVTI();
+        const std::shared_ptr<vti::CZurVti> instrument = m_inRun ? m_runInstrument : MGlobalVTI::GetVTI();
         if (!instrument)
             platform::raise(platform::errors::ObjectRequired, QStringLiteral("FCalibrate"), QStringLiteral("Object required"));
         calibrate(instrument);

@@ -1,8 +1,9 @@
 #pragma once
 // Zeroes the protective-earth test lead on the analyzer in three steps: connect the red lead to
-// the reference point, calibrate, reconnect the lead to the device. Runs the calibration itself,
-// with the shared instrument object, which it opens and releases around the calibration when
-// none exists. The caller reads Cancel after the dialog is hidden.
+// the reference point, calibrate, reconnect the lead to the device. Runs the calibration itself:
+// in a run with the run's instrument, between runs with the shared instrument object, which it
+// opens and releases around the calibration when none exists. The caller reads Cancel after the
+// dialog is hidden.
 #include "plugin/runui/RunDialog.h"
 
 #include "platform/MessageLoop.h"
@@ -29,6 +30,9 @@ public:
 
     // Translates the texts and lays out the ready state; once, before the dialog is shown.
     void Initialize();
+    // Shown in a run: calibrates with the run's instrument, never the shared one; without one
+    // the calibration fails.
+    void setRunInstrument(std::shared_ptr<vti::CZurVti> instrument) { m_runInstrument = std::move(instrument); m_inRun = true; }
     // True unless a calibration in the dialog finished with a reading.
     bool Cancel() const { return m_state != Done; }
     int32_t State() const { return m_state; }
@@ -58,6 +62,8 @@ private:
     bool m_cancelRequested = false;
     // The instrument while it calibrates, for Cancel to stop it.
     std::shared_ptr<vti::CZurVti> m_calibrating;
+    std::shared_ptr<vti::CZurVti> m_runInstrument;
+    bool m_inRun = false;
     platform::Timer tmrProgress;
 
     QLabel* Image2;

@@ -8,7 +8,6 @@
 #include "platform/VbRuntime.h"
 #include "plugin/core/CCfgOptions.h"
 #include "plugin/core/CMeasurement.h"
-#include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/setupui/Forms.h"
 
 #include <QCheckBox>
@@ -135,11 +134,11 @@ QString FHaltOnFail::ShowLimitAndDifference(const std::shared_ptr<host::ILimitDa
     return text.replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
-void FHaltOnFail::Display(int32_t& action)
+void FHaltOnFail::Display(int32_t& action, QWidget* owner)
 {
     if (!m_countdownStopped)
         tmrAutoCont.start();
-    platform::ignoreErrors([this] { platform::showModal(this, MGlobalTestGuide::TestGuideWindow()); });
+    platform::ignoreErrors([this, owner] { platform::showModal(this, owner); });
     tmrAutoCont.stop();
     action = m_action;
 }

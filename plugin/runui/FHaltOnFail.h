@@ -26,10 +26,10 @@ public:
     // only when their Skip is on.
     void Initialize(const host::TestElementPtr& test, const std::shared_ptr<CMeasurement>& measurement,
                     const std::shared_ptr<CCfgButtonOptions>& buttons);
-    // Shows the dialog owned by the test guide with the countdown running; action: 0 save and
-    // continue, 1 discard and continue, 2 repeat, 3 stop. Closed without a button it keeps its
-    // last value (0 when untouched).
-    void Display(int32_t& action);
+    // Shows the dialog owned by owner (the test guide's window) with the countdown running;
+    // action: 0 save and continue, 1 discard and continue, 2 repeat, 3 stop. Closed without a
+    // button it keeps its last value (0 when untouched).
+    void Display(int32_t& action, QWidget* owner);
     int32_t Action() const { return m_action; }
     // "Use on all subsequent tests" was ticked when Continue was pressed (or the countdown ran out).
     bool UseOnAll() const { return m_useOnAll; }

@@ -5,7 +5,6 @@
 #include "platform/Modal.h"
 #include "platform/VbRuntime.h"
 #include "plugin/core/CMeasurement.h"
-#include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/setupui/Forms.h"
 
 #include <QLabel>
@@ -79,9 +78,9 @@ QString FMultiTest::ShowLimitAndDifference(const std::shared_ptr<host::ILimitDat
     return platform::FormatNumber(shown->LimitValue(upper ? host::LimitUpper : host::LimitLower), kReadingFormat);
 }
 
-void FMultiTest::Display(int32_t& result)
+void FMultiTest::Display(int32_t& result, QWidget* owner)
 {
-    platform::ignoreErrors([this] { platform::showModal(this, MGlobalTestGuide::TestGuideWindow()); });
+    platform::ignoreErrors([this, owner] { platform::showModal(this, owner); });
     result = m_result;
 }
 

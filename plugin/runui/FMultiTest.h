@@ -17,9 +17,9 @@ public:
 
     // Shows the measurement of test: its reading, its limit and the relation between them.
     void Initialize(const host::TestElementPtr& test, const std::shared_ptr<CMeasurement>& measurement);
-    // Shows the dialog owned by the test guide; result: 0 Continue, 2 Repeat, 3 Stop Test, and 0
+    // Shows the dialog owned by owner (the test guide's window); result: 0 Continue, 2 Repeat, 3 Stop Test, and 0
     // when closed without a button.
-    void Display(int32_t& result);
+    void Display(int32_t& result, QWidget* owner);
     int32_t Result() const { return m_result; }
 
     QLabel* lblHeading;

@@ -160,6 +160,7 @@ void FTestGuide::ShowModuleSetupPage()
 
 void FTestGuide::Unload()
 {
+    m_unloaded = true;
     hide();
     platform::ignoreErrors([&] { xcpContents->DetachOwner(this); });
     platform::ignoreErrors([&] { xcpContents->Terminate(); });

@@ -49,11 +49,12 @@ enum ETestGuideButton : int32_t {
     etbCalibrate = 900,
 };
 
-class FTestGuide final : public QWidget, public ITestGuide {
+class FTestGuide final : public QWidget, public ITestGuide, public std::enable_shared_from_this<FTestGuide> {
     Q_OBJECT
 public:
-    // Design size in twips.
-    static constexpr int Width = 12000;
+    // Design size in twips: wide enough for the result list to show the templates' group and test
+    // names whole beside the module, value, limit and verdict columns.
+    static constexpr int Width = 17100;
     static constexpr int Height = 7200;
 
     FTestGuide();
@@ -147,6 +148,8 @@ private:
     bool m_calibrated = false;
     bool m_readOnly = false;
     bool m_leadValueReset = false;
+    // Unloaded: the runs it started have no guide any more.
+    bool m_unloaded = false;
     int32_t m_runState = 0;
     // A Stop that came before the run's scheduler existed.
     EStopReason m_pendingStop = EStopReason::None;

@@ -68,7 +68,14 @@ void FTestGuide::StartTest()
         m_currentTest->ResetResult(EResetMode::Clear);
         ShowResults(m_currentElement);
         m_scheduler = std::make_shared<CAutoRunScheduler>();
-        RunServices services = RunServices::Shared();
+        // The run shows in this window until it is unloaded, measures with the shared instrument
+        // that BeginRun opened or found, and asks through this window's dialogs.
+        RunServices services;
+        services.guide = [weak = weak_from_this()]() -> TestGuidePtr {
+            const std::shared_ptr<FTestGuide> guide = weak.lock();
+            return guide && !guide->m_unloaded ? guide : nullptr;
+        };
+        services.instrument = [] { return MGlobalVTI::GetVTI(); };
         services.dialogs = m_runDialogs;
         m_scheduler->setServices(std::move(services));
         m_scheduler->setCalibrated(m_calibrated);

@@ -19,10 +19,11 @@ void applyOnTop(QWidget* dialog, bool onTop)
 
 }  // namespace
 
-bool CRunDialogs::Calibrate(QWidget* owner, bool onTop)
+bool CRunDialogs::Calibrate(const std::shared_ptr<vti::CZurVti>& instrument, QWidget* owner, bool onTop)
 {
     FCalibrate dialog;
     dialog.Initialize();
+    dialog.setRunInstrument(instrument);
     applyOnTop(&dialog, onTop);
     platform::showModal(&dialog, owner);
     return dialog.Cancel();
@@ -38,23 +39,22 @@ bool CRunDialogs::ConnectLeads(const std::shared_ptr<CModuleSetup>& modules, int
 }
 
 HaltOnFailAnswer CRunDialogs::HaltOnFailure(const host::TestElementPtr& element, const std::shared_ptr<CMeasurement>& measurement,
-                                            const std::shared_ptr<CCfgButtonOptions>& buttons, QWidget*, bool onTop)
+                                            const std::shared_ptr<CCfgButtonOptions>& buttons, QWidget* owner, bool onTop)
 {
-    // The dialog shows itself owned by the test guide.
     FHaltOnFail dialog;
     dialog.Initialize(element, measurement, buttons);
     applyOnTop(&dialog, onTop);
     int32_t action = 0;
-    dialog.Display(action);
+    dialog.Display(action, owner);
     return {action, dialog.UseOnAll()};
 }
 
-int32_t CRunDialogs::MultiTest(const host::TestElementPtr& element, const std::shared_ptr<CMeasurement>& measurement, QWidget*)
+int32_t CRunDialogs::MultiTest(const host::TestElementPtr& element, const std::shared_ptr<CMeasurement>& measurement, QWidget* owner)
 {
     FMultiTest dialog;
     dialog.Initialize(element, measurement);
     int32_t result = 0;
-    dialog.Display(result);
+    dialog.Display(result, owner);
     return result;
 }
 

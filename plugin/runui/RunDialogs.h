@@ -7,7 +7,7 @@ namespace plugin {
 
 class CRunDialogs final : public IRunDialogs {
 public:
-    bool Calibrate(QWidget* owner, bool onTop) override;
+    bool Calibrate(const std::shared_ptr<vti::CZurVti>& instrument, QWidget* owner, bool onTop) override;
     bool ConnectLeads(const std::shared_ptr<CModuleSetup>& modules, int32_t& firstLead, QWidget* owner, bool onTop) override;
     HaltOnFailAnswer HaltOnFailure(const host::TestElementPtr& element, const std::shared_ptr<CMeasurement>& measurement,
                                    const std::shared_ptr<CCfgButtonOptions>& buttons, QWidget* owner, bool onTop) override;

@@ -23,7 +23,9 @@
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/setupui/Forms.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTreeWidgetItem>
 
 namespace plugin {
@@ -87,11 +89,10 @@ XResultView::XResultView(QWidget* parent) : QWidget(parent)
     lvwResult->setFont(formFont(11));
     lvwResult->viewport()->installEventFilter(this);
     CreateColumns();
-    // A value, limit or verdict is never cut: its column widens, and the test's column gives the
-    // room.
-    for (const QString& column : {VAL, HIL, LOL, RES})
+    // No text is cut: a column widens to its widest text, never below its given width, and none
+    // gives its room to another (the list scrolls sideways when the window is narrower).
+    for (const QString& column : {NAM, VAL, HIL, LOL, RES})
         lvwResult->setWholeTexts(column);
-    lvwResult->setGivingColumn(NAM, 1440);
     m_notAvailable = translated(QStringLiteral("20343::NA"));
 }
 
@@ -105,8 +106,20 @@ void XResultView::CreateColumns()
     lvwResult->AddColumn(LOL, translated(QStringLiteral("233::Low limit")), 1000, Qt::AlignRight);
     // The verdict of the row's reading, as the report prints it: red alone does not tell a
     // reading that no limit judged from one that passed.
-    lvwResult->AddColumn(RES, translated(QStringLiteral("20857::Verdict")), 1000, Qt::AlignLeft);
+    lvwResult->AddColumn(RES, translated(QStringLiteral("20857::Verdict")), VerdictWidth(), Qt::AlignLeft);
     lvwResult->setVisible(true);
+}
+
+int XResultView::VerdictWidth() const
+{
+    const QFontMetrics metrics(lvwResult->font());
+    int widest = metrics.horizontalAdvance(translated(QStringLiteral("20857::Verdict")));
+    for (const EResultStatus status : {EResultStatus::Passed, EResultStatus::Failed, EResultStatus::NotJudged, EResultStatus::NotApplicable})
+        widest = std::max(widest, metrics.horizontalAdvance(CMeasurement::VerdictText(status)));
+    widest = std::max(widest, metrics.horizontalAdvance(translated(QStringLiteral("20345::not measured"))));
+    // The cell's margins on either side.
+    const int margin = 2 * (lvwResult->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvwResult) + 1);
+    return platform::pixelsToTwips(widest + margin);
 }
 
 void XResultView::resizeEvent(QResizeEvent* event)

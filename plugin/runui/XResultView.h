@@ -62,6 +62,8 @@ protected:
 
 private:
     void CreateColumns();
+    // Wide enough for the header and every verdict text, whole.
+    int VerdictWidth() const;
     void SetCellText(QTreeWidgetItem* row, const QString& column, const QString& text, const QString& toolTip);
     void SetRowColor(QTreeWidgetItem* row, int32_t colour);
     void GetLimitTexts(const host::StandardPtr& standard, const std::shared_ptr<CMeasurement>& measurement, QString& high, QString& low);

@@ -63,21 +63,22 @@ TEST(Screens, OnePictureAndOneWidgetTreePerWindow)
     EXPECT_EQ(status.value(QStringLiteral("text")).toString(), QStringLiteral("Performing safety test. Press 'Stop' to cancel."));
     EXPECT_FALSE(status.value(QStringLiteral("cut")).toBool(true));
     // After a run with a failed protective-earth resistance: the result list keeps its columns'
-    // widths, but the test's, which gives the verdict its room, and shows every value and limit
-    // with its whole unit, and the verdict.
+    // widths, the test's too, with a verdict column that holds every verdict, and shows every
+    // name, value and limit whole, and the verdict.
     const QJsonObject results = childNamed(treeOf(QDir(dir.path()), QStringLiteral("FTestGuide-PE")), QStringLiteral("lvwResult"));
     QStringList columns;
     for (const QJsonValue& c : results.value(QStringLiteral("columns")).toArray())
         columns << QStringLiteral("%1 %2").arg(c.toObject().value(QStringLiteral("text")).toString()).arg(c.toObject().value(QStringLiteral("width")).toInt());
     // Widths in twips as whole pixels show them.
-    EXPECT_EQ(columns, QStringList({"Test 2805", "Module 1440", "Value 1005", "High limit 1005", "Low limit 1005", "Verdict 1005"}));
+    EXPECT_EQ(columns, QStringList({"Test 3690", "Module 1440", "Value 1005", "High limit 1005", "Low limit 1005", "Verdict 1125"}));
     const QJsonArray rows = results.value(QStringLiteral("rows")).toArray();
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[2].toArray().toVariantList(),
               QVariantList({QStringLiteral("Protective earth resistance"), QString(), QStringLiteral("0.112  Ohm"), QStringLiteral("0.100 Ohm"),
                             QStringLiteral(" "), QStringLiteral("failed")}));
-    for (const QJsonValue& cut : results.value(QStringLiteral("cutCells")).toArray())
-        EXPECT_EQ(cut.toString().section(QLatin1Char(':'), 1).toInt(), 0) << qPrintable(cut.toString());
+    EXPECT_TRUE(results.value(QStringLiteral("cutCells")).toArray().isEmpty());
+    const QJsonObject during = childNamed(guide, QStringLiteral("lvwResult"));
+    EXPECT_TRUE(during.value(QStringLiteral("cutCells")).toArray().isEmpty());
     // Sizes and places in twips, texts as shown.
     const QJsonObject abort = treeOf(QDir(dir.path()), QStringLiteral("FAbortOption"));
     EXPECT_EQ(abort.value(QStringLiteral("width")).toInt(), 5115);

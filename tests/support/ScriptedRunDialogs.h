@@ -1,6 +1,8 @@
 #pragma once
 // Run-time dialogs that answer from lists and write down every call, handed to a run through its
 // services (withDialogs).
+#include "plugin/run/MGlobalTestGuide.h"
+#include "plugin/run/MGlobalVTI.h"
 #include "plugin/run/RunServices.h"
 
 #include <QStringList>
@@ -26,8 +28,12 @@ public:
     // What the last halt-on-failure dialog offered: the discard choice (the buttons' Skip).
     bool lastOfferedDiscard = false;
 
-    bool Calibrate(QWidget*, bool onTop) override
+    // The instrument the last calibration was asked with.
+    std::shared_ptr<vti::CZurVti> calibratedWith;
+
+    bool Calibrate(const std::shared_ptr<vti::CZurVti>& instrument, QWidget*, bool onTop) override
     {
+        calibratedWith = instrument;
         shown(QStringLiteral("Calibrate"), onTop);
         return next(calibrateCancels, false);
     }
@@ -73,10 +79,9 @@ private:
     }
 };
 
-// The process's guide and instrument with dialogs.
+// What a test starts its run with: the guide it opened in the process, the instrument it
+// connected there, and dialogs.
 inline plugin::RunServices withDialogs(plugin::RunDialogsPtr dialogs)
 {
-    plugin::RunServices services = plugin::RunServices::Shared();
-    services.dialogs = std::move(dialogs);
-    return services;
+    return plugin::RunServices{plugin::MGlobalTestGuide::TestGuide, plugin::MGlobalVTI::GetVTI, std::move(dialogs)};
 }

@@ -297,10 +297,18 @@ TEST_P(UseOnAll, AnswersTheChoiceOnceThenSavesEveryFailureWithoutAsking)
 
 INSTANTIATE_TEST_SUITE_P(Choices, UseOnAll, testing::Values(0, 1, 2), choiceName);
 
-TEST_F(HaltOnFailureQuestion, AFailureInsideAnswersSaveAndGoOn)
+// A dialog that fails answers save-and-go-on; a run without its dialogs never does.
+TEST_F(HaltOnFailureQuestion, AFailingDialogAnswersSaveButNoDialogsFailsTheRun)
 {
-    run->setServices(RunServices::Shared());
+    configOf(inner)->Test()->HaltOnFail = true;
+    dialogs.haltAnswers = {{3, false}};
+    dialogs.whileShown = [](const QString&) { platform::raise(platform::errors::ObjectRequired, QStringLiteral("dialog"), QStringLiteral("gone")); };
     EXPECT_EQ(run->HaltOnFailure(test, failed), 0);
+
+    RunServices services = run->Services();
+    services.dialogs = nullptr;
+    run->setServices(services);
+    EXPECT_EQ(caught([&] { run->HaltOnFailure(test, failed); })->number(), platform::errors::ObjectRequired);
 }
 
 // --- calibration ----------------------------------------------------------------------------
@@ -315,10 +323,15 @@ TEST_F(RunContext, CalibrationIsAskedUntilItFinishes)
     run->ShowCalibrationForm();
     EXPECT_EQ(dialogs.calls, (QStringList{"Calibrate", "Calibrate"}));
 
-    // Without dialogs nothing happens and nothing fails.
-    run->setServices(RunServices::Shared());
+    // The dialog calibrates with the run's instrument.
+    EXPECT_EQ(dialogs.calibratedWith, run->Services().Instrument());
+
+    // Without dialogs the calibration is not skipped unasked: the run fails.
+    RunServices services = run->Services();
+    services.dialogs = nullptr;
+    run->setServices(services);
     run->setCalibrated(false);
-    run->ShowCalibrationForm();
+    EXPECT_EQ(caught([&] { run->ShowCalibrationForm(); })->number(), platform::errors::ObjectRequired);
     EXPECT_FALSE(run->Calibrated());
 }
 
@@ -351,22 +364,37 @@ TEST_F(RunContext, AsksTheDialogsAndTheGuideItWasGivenNotTheProcesss)
     EXPECT_EQ(caught([&] { run->ShowLeadConnectForm(firstLead); })->number(), platform::errors::ObjectRequired);
 }
 
-// A run given no guide cannot learn the device's modules, and a step of a run given no instrument
-// cannot measure: both fail as a missing process-wide one does.
+// A run given no guide cannot learn the device's modules, one given no dialogs cannot ask the
+// operator, and a step of a run given no instrument cannot measure: each fails as a missing
+// process-wide one does.
 TEST_F(RunContext, ARunWithoutItsGuideOrInstrumentFailsWithObjectRequired)
 {
-    auto guideless = std::make_shared<CAutoRunSetup>();
-    RunServices services = run->Services();
-    services.guide = nullptr;
-    guideless->setServices(services);
-    EXPECT_EQ(caught([&] { guideless->Initialize(hostSetup, nullptr); })->number(), platform::errors::ObjectRequired);
+    // Given nothing, a run does not take the process's guide, instrument or dialogs.
+    ASSERT_TRUE(MGlobalTestGuide::TestGuide());
+    EXPECT_EQ(caught([&] { std::make_shared<CAutoRunSetup>()->Initialize(hostSetup, nullptr); })->number(),
+              platform::errors::ObjectRequired);
+    // Missing any one of the three, it fails before it begins.
+    for (int missing = 0; missing < 3; ++missing) {
+        RunServices services = run->Services();
+        if (missing == 0)
+            services.guide = nullptr;
+        else if (missing == 1)
+            services.instrument = nullptr;
+        else
+            services.dialogs = nullptr;
+        auto lacking = std::make_shared<CAutoRunSetup>();
+        lacking->setServices(services);
+        const auto error = caught([&] { lacking->Initialize(hostSetup, nullptr); });
+        ASSERT_TRUE(error) << missing;
+        EXPECT_EQ(error->number(), platform::errors::ObjectRequired) << missing;
+    }
 
     auto test = newSingle(610);
     test->SafetyTest()->Initialize(vti::etcMains, vti::epcOff);
     // The process's instrument is connected: the step must not fall back on it.
     ASSERT_TRUE(MGlobalVTI::CreateVTI(hostSetup, nullptr));
     analyzer().clearTranscript();
-    services = run->Services();
+    RunServices services = run->Services();
     services.instrument = [] { return std::shared_ptr<vti::CZurVti>(); };
     run->setServices(services);
     EXPECT_EQ(caught([&] { test->RunTest(run); })->number(), platform::errors::ObjectRequired);

@@ -237,6 +237,29 @@ TEST_F(RunnerTest, ARunWithoutRunContextEndsAsAnUnexpectedFailure)
     EXPECT_TRUE(walked().isEmpty());
 }
 
+// A scheduler given no dialogs (or no guide) does not borrow the process's: the run ends before
+// it measures, as one without its guide, with one "Object required" box.
+TEST_F(RunnerTest, ARunWithoutItsDialogsOrGuideEndsBeforeItMeasures)
+{
+    for (const bool withoutDialogs : {true, false}) {
+        auto top = plainGroup(100);
+        rec(top, 510, vti::etcIRMains, vti::epcOff);
+        plugin::RunServices services = withDialogs(scriptedDialogs);
+        if (withoutDialogs)
+            services.dialogs = nullptr;
+        else
+            services.guide = nullptr;
+        plugin::CAutoRunScheduler lacking;
+        lacking.setServices(services);
+        boxes.shown.clear();
+        EXPECT_TRUE(isStop(caught([&] { lacking.Run(top, hostSetup); }), QStringLiteral("CAutoRunScheduler")));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("Object required")));
+        EXPECT_TRUE(walked().isEmpty());
+        EXPECT_TRUE(dialogs.calls.isEmpty());
+    }
+}
+
 // The guide's Stop before the analyzer exists only sets the request; before any run it does
 // nothing at all. The reason reaches the run context as given.
 TEST_F(RunnerTest, StopTestSetsTheRequestWithItsReason)

@@ -9,7 +9,10 @@
 #include "plugin/setupui/Forms.h"
 #include "sim/SimSerialLine.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QWindow>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -227,22 +230,66 @@ TEST_F(Calibration, CancelWhileConnectingWindsTheBarBackAndReleases)
     EXPECT_FALSE(analyzer().state().remote);
 }
 
-TEST_F(Calibration, TheCloseBoxWhileCalibratingActsAsCancel)
+namespace {
+// How the close box reaches the dialog: as the program closes it, or as the window manager's
+// close request (the close box, Alt+F4) arrives at its window.
+enum class CloseWay { Widget, WindowSystem };
+void closeBy(CloseWay way, QWidget& dialog)
+{
+    if (way == CloseWay::Widget) {
+        dialog.close();
+        return;
+    }
+    ASSERT_TRUE(dialog.windowHandle());
+    QCloseEvent request;
+    QCoreApplication::sendEvent(dialog.windowHandle(), &request);
+}
+class CloseBox : public Calibration, public testing::WithParamInterface<CloseWay> {};
+}  // namespace
+
+// While calibrating, Continue is disabled and Cancel asks the analyzer to stop: the close box
+// does the same and the dialog stays.
+TEST_P(CloseBox, WhileCalibratingActsAsCancelAndTheDialogStays)
 {
     connectFirst();
     click(100, dialog.cmdCalibrate);
     bool stillShown = false;
     at(1600, [this, &stillShown] {
-        dialog.close();
+        closeBy(GetParam(), dialog);
         stillShown = dialog.isVisible();
     });
+    bool shownAfterwards = false;
+    at(5000, [this, &shownAfterwards] { shownAfterwards = dialog.isVisible(); });
     click(10000, dialog.cmdContinue);
     EXPECT_EQ(show(), 10000);
     EXPECT_TRUE(stillShown);
+    EXPECT_TRUE(shownAfterwards);
     EXPECT_EQ(dialog.State(), FCalibrate::Ready);
     EXPECT_EQ(analyzer().lines(), (QStringList{"funct=earth_res", "ohms=null", "ohms=off", "funct=off"}));
     EXPECT_TRUE(dialog.Cancel());
 }
+
+// Once done, the close box leaves as Continue does, calibrated; ready, as Skip does.
+TEST_P(CloseBox, WhenDoneLeavesAsContinueAndWhenReadyAsSkip)
+{
+    connectFirst();
+    click(100, dialog.cmdCalibrate);
+    at(8000, [this] { closeBy(GetParam(), dialog); });
+    EXPECT_EQ(show(), 8000);
+    EXPECT_EQ(dialog.State(), FCalibrate::Done);
+    EXPECT_FALSE(dialog.Cancel());
+
+    FCalibrate ready;
+    ready.Initialize();
+    at(500, [&] { closeBy(GetParam(), ready); });
+    platform::showModal(&ready, &guide);
+    EXPECT_TRUE(ready.Cancel());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseBox, testing::Values(CloseWay::Widget, CloseWay::WindowSystem),
+                         [](const testing::TestParamInfo<CloseWay>& info) {
+                             return std::string(info.param == CloseWay::Widget ? "Widget" : "WindowSystem");
+                         });
 
 TEST_F(Calibration, AFailedReadingMarksStepTwoAndCanBeRetried)
 {
@@ -315,4 +362,33 @@ TEST_F(Calibration, AStepTwoTextWithoutACommaStaysWhole)
     click(10000, dialog.cmdContinue);
     show();
     EXPECT_EQ(dialog.lblStatus[1]->text(), QStringLiteral("Calibrating the lead"));
+}
+
+// Shown in a run, the dialog calibrates with the run's instrument: given none, the calibration
+// fails and the shared instrument is neither opened nor used.
+TEST_F(Calibration, InARunItCalibratesOnlyWithTheRunsInstrument)
+{
+    dialog.setRunInstrument(nullptr);
+    click(100, dialog.cmdCalibrate);
+    click(5000, dialog.cmdContinue);
+    show();
+    EXPECT_EQ(dialog.State(), FCalibrate::Ready);
+    EXPECT_TRUE(dialog.Cancel());
+    EXPECT_FALSE(MGlobalVTI::GetVTI());
+    EXPECT_TRUE(analyzer().lines().isEmpty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("Object required")));
+
+    // Given the run's, it calibrates with it and leaves it open for the run.
+    connectFirst();
+    const auto instrument = MGlobalVTI::GetVTI();
+    FCalibrate inRun;
+    inRun.Initialize();
+    inRun.setRunInstrument(instrument);
+    at(100, [&] { inRun.cmdCalibrate->click(); });
+    at(10000, [&] { inRun.cmdContinue->click(); });
+    platform::showModal(&inRun, &guide);
+    EXPECT_EQ(inRun.State(), FCalibrate::Done);
+    EXPECT_EQ(analyzer().lines(), kCalibration);
+    EXPECT_EQ(MGlobalVTI::GetVTI(), instrument);
 }

@@ -33,7 +33,7 @@ std::shared_ptr<InfoElement> failingTest()
 const PlacementCase kCases[] = {
     {"FAbortOption", false, [](QWidget* guide) { emit static_cast<FTestGuide*>(guide)->xtbToolbar->ButtonClick(static_cast<FTestGuide*>(guide)->xtbToolbar->Button(etbAbort), false); }},
     {"FCalibrate", false, [](QWidget* guide) { emit static_cast<FTestGuide*>(guide)->xtbToolbar->ButtonClick(static_cast<FTestGuide*>(guide)->xtbToolbar->Button(etbCalibrate), false); }},
-    {"FCalibrate", true, [](QWidget* guide) { CRunDialogs().Calibrate(guide, true); }},
+    {"FCalibrate", true, [](QWidget* guide) { CRunDialogs().Calibrate(nullptr, guide, true); }},
     {"FConnectLeads", true, [](QWidget* guide) {
          int32_t first = 1;
          CRunDialogs().ConnectLeads(modulesWithLeads({2}), first, guide, true);

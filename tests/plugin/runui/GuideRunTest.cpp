@@ -12,6 +12,7 @@
 #include "plugin/run/MGlobalVTI.h"
 #include "sim/SimSerialLine.h"
 #include "support/FakeAutoTest.h"
+#include "support/ScriptedGuide.h"
 #include "support/ScriptedRunDialogs.h"
 
 #include <QAbstractButton>
@@ -424,4 +425,27 @@ TEST_F(GuideRun, AnInstrumentOpenedBeforeTheRunStaysOpenAfterIt)
         EXPECT_EQ(before->State(), vti::evsIdle);
         EXPECT_EQ(resultOf(single)->Status(), 1);
     });
+}
+
+// The guide hands its runs itself: a run started in a guide that is not the process's open one
+// shows and posts there, never in the process's.
+TEST_F(GuideRun, ARunShowsInTheGuideThatStartedItNotInTheProcesssOpenGuide)
+{
+    ScopedScriptedGuide other;
+    ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(nullptr, setup));
+    ASSERT_EQ(MGlobalTestGuide::TestGuide(), other.guide);
+    guide->Initialize(group, setup);
+    at(10, [&] {
+        click(etbPlay);
+        expectIdle();
+        EXPECT_FALSE(guide->LastRunError());
+        EXPECT_EQ(resultOf(leakage)->Status(), 1);
+        click(etbBack);
+    });
+    guide->Perform(group);
+    EXPECT_EQ(other.guide->calls, QStringList{"Initialize -"});
+    const platform::ListView* list = guide->xrvResult->lvwResult;
+    ASSERT_TRUE(list->Item(QStringLiteral("::3")));
+    EXPECT_EQ(list->CellText(list->Item(QStringLiteral("::3")), QStringLiteral("RES")), QStringLiteral("passed"));
+    EXPECT_TRUE(boxes.shown.empty());
 }

@@ -2,9 +2,7 @@
 #include "platform/DigitBox.h"
 #include "platform/Operator.h"
 #include "plugin/core/CCfgOptions.h"
-#include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/runui/FHaltOnFail.h"
-#include "support/ScriptedGuide.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -40,11 +38,11 @@ protected:
     }
 
     // Displays the dialog; returns the action and the virtual time it was shown.
-    std::pair<int32_t, qint64> display()
+    std::pair<int32_t, qint64> display(QWidget* owner = nullptr)
     {
         const qint64 start = platform::loop().now();
         int32_t action = -1;
-        dialog.Display(action);
+        dialog.Display(action, owner);
         return {action, platform::loop().now() - start};
     }
 };
@@ -100,9 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HaltOnFail, CountsDownNinetySecondsAndGoesOnWithTheSelectedChoice)
 {
     QWidget guide;
-    ScopedScriptedGuide scripted;
-    scripted.guide->window = &guide;
-    MGlobalTestGuide::OpenTestGuide(nullptr, nullptr);
     std::map<qint64, QString> seen;
     for (qint64 at : {500, 1500, 60500, 89500})
         platform::loop().singleShot(int(at), [this, at, &seen] { seen[at] = dialog.lblAutoCont->text(); });
@@ -110,7 +105,7 @@ TEST_F(HaltOnFail, CountsDownNinetySecondsAndGoesOnWithTheSelectedChoice)
     platform::loop().singleShot(10, [&] { owner = dialog.parentWidget(); });
     // Selected without a click, as only the program can: the countdown keeps running.
     dialog.optSelection[2]->setChecked(true);
-    const auto [action, shown] = display();
+    const auto [action, shown] = display(&guide);
     EXPECT_EQ(shown, 90000);
     EXPECT_EQ(action, 2);
     EXPECT_FALSE(dialog.UseOnAll());

@@ -1,8 +1,6 @@
 #include "DialogDriver.h"
 #include "platform/DigitBox.h"
-#include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/runui/FMultiTest.h"
-#include "support/ScriptedGuide.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -15,9 +13,6 @@ class RepeatQuestion : public testing::TestWithParam<WayCase> {};
 TEST_P(RepeatQuestion, AnswersOnlyThroughItsResult)
 {
     QWidget guide;
-    ScopedScriptedGuide scripted;
-    scripted.guide->window = &guide;
-    MGlobalTestGuide::OpenTestGuide(nullptr, nullptr);
     auto test = testWith({standard("EN 62353", {{"::ST", "0.3", ""}})});
     FMultiTest dialog;
     dialog.Initialize(test, reading(test, 0.123));
@@ -25,7 +20,7 @@ TEST_P(RepeatQuestion, AnswersOnlyThroughItsResult)
     platform::loop().singleShot(50, [&] { owner = dialog.parentWidget(); });
     AnsweringOperator person(GetParam().way, QString::fromLatin1(GetParam().button), 100);
     int32_t result = -1;
-    dialog.Display(result);
+    dialog.Display(result, &guide);
     EXPECT_EQ(result, GetParam().answer);
     EXPECT_EQ(owner, &guide);
 }

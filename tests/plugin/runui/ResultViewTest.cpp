@@ -12,6 +12,7 @@
 #include "support/TestElements.h"
 #include "support/TestPlugIn.h"
 
+#include <QFontMetrics>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -242,9 +243,10 @@ TEST_F(ResultRows, AReadingNotTakenShowsNotMeasured)
         EXPECT_EQ(colour(key), 0) << qPrintable(key);
 }
 
-// At the width the guide gives the list beside its lead picture, values and limits keep the
-// columns' own widths when they fit, and widen their column, at the test column's cost, when not.
-TEST_F(ResultRows, ValuesAndLimitsAreShownWholeAndTheColumnsKeepTheirWidthsWhereTheyFit)
+// Values and limits keep the columns' own widths when they fit and widen their column when not;
+// the test's column never gives its width away, also in a list narrower than the columns (it
+// scrolls sideways). The verdict's column is wide enough for every verdict from the start.
+TEST_F(ResultRows, ValuesAndLimitsAreShownWholeAndTheTestColumnKeepsItsWidth)
 {
     view.resize(551, 300);
     view.show();
@@ -261,16 +263,16 @@ TEST_F(ResultRows, ValuesAndLimitsAreShownWholeAndTheColumnsKeepTheirWidthsWhere
         const int c = list().ColumnOf(QString::fromLatin1(column));
         return list().sizeHintForIndex(list().model()->index(0, c)).width() <= list().columnWidth(c);
     };
-    // The columns' own widths; at this width the test's column gives the verdict's its room.
-    const std::vector<int> own = {3690, 1440, 1005, 1005, 1005, 1005};
+    // The columns' own widths, in twips as whole pixels show them.
+    const std::vector<int> own = {3690, 1440, 1005, 1005, 1005};
 
     storeIn(multi, QStringLiteral("::5::BF"), 12.5, 1);
     view.AddResult(multi);
     EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("13  uA"));
     const std::vector<int> given = widths();
-    EXPECT_EQ(std::vector<int>(given.begin() + 1, given.end()), std::vector<int>(own.begin() + 1, own.end()));
-    EXPECT_LE(given[0], own[0]);
-    EXPECT_GE(given[0], 1440);
+    EXPECT_EQ(std::vector<int>(given.begin(), given.begin() + 5), own);
+    const QFontMetrics metrics(list().font());
+    EXPECT_GT(list().columnWidth(5), metrics.horizontalAdvance(QStringLiteral("not measured")));
 
     resultOf(multi)->Reset();
     storeIn(multi, QStringLiteral("::5::BF"), 123456789, 2);
@@ -280,12 +282,8 @@ TEST_F(ResultRows, ValuesAndLimitsAreShownWholeAndTheColumnsKeepTheirWidthsWhere
     EXPECT_TRUE(whole("HIL"));
     const std::vector<int> wide = widths();
     EXPECT_GT(wide[2], given[2]);
-    EXPECT_LT(wide[0], given[0]);
+    EXPECT_EQ(wide[0], given[0]);
     EXPECT_EQ(std::vector<int>(wide.begin() + 3, wide.end()), std::vector<int>(given.begin() + 3, given.end()));
-    int total = 0;
-    for (int w : wide)
-        total += w;
-    EXPECT_LE(total, platform::pixelsToTwips(list().viewport()->width()));
 
     // A new list starts from the columns' own widths.
     view.Clear();

@@ -43,11 +43,11 @@ TEST(RunDialogs, EachCallShowsItsDialogAndGivesWhatWasReadFromIt)
     }
     {
         Answer skip("cmdContinue");
-        EXPECT_TRUE(dialogs.Calibrate(nullptr, /*onTop=*/true));
+        EXPECT_TRUE(dialogs.Calibrate(nullptr, nullptr, /*onTop=*/true));
     }
     {
         Answer skip("cmdContinue");
-        EXPECT_TRUE(dialogs.Calibrate(nullptr, false));
+        EXPECT_TRUE(dialogs.Calibrate(nullptr, nullptr, false));
     }
     EXPECT_EQ(Answer::topMost, (std::vector<bool>{true, false, true, false}));
 

@@ -5,6 +5,7 @@
 #include "host/TestSetup.h"
 #include "host/ui/XTgContentPane.h"
 #include "host/ui/XTgToolbar.h"
+#include "platform/Graphics.h"
 #include "platform/ListView.h"
 #include "platform/MessageLoop.h"
 #include "platform/Operator.h"
@@ -16,6 +17,7 @@
 #include "plugin/setupui/XModuleSetup.h"
 #include "plugin/setupui/XPatLeadSetup.h"
 #include "support/RunModules.h"
+#include "support/StartedPlugIn.h"
 #include "support/TestElements.h"
 #include "support/TestPlugIn.h"
 
@@ -356,3 +358,63 @@ TEST_F(Guide, TheChooserStartsOnAStandardThatTheElementsTestsCarryAndNamesEachWh
     guide->xtbToolbar->Initialize(newSingle(220), setup);
     EXPECT_EQ(chooser->combo->currentIndex(), 0);
 }
+
+// --- the result list at the window's default size --------------------------------------------
+
+namespace {
+class TemplateInTheGuide : public testing::TestWithParam<int32_t> {};
+}  // namespace
+
+// The shipped templates' group and test names read whole in the result list of a guide at its
+// default size, beside the module, value, limit and verdict columns: the test's column keeps its
+// given width or more, and no column runs out of the list.
+TEST_P(TemplateInTheGuide, ShowsEveryNameWholeBesideTheOtherColumns)
+{
+    StartedPlugIn started;
+    const auto group = started.create<CTestGroup>(GetParam());
+    ASSERT_TRUE(group);
+    started.plugIn->GiveTemplateStandards(group);
+    int32_t next = 0;
+    const std::function<void(const host::TestElementPtr&)> number = [&](const host::TestElementPtr& e) {
+        e->setID(++next);
+        if (const auto container = host::query<host::ITestContainer>(e))
+            for (const host::TestElementPtr& child : container->NewEnum())
+                number(child);
+    };
+    number(group);
+    auto setup = std::make_shared<host::HostTestSetup>();
+    auto device = std::make_shared<CModuleSetup>();
+    device->Add(runModule(3, 2, 1, 5, QStringLiteral("ECG")), 3);
+    device->Add(runModule(5, 3, 6, 1, QStringLiteral("Catheter")), 5);
+    setup->setPlugInData(QStringLiteral("ZUR880"), device);
+
+    auto guide = std::make_shared<FTestGuide>();
+    platform::Scoped<MGlobalTestGuide::SetGuideMaker> maker{[guide] { return guide; }};
+    ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(group, setup));
+    QStringList cut;
+    int shownRows = 0;
+    int testWidth = 0;
+    int columnsWidth = 0;
+    int room = 0;
+    platform::loop().singleShot(10, [&] {
+        const platform::ListView* list = guide->xrvResult->lvwResult;
+        shownRows = list->Count();
+        for (int r = 1; r <= list->Count(); ++r)
+            for (int c = 0; c < list->columnCount(); ++c)
+                if (list->sizeHintForIndex(list->model()->index(r - 1, c)).width() > list->columnWidth(c))
+                    cut << QStringLiteral("%1:%2 %3").arg(r).arg(c).arg(list->ItemAt(r)->text(c));
+        testWidth = platform::pixelsToTwips(list->columnWidth(0));
+        for (int c = 0; c < list->columnCount(); ++c)
+            columnsWidth += list->columnWidth(c);
+        room = list->viewport()->width();
+        emit guide->xtbToolbar->ButtonClick(guide->xtbToolbar->Button(etbBack), false);
+    });
+    guide->Perform(group);
+    MGlobalTestGuide::CloseTestGuide();
+    EXPECT_GT(shownRows, 5);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("\n")).toStdString();
+    EXPECT_GE(testWidth, 3690);
+    EXPECT_LE(columnsWidth, room);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, TemplateInTheGuide, testing::Values(100, 1200));
