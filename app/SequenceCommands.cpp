@@ -264,6 +264,7 @@ private:
 // which the operator may act on a guide: when it is shown and when its run state changes.
 class RunWatch {
 public:
+    // The last run was stopped.
     bool stopped = false;
     std::optional<platform::ErrorInfo> failure;
     // Called from the message loop soon after a guide was shown or its run state changed.
@@ -309,8 +310,12 @@ private:
         g->installEventFilter(&m_shows);
         QObject::connect(g, &plugin::FTestGuide::RunStateChanged, g, [this, g](int32_t state) {
             chance();
-            if (state == 1)
+            // The status tells how the last run ended: a run started again after a stop
+            // clears it.
+            if (state == 1) {
                 m_running = true;
+                stopped = false;
+            }
             if (state != 0 || !m_running)
                 return;
             m_running = false;

@@ -28,7 +28,7 @@ struct ButtonLook {
     QStyle::StandardPixmap icon;
     int32_t group;  // the Configure flag that shows it; 0 for the guide's own button
     int32_t place;
-    const char* key;  // its key; the play button's is the go-on key
+    const char* key;
 };
 
 // The host's own buttons, in their places from the left.
@@ -44,8 +44,6 @@ const ButtonLook kButtons[] = {
     {900, "", QStyle::SP_CustomBase, 0, 8, ""},
     {401, "Menu", QStyle::SP_FileDialogDetailedView, 4, 9, "Shift+F10"},
 };
-
-const QKeySequence kGoOnKey(Qt::Key_F5);
 
 // Whether element, or an element inside it, has limits under that standard. An element that
 // cannot say carries none.
@@ -280,8 +278,7 @@ XTgToolbar::XTgToolbar(QWidget* parent) : QWidget(parent)
     for (const ButtonLook& look : kButtons) {
         auto* b = new TgButton(look.id, this);
         b->setText(QString::fromLatin1(look.caption));
-        if (look.id != 202)
-            setKey(b, QKeySequence(QString::fromLatin1(look.key)));
+        setKey(b, QKeySequence(QString::fromLatin1(look.key)));
         showKeyInToolTip(b);
         if (look.icon != QStyle::SP_CustomBase)
             b->setIcon(style()->standardIcon(look.icon));
@@ -292,13 +289,6 @@ XTgToolbar::XTgToolbar(QWidget* parent) : QWidget(parent)
         connect(b, &QToolButton::clicked, this, [this, b] { emit ButtonClick(b, false); });
     }
     connect(m_buttons[401], &QToolButton::clicked, this, &XTgToolbar::ShowPopup);
-    auto* goOn = new QShortcut(kGoOnKey, this);
-    goOn->setContext(Qt::WindowShortcut);
-    connect(goOn, &QShortcut::activated, this, [this] {
-        TgButton* play = Button(202);
-        if (play && play->isEnabled() && play->isVisible())
-            emit ButtonClick(play, true);
-    });
     placeButtons();
     setFixedHeight(platform::twipsToPixels(kHeightTwips));
     m_status->setFixedHeight(height() - row->contentsMargins().top() - row->contentsMargins().bottom());
@@ -322,7 +312,7 @@ void XTgToolbar::setKey(TgButton* b, const QKeySequence& key)
 void XTgToolbar::showKeyInToolTip(TgButton* b)
 {
     const auto it = m_keys.find(b->ID());
-    const QKeySequence key = b->ID() == 202 ? kGoOnKey : it != m_keys.end() ? it->second->key() : QKeySequence();
+    const QKeySequence key = it != m_keys.end() ? it->second->key() : QKeySequence();
     b->setToolTip(key.isEmpty() ? b->text() : QStringLiteral("%1 (%2)").arg(b->text(), key.toString(QKeySequence::NativeText)));
 }
 

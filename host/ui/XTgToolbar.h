@@ -8,9 +8,9 @@
 //   skip (302) and the menu (401); panels 1 the status panel, 2 the busy indicator, 4 the chooser.
 // - The guide's own button 900 stays hidden until it has a caption. SetButtonData gives a button
 //   its shortcut (Ctrl and the key code) and its place in the row of buttons, from 0.
-// - ButtonClick reports the button and a flag: False for a click on it, on its entry in the
-//   popup menu or on its key; True for the go-on key F5, which stands for the play button while
-//   that is enabled. Every button has a key, named in its tooltip.
+// - ButtonClick reports the button and a flag, always False: a click on the button, on its entry
+//   in the popup menu and its key (F5 for Start too) do the same, what its tooltip names. Every
+//   button has a key, named in its tooltip.
 // - The menu button and ShowPopup open a menu of the shown buttons.
 #include "host/HostInterfaces.h"
 

@@ -1,11 +1,18 @@
 // zur880-host's run inside the test's own process, against an analyzer that misbehaves on the
 // test's virtual time: a whole device check takes no time, so the analyzer can fail late in it.
 #include "app/SequenceCommands.h"
+#include "host/ui/XTgToolbar.h"
 #include "platform/MessageLoop.h"
+#include "platform/Operator.h"
+#include "plugin/run/MGlobalTestGuide.h"
+#include "plugin/runui/FTestGuide.h"
 #include "sim/SimSerialLine.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,3 +124,158 @@ TEST(RunAbortAfter, BetweenTwoElementsLandsAtTheFirstMomentItIsOffered)
     EXPECT_EQ(analyzer->lines().count(QStringLiteral("funct=mains")), 1);
     EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 1);
 }
+
+namespace {
+
+// How the operator stops the first run of a whole device check in the guide.
+enum class StopBy { ToolbarKey, SettlingScreenButton, StopScreenCloseBox };
+
+struct GuiStop {
+    const char* name;
+    StopBy by;
+    bool startAgain;  // or leave by Next at once
+    friend std::ostream& operator<<(std::ostream& o, const GuiStop& c) { return o << c.name; }
+};
+
+// A person at the guide of a --gui run, with the guide's keys: Start (F5), a stop, Start again
+// once the stopped run has ended (or Next at once), and Next (Alt+Right) once the second run has
+// ended. The screens of the second run are answered by going on.
+class GuidePerson {
+public:
+    GuidePerson(StopBy stopBy, bool startAgain)
+        : m_stopBy(stopBy), m_startAgain(startAgain), m_person([this](const platform::ShownWindow& w) { return answer(w); })
+    {
+    }
+    int runs = 0;
+    bool stopped = false;
+
+private:
+    std::optional<platform::OperatorAnswer> answer(const platform::ShownWindow& w)
+    {
+        if (w.className == QLatin1String("FTestGuide")) {
+            watch();
+            return std::nullopt;
+        }
+        const bool screen = w.className == QLatin1String("FStopOnPC") || w.className == QLatin1String("FWaitOnPC");
+        if (screen && !stopped && runs == 0) {
+            if (m_stopBy == StopBy::SettlingScreenButton && w.className == QLatin1String("FWaitOnPC")) {
+                stopped = true;
+                return platform::OperatorAnswer{QStringLiteral("cmdStop"), 500};
+            }
+            if (m_stopBy == StopBy::StopScreenCloseBox && w.className == QLatin1String("FStopOnPC")) {
+                stopped = true;
+                platform::loop().singleShot(500, [] {
+                    if (QWidget* top = QApplication::activeModalWidget())
+                        top->close();
+                });
+                return std::nullopt;
+            }
+        }
+        if (screen)
+            return platform::OperatorAnswer{QStringLiteral("cmdContinue"), 500};
+        if (w.className == QLatin1String("FHaltOnFail"))
+            return platform::OperatorAnswer{QStringLiteral("cmdOK"), 500};
+        return std::nullopt;
+    }
+
+    void watch()
+    {
+        auto guide = std::dynamic_pointer_cast<plugin::FTestGuide>(plugin::MGlobalTestGuide::TestGuide());
+        if (!guide || guide.get() == m_guide)
+            return;
+        m_guide = guide.get();
+        QObject::connect(m_guide, &plugin::FTestGuide::RunStateChanged, m_guide, [this](int32_t state) {
+            if (state == 2 && runs == 0 && m_stopBy == StopBy::ToolbarKey && !std::exchange(m_stopPlanned, true))
+                later(10000, [this] {
+                    stopped = true;
+                    key(Qt::Key_F5, Qt::ShiftModifier);
+                });
+            if (state == 1)
+                m_running = true;
+            if (state != 0 || !m_running)
+                return;
+            m_running = false;
+            ++runs;
+            if (runs == 1 && m_startAgain)
+                later(500, [this] { key(Qt::Key_F5); });
+            else
+                later(500, [this] { key(Qt::Key_Right, Qt::AltModifier); });
+        });
+        later(500, [this] { key(Qt::Key_F5); });
+    }
+
+    void later(int ms, std::function<void()> fn)
+    {
+        platform::loop().singleShot(ms, [guard = QPointer<plugin::FTestGuide>(m_guide), fn = std::move(fn)] {
+            if (guard && guard->isVisible())
+                fn();
+        });
+    }
+
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QApplication::setActiveWindow(m_guide);
+        QTest::keyClick(m_guide, k, modifiers);
+    }
+
+    StopBy m_stopBy;
+    bool m_startAgain;
+    platform::Operator m_person;
+    plugin::FTestGuide* m_guide = nullptr;
+    bool m_running = false;
+    bool m_stopPlanned = false;
+};
+
+class GuiRunStoppedOnce : public testing::TestWithParam<GuiStop> {};
+
+}  // namespace
+
+// A whole device check in the guide: stopped once, started again and run to its end, then left
+// by Next. The status tells how that last run ended: the CF readings failed, so 3; left by Next
+// right after the stop, 2.
+TEST_P(GuiRunStoppedOnce, TheStatusTellsHowTheLastRunEnded)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("check.xml"));
+    ASSERT_EQ(app::newSequence({file, QStringLiteral("--module"), QStringLiteral("ECG:BF:5"), QStringLiteral("--module"),
+                                QStringLiteral("Cath:CF:1"), QStringLiteral("100")}),
+              0);
+    if (GetParam().by == StopBy::StopScreenCloseBox) {
+        // The stop screens before each change of the outlet's power.
+        QString xml = textOf(file);
+        ASSERT_TRUE(xml.contains(QStringLiteral("<StopOnPC Before=\"False\"")));
+        xml.replace(QStringLiteral("<StopOnPC Before=\"False\""), QStringLiteral("<StopOnPC Before=\"True\""));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xml.toUtf8());
+    }
+    sim::InProcessAnalyzer sim{{1}};
+    GuidePerson person(GetParam().by, GetParam().startAgain);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int rc = app::run({file, QStringLiteral("--device"), QStringLiteral("/dev/zur880-test"), QStringLiteral("--gui")});
+    const QString lines = QString::fromStdString(testing::internal::GetCapturedStdout());
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(person.stopped);
+    if (!GetParam().startAgain) {
+        EXPECT_EQ(person.runs, 1);
+        EXPECT_EQ(rc, 2) << qPrintable(err);
+        EXPECT_TRUE(err.contains(QStringLiteral("stopped by the operator"))) << qPrintable(err);
+        EXPECT_FALSE(lines.contains(QStringLiteral("test=910"))) << qPrintable(lines);
+        return;
+    }
+    EXPECT_EQ(person.runs, 2);
+    EXPECT_EQ(sim.analyzer().lines().count(QStringLiteral("remote")), 2);
+    EXPECT_EQ(rc, 3) << qPrintable(err);
+    EXPECT_FALSE(err.contains(QStringLiteral("by the operator"))) << qPrintable(err);
+    EXPECT_TRUE(lines.contains(QStringLiteral("test=910 key=::2::CF value=12.5 unit=uA status=failed"))) << qPrintable(lines);
+    EXPECT_TRUE(lines.contains(QStringLiteral("test=940 key=::2::CF value=12.5 unit=uA status=failed"))) << qPrintable(lines);
+    EXPECT_FALSE(lines.contains(QStringLiteral("status=not measured"))) << qPrintable(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, GuiRunStoppedOnce,
+                         testing::Values(GuiStop{"toolbar_key", StopBy::ToolbarKey, true},
+                                         GuiStop{"settling_screen_button", StopBy::SettlingScreenButton, true},
+                                         GuiStop{"stop_screen_close_box", StopBy::StopScreenCloseBox, true},
+                                         GuiStop{"stop_screen_close_box_then_next", StopBy::StopScreenCloseBox, false}),
+                         [](const testing::TestParamInfo<GuiStop>& i) { return std::string(i.param.name); });

@@ -116,7 +116,7 @@ TEST(GuideToolbar, EveryButtonHasItsKeyNamedInItsTooltip)
             QTest::keyClick(&window, key[0].key(), key[0].keyboardModifiers());
             QCoreApplication::processEvents();
             if (enabled)
-                EXPECT_EQ(clicks, (std::vector<std::pair<int32_t, bool>>{{id, id == 202}})) << qPrintable(b->toolTip());
+                EXPECT_EQ(clicks, (std::vector<std::pair<int32_t, bool>>{{id, false}})) << qPrintable(b->toolTip());
             else
                 EXPECT_TRUE(clicks.empty()) << qPrintable(b->toolTip());
         }

@@ -16,6 +16,8 @@
 #include "support/ScriptedRunDialogs.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
 #include "platform/Modal.h"
 
 using namespace plugin;
@@ -449,3 +451,56 @@ TEST_F(GuideRun, ARunShowsInTheGuideThatStartedItNotInTheProcesssOpenGuide)
     EXPECT_EQ(list->CellText(list->Item(QStringLiteral("::3")), QStringLiteral("RES")), QStringLiteral("passed"));
     EXPECT_TRUE(boxes.shown.empty());
 }
+
+// After a Stop the element holds what it measured and could be left by Next; Start, by its key
+// or by a click, still does what its tooltip says: a new run.
+struct StartWay {
+    const char* name;
+    bool key;
+    friend std::ostream& operator<<(std::ostream& o, const StartWay& w) { return o << w.name; }
+};
+
+class GuideStartAgain : public GuideRun, public testing::WithParamInterface<StartWay> {
+protected:
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QApplication::setActiveWindow(guide.get());
+        QTest::keyClick(guide.get(), k, modifiers);
+    }
+    void start()
+    {
+        if (GetParam().key)
+            key(Qt::Key_F5);
+        else
+            QTest::mouseClick(button(etbPlay), Qt::LeftButton);
+    }
+};
+
+TEST_P(GuideStartAgain, StartAfterAStopStartsANewRun)
+{
+    const ETestGuideAction code = perform(group, [&] {
+        EXPECT_EQ(button(etbPlay)->toolTip(), QStringLiteral("Start (F5)"));
+        at(8000, [&] { key(Qt::Key_F5, Qt::ShiftModifier); });
+        start();
+        ASSERT_TRUE(guide->isVisible());
+        ASSERT_EQ(guide->ResultCode(), ETestGuideAction::Stopped);
+        expectIdle();
+        ASSERT_EQ(resultOf(single)->Status(), 1);
+        EXPECT_TRUE(enabled(etbNext));
+        const qsizetype opened = sim.analyzer().lines().count(QStringLiteral("remote"));
+        EXPECT_FALSE(resultOf(leakage) && resultOf(leakage)->Status() == 1);
+
+        start();
+        ASSERT_TRUE(guide->isVisible());
+        EXPECT_EQ(sim.analyzer().lines().count(QStringLiteral("remote")), opened + 1);
+        EXPECT_FALSE(guide->LastRunError());
+        ASSERT_TRUE(resultOf(leakage));
+        EXPECT_EQ(resultOf(leakage)->Status(), 1);
+        expectIdle();
+        click(etbBack);
+    });
+    EXPECT_EQ(code, ETestGuideAction::Back);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GuideStartAgain, testing::Values(StartWay{"F5", true}, StartWay{"click", false}),
+                         [](const testing::TestParamInfo<StartWay>& i) { return std::string(i.param.name); });
