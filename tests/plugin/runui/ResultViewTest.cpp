@@ -326,10 +326,12 @@ TEST_F(ResultRows, SeveralLimitsOfAKeyGiveTheNarrowestBand)
     EXPECT_EQ(cell(QStringLiteral("::2"), "LOL"), QStringLiteral("1 uA"));
     EXPECT_EQ(tip(QStringLiteral("::2"), "HIL"), QStringLiteral("Two bounds"));
 
-    // A standard the element's limits do not hold blanks the cells; choosing one again fills them.
+    // A standard the element's limits do not hold leaves the verdict beside the limits that
+    // judged it, named; choosing one again shows its own.
     view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("None such"));
-    EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral(" "));
-    EXPECT_EQ(cell(QStringLiteral("::2"), "LOL"), QStringLiteral(" "));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral("5 uA"));
+    EXPECT_EQ(tip(QStringLiteral("::2"), "HIL"), QStringLiteral("IEC 60601-1 Two bounds"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("passed (IEC 60601-1)"));
     view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Other"));
     EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral("100 uA"));
     EXPECT_EQ(cell(QStringLiteral("::2"), "LOL"), QStringLiteral(" "));
