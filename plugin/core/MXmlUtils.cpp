@@ -47,7 +47,7 @@ int32_t GetFiniteNumberAttribute(const host::XmlElementPtr& element, const QStri
     const double d = text.toDouble(&number);
     const bool digit = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
     const double read = platform::Val(text);
-    if ((number && !std::isfinite(d)) || !digit || !std::isfinite(read) || std::abs(read) > 2147483647.0
+    if ((number && !std::isfinite(d)) || !digit || !std::isfinite(read)
         || text.contains(QLatin1String("inf"), Qt::CaseInsensitive) || text.contains(QLatin1String("nan"), Qt::CaseInsensitive))
         platform::raise(platform::errors::TypeMismatch, source,
                         QStringLiteral("Type mismatch: the attribute %1=\"%2\" of <%3> is not a finite number.").arg(name, text, element->Name()));

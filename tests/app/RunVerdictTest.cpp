@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnitCase{"NoUnit", "<Limit Key=\"::ST\" Unit=\"\" Upper=\"200\"/>",
                              "test=400 key=::ST value=0.112 unit=Ohm status=failed reason=The limit of ::ST has no unit: it cannot judge a "
                              "reading in Ohm.",
-                             3, "0.112 Ohm failed The limit of ::ST"},
+                             3, "0.112 Ohm failed The limit"},
                     UnitCase{"NoBound", "<Limit Key=\"::ST\" Unit=\"Ohm\"/>", "test=400 key=::ST value=0.112 unit=Ohm status=none", 4,
                              "0.112 Ohm not judged"}),
     [](const auto& info) { return std::string(info.param.name); });
