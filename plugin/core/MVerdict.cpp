@@ -40,8 +40,9 @@ void forEachElement(const std::vector<host::TestElementPtr>& elements, const std
     }
 }
 
-// Whether standard has a limit of key with a bound: only such a limit judges a reading.
-bool judges(const host::StandardPtr& standard, const QString& key)
+}  // namespace
+
+bool Judges(const host::StandardPtr& standard, const QString& key)
 {
     bool found = false;
     platform::ignoreErrors([&] {
@@ -53,8 +54,6 @@ bool judges(const host::StandardPtr& standard, const QString& key)
     });
     return found;
 }
-
-}  // namespace
 
 Reading Of(const CMeasurement& m)
 {
@@ -193,7 +192,7 @@ host::StandardPtr JudgingStandard(const host::TestElementPtr& element, const CMe
         if (!found)
             found = byName(judgedBy.front().first, judgedBy.front().second);
     } else {
-        if (judges(preferred, key))
+        if (Judges(preferred, key))
             return preferred;
         int32_t count = 0;
         platform::ignoreErrors([&] { count = standards->Count(); });
@@ -202,7 +201,7 @@ host::StandardPtr JudgingStandard(const host::TestElementPtr& element, const CMe
             platform::ignoreErrors([&] { s = standards->Item(i); });
             QString sName;
             platform::ignoreErrors([&] { sName = s ? s->Name() : QString(); });
-            if (judges(s, key) && (reading.status != EResultStatus::Failed || measurement.FailedStandard().isEmpty() || sName == measurement.FailedStandard()))
+            if (Judges(s, key) && (reading.status != EResultStatus::Failed || measurement.FailedStandard().isEmpty() || sName == measurement.FailedStandard()))
                 found = s;
         }
     }

@@ -53,6 +53,9 @@ bool ModulesFiltered(const host::TestElementPtr& element);
 // Whether module passes the filters of every test group from element up to the top.
 bool ModulePasses(const host::TestElementPtr& element, const std::shared_ptr<CModule>& module);
 
+// Whether standard has a limit of key with a bound: only such a limit judges a reading.
+bool Judges(const host::StandardPtr& standard, const QString& key);
+
 // The standard of element whose limits gave measurement its verdict, preferring the chosen one
 // (identifier, name) when its limits judged the reading: the standards the run judged it by, or,
 // for a reading loaded from a file, the failed standard or the first whose limits judge its key.

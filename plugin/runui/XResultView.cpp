@@ -569,7 +569,11 @@ void XResultView::ShowLimitsInRow(QTreeWidgetItem* row)
         const MVerdict::Reading reading = MVerdict::Of(*m);
         QString text = MVerdict::Text(reading);
         QString tip = reading.reason.isEmpty() ? m->ToolTipText() : reading.reason;
-        if (!chosen && standard && (reading.status == EResultStatus::Passed || reading.status == EResultStatus::Failed)) {
+        if (reading.status == EResultStatus::Passed && !MVerdict::Judges(standard, m->LimitKey())) {
+            // Passed without a limit beside it: the mains voltage, recorded rather than judged.
+            text = translated(QStringLiteral("20873::recorded"));
+            tip = translated(QStringLiteral("20874::No limit judges this reading: it is recorded, not judged."));
+        } else if (!chosen && standard && (reading.status == EResultStatus::Passed || reading.status == EResultStatus::Failed)) {
             text = translated(QStringLiteral("20871::%%1 (%%2)"), {text, standard->Identifier().isEmpty() ? judgedBy : standard->Identifier()});
             const QString by = translated(QStringLiteral("20872::Judged by the limits of %%1."), {judgedBy});
             tip = tip.isEmpty() ? by : by + kBlank + tip;

@@ -152,8 +152,13 @@ TEST_F(ResultRows, OverflowShowsOverRangeAndAFailureTurnsTheRowRed)
     storeIn(multi, QStringLiteral("::5::BF"), 40, 1);
     view.AddResult(multi);
     EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("40  uA"));
-    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("passed"));
+    // Passed with no limit beside it, as the mains voltage is: recorded, not judged.
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("recorded"));
     EXPECT_EQ(colour(QStringLiteral("::2")), 0);
+    addLimits(multi, QStringLiteral("Limit"), QStringLiteral("::BF"), {"100"});
+    view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Limit"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral("100 uA"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("passed"));
 }
 
 namespace {
