@@ -285,6 +285,8 @@ bool XResultView::SetLeadRowValues(const std::shared_ptr<host::IResultData>& res
         return false;
     SetCellText(row, MOD, kBlank, QString());
     SetCellText(row, VAL, result && status == EResultStatus::NotApplicable ? m_notAvailable : kBlank, QString());
+    // No reading stands in the row any more: a standard chosen later shows no verdict for it.
+    lvwResult->setCellTag(row, VAL, QVariant());
     SetCellText(row, RES, kBlank, QString());
     SetRowColor(row, 0);
     return true;

@@ -130,9 +130,12 @@ TEST_F(ResultRows, NotApplicableShowsTheNotAvailableTextInBlack)
 
     multi->ResetResult(EResetMode::MarkNotApplicable);
     view.AddResult(multi);
+    // The verdict of the reading that stood there does not come back with a standard chosen.
+    view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Limit"));
     for (const QString& key : {QStringLiteral("::2"), QStringLiteral("::2@5"), QStringLiteral("::2@6")}) {
         EXPECT_EQ(cell(key, "VAL"), QStringLiteral("NA")) << qPrintable(key);
         EXPECT_EQ(cell(key, "MOD"), QStringLiteral(" ")) << qPrintable(key);
+        EXPECT_EQ(cell(key, "RES"), QStringLiteral(" ")) << qPrintable(key);
         EXPECT_EQ(colour(key), 0) << qPrintable(key);
     }
 }
