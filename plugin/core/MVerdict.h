@@ -56,10 +56,11 @@ bool ModulePasses(const host::TestElementPtr& element, const std::shared_ptr<CMo
 // Whether standard has a limit of key with a bound: only such a limit judges a reading.
 bool Judges(const host::StandardPtr& standard, const QString& key);
 
-// The standard of element whose limits gave measurement its verdict, preferring the chosen one
-// (identifier, name) when its limits judged the reading: the standards the run judged it by, or,
-// for a reading loaded from a file, the failed standard or the first whose limits judge its key.
-// The chosen standard for a reading without a verdict. chosen tells whether it is the chosen one.
+// The standard of element whose limits gave measurement its verdict: the chosen one (identifier,
+// name) when its limits judged the reading, else one of the standards the run judged it by (the
+// failed one for a failure) or, for a reading loaded from a file, the failed standard or the first
+// whose limits judge its key. The chosen standard for a reading without a verdict, or when none
+// is found. chosen tells whether the answer is the chosen standard.
 host::StandardPtr JudgingStandard(const host::TestElementPtr& element, const CMeasurement& measurement, const QString& identifier,
                                   const QString& name, bool& chosen);
 
