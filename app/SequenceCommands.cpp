@@ -22,6 +22,7 @@
 #include "plugin/core/CResultData.h"
 #include "plugin/core/MError.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/MVerdict.h"
 #include "plugin/core/PlugInNames.h"
 #include "plugin/run/CTestGroup.h"
 #include "plugin/run/CTestMulti.h"
@@ -607,49 +608,24 @@ const char* statusWord(plugin::EResultStatus status)
     }
 }
 
-// What the stored readings say of the whole.
-struct Outcome {
-    bool failed = false;       // a result or a reading failed
-    bool notMeasured = false;  // a reading that should have been taken was not
-    bool notJudged = false;    // a reading that no limit judged
-};
-
 // One line per reading stored with a test, and per reading that was not taken; group summaries
 // and heading rows are no readings. A reading that failed for a reason its value does not tell
-// has the reason last on its line.
-Outcome printMeasurements(const std::vector<host::TestElementPtr>& elements)
+// has the reason last on its line. The verdicts, and what they say of the whole, are the
+// plug-in's.
+plugin::MVerdict::Outcome printMeasurements(const std::vector<host::TestElementPtr>& elements)
 {
-    Outcome outcome;
-    forEachElement(elements, [&](const host::TestElementPtr& e, int) {
-        const auto result = std::dynamic_pointer_cast<plugin::CResultData>(e->Result());
-        if (!result)
-            return;
-        using S = plugin::EResultStatus;
-        outcome.failed = outcome.failed || plugin::StatusOf(result) == S::Failed;
-        // Readings without a verdict for the test: some it should have taken are missing, or
-        // no limit judged one of them.
-        bool readings = false;
-        for (int32_t i = 1; i <= result->Count(); ++i) {
-            const std::shared_ptr<plugin::CMeasurement> m = result->Item(i);
-            if (!m || (!m->HasNumber() && !m->NotMeasured()))
-                continue;
-            const S status = plugin::StatusOf(m);
-            outcome.failed = outcome.failed || status == S::Failed;
-            outcome.notMeasured = outcome.notMeasured || m->NotMeasured();
-            outcome.notJudged = outcome.notJudged || (status == S::NotJudged && m->HasNumber() && !m->NotMeasured());
-            readings = true;
-            const QString value = m->Flags().contains(QLatin1Char('O')) ? QStringLiteral("overflow")
-                                  : m->HasNumber()                      ? host::HostUtils::ToText(m->Value())
-                                                                        : QStringLiteral("none");
-            const QString word = m->NotMeasured() && status != S::Failed ? QStringLiteral("not measured") : QString::fromLatin1(statusWord(status));
-            const QString reason = m->Reason().isEmpty() ? QString() : QStringLiteral(" reason=") + m->Reason();
-            std::printf("test=%d key=%s value=%s unit=%s status=%s%s\n", e->TestID(), qPrintable(m->Key()), qPrintable(value),
-                        qPrintable(m->Unit()), qPrintable(word), qPrintable(reason));
-        }
-        outcome.notMeasured = outcome.notMeasured || (readings && plugin::StatusOf(result) == S::NotJudged && !result->HasUnjudgedReading());
+    plugin::MVerdict::ForEachReading(elements, [](const host::TestElementPtr& e, const std::shared_ptr<plugin::CMeasurement>& m,
+                                                  const plugin::MVerdict::Reading& verdict) {
+        const QString value = m->Flags().contains(QLatin1Char('O')) ? QStringLiteral("overflow")
+                              : m->HasNumber()                      ? host::HostUtils::ToText(m->Value())
+                                                                    : QStringLiteral("none");
+        const QString word = verdict.notMeasured ? QStringLiteral("not measured") : QString::fromLatin1(statusWord(verdict.status));
+        const QString reason = verdict.reason.isEmpty() ? QString() : QStringLiteral(" reason=") + verdict.reason;
+        std::printf("test=%d key=%s value=%s unit=%s status=%s%s\n", e->TestID(), qPrintable(m->Key()), qPrintable(value),
+                    qPrintable(m->Unit()), qPrintable(word), qPrintable(reason));
     });
     std::fflush(stdout);
-    return outcome;
+    return plugin::MVerdict::OutcomeOf(elements);
 }
 
 int runSequence(const RunOptions& o)
@@ -742,7 +718,7 @@ int runSequence(const RunOptions& o)
     std::shared_ptr<host::IXmlFile> out = keptAtEnd;
     if (out)
         stored = host::SequenceFile::Elements(out);
-    const Outcome outcome = printMeasurements(stored);
+    const plugin::MVerdict::Outcome outcome = printMeasurements(stored);
     std::optional<platform::Error> notWritten;
     if (!o.results.isEmpty()) {
         try {

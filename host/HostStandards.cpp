@@ -291,6 +291,16 @@ StandardVerdict HostStandard::Judge(const QString& key, double value, const QStr
             continue;
         if (verdict.status == StandardNotJudged)
             verdict.status = StandardPassed;
+        // A bound without its unit, or a reading without one, would be compared number to
+        // number: 5 Ohm would pass a bound of 200 of anything.
+        if (limit->Unit().trimmed().isEmpty() != unit.trimmed().isEmpty()) {
+            if (verdict.reason.isEmpty())
+                verdict.reason = limit->Unit().trimmed().isEmpty()
+                                     ? QStringLiteral("The limit of %1 has no unit: it cannot judge a reading in %2.").arg(key, unit)
+                                     : QStringLiteral("The reading has no unit: the limit of %1 in %2 cannot judge it.").arg(key, limit->Unit());
+            verdict.status = StandardFailed;
+            continue;
+        }
         const std::optional<double> scale = UnitScale(limit->Unit(), unit);
         if (!scale) {
             // Comparing the numbers of two quantities would judge nothing: 5 Ohm against 200 uA.

@@ -21,7 +21,7 @@
 namespace host {
 
 // What a bound in limitUnit is multiplied by to be in readingUnit: 1 for the same unit (or an
-// empty one on either side), the ratio of the SI prefixes m, u, k, M for the same quantity
+// empty one on either side; Judge refuses a bound without a unit for a reading with one), the ratio of the SI prefixes m, u, k, M for the same quantity
 // ("mOhm" to "Ohm" 0.001); nothing for units of different quantities.
 std::optional<double> UnitScale(const QString& limitUnit, const QString& readingUnit);
 

@@ -107,8 +107,8 @@ public:
     // - Only a limit with an enabled bound judges; without one the verdict is StandardNotJudged.
     // - A limit in another unit of the same quantity (the reading's unit and the limit's differ
     //   by an SI prefix m, u, k or M) is compared in the reading's unit: 200 mOhm is 0.2 Ohm.
-    //   A limit in a unit of another quantity fails the reading, with the reason. An empty unit
-    //   on either side is the other's.
+    //   A limit in a unit of another quantity, and a limit without a unit for a reading with one
+    //   (or the other way round), fail the reading, with the reason.
     virtual StandardVerdict Judge(const QString& key, double value, const QString& unit, bool overflow) = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "host/HostApp.h"
 #include "host/HostErrors.h"
 #include "host/HostStandards.h"
+#include "host/HostUtils.h"
 #include "host/HostXml.h"
 #include "host/TestSetup.h"
 #include "plugin/core/CPlugInZUR880.h"
@@ -259,6 +260,13 @@ std::vector<std::pair<host::StandardPtr, host::StandardVerdict>> CLimitData::Ver
     } catch (const platform::Error& e) {
         valueReason = translated(QStringLiteral("20859::The limits could not judge the reading: %%1"), {e.description()});
     }
+    // The analyzer's readings are magnitudes: a negative one is garbled and must not pass an
+    // upper bound by its sign. As NaN it fails every limit that judges it.
+    if (!overflow && value < 0) {
+        valueReason = translated(QStringLiteral("20870::The reading %%1 is negative: a magnitude cannot be, so no limit passes it."),
+                                 {host::HostUtils::ToText(value)});
+        value = std::nan("");
+    }
 
     int32_t candidateCount = 0;
     platform::ignoreErrors([&] { candidateCount = candidates->Count(); });
@@ -289,6 +297,8 @@ LimitVerdict CLimitData::Judge(const std::shared_ptr<host::IMeasurement>& measur
     LimitVerdict out;
     QString valueReason;
     for (const auto& [standard, verdict] : Verdicts(measurement, candidates, valueReason)) {
+        if (verdict.status == host::StandardFailed || verdict.status == host::StandardPassed)
+            platform::ignoreErrors([&, s = standard] { out.judgedBy.emplace_back(s->Identifier(), s->Name()); });
         if (verdict.status == host::StandardFailed) {
             if (out.status != EResultStatus::Failed) {
                 out.status = EResultStatus::Failed;

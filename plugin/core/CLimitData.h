@@ -20,6 +20,8 @@ struct LimitVerdict {
     // host::LimitLower; -1 none).
     double crossed = 0;
     int32_t crossedSide = -1;
+    // The standards whose limits judged it (identifier, name), in the candidates' order.
+    std::vector<std::pair<QString, QString>> judgedBy;
 };
 
 class CLimitData : public virtual host::ILimitData, public std::enable_shared_from_this<CLimitData> {
@@ -59,8 +61,9 @@ public:
     host::StandardSetPtr FindFailedStandards(const std::shared_ptr<host::IMeasurement>& measurement,
                                              const host::StandardSetPtr& candidates) override;
     // The measurement under this element's standards among the candidates. A limit judges it
-    // in the measurement's unit; a measurement without a value, a limit in another quantity and
-    // an error while judging fail it with the reason. Never raises.
+    // in the measurement's unit; a measurement without a value or with a negative one, a limit
+    // in another quantity or without a unit and an error while judging fail it with the reason.
+    // Never raises.
     LimitVerdict Judge(const std::shared_ptr<host::IMeasurement>& measurement, const host::StandardSetPtr& candidates);
 
 private:

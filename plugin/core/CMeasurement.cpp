@@ -9,6 +9,7 @@
 #include "platform/VbRuntime.h"
 #include "plugin/core/CLimitData.h"
 #include "plugin/core/MErrorTail.h"
+#include "plugin/core/MVerdict.h"
 #include "plugin/core/MXmlUtils.h"
 #include "plugin/core/PlugInNames.h"
 
@@ -85,6 +86,7 @@ void CMeasurement::Init(const QString& key, const QString& description, int32_t 
     m_failedStandard.clear();
     m_reason.clear();
     m_crossedSide = -1;
+    m_judgedBy.clear();
     m_flags.clear();
     if (testCode == 0 && source) {
         m_valueType = source->ValueType();
@@ -124,6 +126,7 @@ void CMeasurement::EvaluateLimits(const std::shared_ptr<host::ILimitData>& limit
     m_failedStandard.clear();
     m_reason.clear();
     m_crossedSide = -1;
+    m_judgedBy.clear();
     if (!limits)
         return;
     try {
@@ -138,6 +141,7 @@ void CMeasurement::EvaluateLimits(const std::shared_ptr<host::ILimitData>& limit
             m_reason = verdict.reason;
             m_crossed = verdict.crossed;
             m_crossedSide = verdict.crossedSide;
+            m_judgedBy = verdict.judgedBy;
             return;
         }
         // Limits of another kind tell only which standards the reading fails.
@@ -215,16 +219,15 @@ QString CMeasurement::VerdictText(EResultStatus status)
 
 QString CMeasurement::Verdict() const
 {
-    if (NotMeasured() && m_status != EResultStatus::Failed)
-        return host::HostApp::Translate(kModule, QStringLiteral("20345::not measured"));
-    return VerdictText(m_status);
+    return MVerdict::Text(MVerdict::Of(*this));
 }
 
 QString CMeasurement::ReportLine(const host::ReportPtr& report, std::optional<EResultStatus> shownStatus)
 {
     QString line;
     platform::ignoreErrors([&] {
-        const EResultStatus status = shownStatus.value_or(m_status);
+        const MVerdict::Reading reading = MVerdict::Of(*this);
+        const EResultStatus status = shownStatus.value_or(reading.status);
         if (report && (report->Flags() & 0x10) && status != EResultStatus::Failed)
             return;
         // Texts of our own must not break the table's cells and rows.
@@ -233,9 +236,9 @@ QString CMeasurement::ReportLine(const host::ReportPtr& report, std::optional<ER
         };
         // A row not measured shows what reading it has, if any; its verdict says the rest.
         const QString value = NotMeasured() && !HasNumber() ? QString() : DisplayValue();
-        const QString verdict = shownStatus ? VerdictText(*shownStatus) : Verdict();
+        const QString verdict = shownStatus ? VerdictText(*shownStatus) : MVerdict::Text(reading);
         line = QStringLiteral("|      ") + m_description + QLatin1Char('|') + value + QLatin1Char('|') + m_unit + QLatin1Char('|') + verdict +
-               QLatin1Char('|') + cell(m_reason) + QLatin1Char(';');
+               QLatin1Char('|') + cell(shownStatus ? m_reason : reading.reason) + QLatin1Char(';');
     });
     return line;
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace plugin {
 
@@ -55,7 +57,11 @@ public:
     {
         m_failedStandard = other.m_failedStandard;
         m_reason = other.m_reason;
+        m_judgedBy = other.m_judgedBy;
     }
+    // The standards (identifier, name) whose limits judged the reading when this run judged it;
+    // not stored, so empty for a reading loaded from a file.
+    const std::vector<std::pair<QString, QString>>& JudgedBy() const { return m_judgedBy; }
     // Why the reading failed when its value does not tell (no value, a limit in another
     // quantity, an error while judging); empty otherwise. Stored as "Reason".
     QString Reason() const { return m_reason; }
@@ -88,8 +94,7 @@ public:
     double Crossed() const { return m_crossed; }
     // The verdict of a status in words: passed, failed, not judged, not applicable.
     static QString VerdictText(EResultStatus status);
-    // This reading's verdict: as its status says, or not measured for a row that lacks a reading
-    // and did not fail.
+    // This reading's verdict in words, as MVerdict gives it.
     QString Verdict() const;
     // Whether the value is a number (the heading rows of a multi test hold a text).
     bool HasNumber() const;
@@ -109,6 +114,7 @@ private:
     // The bound a failed reading crossed (LimitUpper or LimitLower; -1 none), as judged.
     double m_crossed = 0;
     int32_t m_crossedSide = -1;
+    std::vector<std::pair<QString, QString>> m_judgedBy;
     QString m_valueFormat;
 };
 

@@ -148,10 +148,11 @@ void CModule::Load(const host::XmlElementPtr& element, const host::LoadContextPt
         }
         if (element->GetAttribute(QStringLiteral("ID")).isEmpty())
             host::HostErrors::RaiseAbout(kZUR880, host::HostErrors::MissingID, kSource, 1, QStringLiteral("a <Module> without ID"));
-        m_id = MXmlUtils::GetNumberAttribute(element, QStringLiteral("ID"), m_id);
-        m_classID = MXmlUtils::GetNumberAttribute(element, QStringLiteral("Class"), m_classID);
-        setLeads(MXmlUtils::GetNumberAttribute(element, QStringLiteral("Leads"), Leads()));
-        m_firstLead = MXmlUtils::GetNumberAttribute(element, QStringLiteral("FirstLead"), m_firstLead);
+        // A module's numbers must be numbers: "nan" would stand as 0.
+        m_id = MXmlUtils::GetFiniteNumberAttribute(element, QStringLiteral("ID"), m_id, kSource);
+        m_classID = MXmlUtils::GetFiniteNumberAttribute(element, QStringLiteral("Class"), m_classID, kSource);
+        setLeads(MXmlUtils::GetFiniteNumberAttribute(element, QStringLiteral("Leads"), Leads(), kSource));
+        m_firstLead = MXmlUtils::GetFiniteNumberAttribute(element, QStringLiteral("FirstLead"), m_firstLead, kSource);
         if (!m_moduleInfo)
             MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the module information"));
         m_moduleInfo->Load(element, context);

@@ -25,8 +25,8 @@ void setGroupOf(const ModulePtr& member, int32_t groupID)
 
 int16_t shortAttribute(const host::XmlElementPtr& element, const QString& name, int16_t current)
 {
-    const QString text = element->GetAttribute(name);
-    return text.isEmpty() ? current : platform::CInt(platform::Val(text));
+    return element->GetAttribute(name).trimmed().isEmpty() ? current
+                                                           : platform::CInt(MXmlUtils::GetFiniteNumberAttribute(element, name, current, kSource));
 }
 
 }  // namespace
@@ -46,8 +46,8 @@ void CModuleGroup::Load(const host::XmlElementPtr& element, const host::LoadCont
         if (element->GetAttribute(QStringLiteral("ID")).isEmpty())
             host::HostErrors::RaiseAbout(kZUR880, host::HostErrors::MissingID, kSource, 1, QStringLiteral("a <Module> without ID"));
         // The members are not here yet: nothing is passed on.
-        m_id = MXmlUtils::GetNumberAttribute(element, QStringLiteral("ID"), m_id);
-        m_classID = MXmlUtils::GetNumberAttribute(element, QStringLiteral("Class"), m_classID);
+        m_id = MXmlUtils::GetFiniteNumberAttribute(element, QStringLiteral("ID"), m_id, kSource);
+        m_classID = MXmlUtils::GetFiniteNumberAttribute(element, QStringLiteral("Class"), m_classID, kSource);
         m_leads = shortAttribute(element, QStringLiteral("Leads"), m_leads);
         m_firstLead = shortAttribute(element, QStringLiteral("FirstLead"), m_firstLead);
     } catch (const platform::Error& e) {

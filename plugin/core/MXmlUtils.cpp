@@ -5,6 +5,10 @@
 #include "plugin/core/MCommon.h"
 #include "platform/VbRuntime.h"
 #include "plugin/core/PlugInNames.h"
+#include "platform/Error.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace plugin::MXmlUtils {
 
@@ -32,6 +36,22 @@ int32_t GetNumberAttribute(const host::XmlElementPtr& element, const QString& na
     if (text.isEmpty())
         return def;
     return platform::CLng(platform::Val(text));
+}
+
+int32_t GetFiniteNumberAttribute(const host::XmlElementPtr& element, const QString& name, int32_t def, const QString& source)
+{
+    const QString text = element->GetAttribute(name).trimmed();
+    if (text.isEmpty())
+        return def;
+    bool number = false;
+    const double d = text.toDouble(&number);
+    const bool digit = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    const double read = platform::Val(text);
+    if ((number && !std::isfinite(d)) || !digit || !std::isfinite(read)
+        || text.contains(QLatin1String("inf"), Qt::CaseInsensitive) || text.contains(QLatin1String("nan"), Qt::CaseInsensitive))
+        platform::raise(platform::errors::TypeMismatch, source,
+                        QStringLiteral("Type mismatch: the attribute %1=\"%2\" of <%3> is not a finite number.").arg(name, text, element->Name()));
+    return platform::CLng(read);
 }
 
 host::XmlElementPtr Required(const host::XmlElementPtr& element, int32_t number, const QString& source, int32_t kind)

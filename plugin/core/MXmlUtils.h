@@ -10,6 +10,10 @@ bool GetBoolAttribute(const host::XmlElementPtr& element, const QString& name);
 void SetNumberAttribute(const host::XmlElementPtr& element, const QString& name, int32_t value);
 // The leading number of a non-empty text, rounded half to even; def for an empty or missing one.
 int32_t GetNumberAttribute(const host::XmlElementPtr& element, const QString& name, int32_t def);
+// The same for a number that must be one: a text without a digit, or one that reads as no finite
+// number ("nan", "-inf", "1e999"), raises a type mismatch from source naming the attribute and
+// the element rather than standing as 0.
+int32_t GetFiniteNumberAttribute(const host::XmlElementPtr& element, const QString& name, int32_t def, const QString& source);
 
 // An element that a save made: null raises the host error number with source and kind, so that a
 // save never goes on with a part missing.

@@ -18,6 +18,7 @@
 #include "plugin/core/IAutoTest.h"
 #include "plugin/core/MCommon.h"
 #include "plugin/core/MModuleUtils.h"
+#include "plugin/core/MVerdict.h"
 #include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
 #include "plugin/run/MGlobalTestGuide.h"
@@ -297,6 +298,8 @@ bool XResultView::SetLeadRowValues(const std::shared_ptr<host::IResultData>& res
         return false;
     SetCellText(row, MOD, kBlank, QString());
     SetCellText(row, VAL, result && status == EResultStatus::NotApplicable ? m_notAvailable : kBlank, QString());
+    // No reading stands in the row any more: a standard chosen later shows no verdict for it.
+    lvwResult->setCellTag(row, VAL, QVariant());
     SetCellText(row, RES, kBlank, QString());
     SetRowColor(row, 0);
     return true;
@@ -332,13 +335,8 @@ void XResultView::AddElementRows(const host::TestElementPtr& element, bool allLe
     std::shared_ptr<host::IResultData> result;
     platform::ignoreErrors([&] { result = element->Result(); });
 
-    std::shared_ptr<CModuleFilter> filter;
-    platform::ignoreErrors([&] {
-        if (const host::TestElementPtr parent = element->Parent())
-            if (const auto config = std::dynamic_pointer_cast<CConfigTestGroup>(parent->Configuration()))
-                if (config->Modules() && config->Modules()->Filter() && config->Modules()->Filter()->Count() >= 1)
-                    filter = config->Modules()->Filter();
-    });
+    // The rows are those of the modules that the run measures: every enclosing group filters.
+    const bool filter = MVerdict::ModulesFiltered(element);
 
     const std::vector<ModulePtr> entries = setup->NewEnum();
     int32_t isolatedCount = 0;
@@ -389,7 +387,7 @@ void XResultView::AddElementRows(const host::TestElementPtr& element, bool allLe
         const ModulePtr& entry = entries[std::size_t(i - 1)];
         if (!entry)
             continue;
-        if (filter && !entry->ApplyFilter(filter))
+        if (filter && !MVerdict::ModulePasses(element, entry))
             continue;
         if (TestIDs::IsIsolatedClassTest(testID)) {
             if (isIsolated(entry) && entry->Leads() >= 1) {
@@ -457,8 +455,12 @@ void XResultView::SetValueCell(QTreeWidgetItem* row, const std::shared_ptr<host:
     platform::ignoreErrors([&] {
         const int32_t position = second != 0 ? second : index != 0 ? index : result->MeasurementCount();
         const auto m = std::dynamic_pointer_cast<CMeasurement>(result->Measurement(position));
+        const bool group = !std::dynamic_pointer_cast<CResultData>(result);
         if (!m) {
             colour = StatusOf(result) == EResultStatus::Failed ? kRed : 0;
+            // A group without a summary value still has its verdict.
+            if (group)
+                SetCellText(row, RES, CMeasurement::VerdictText(StatusOf(result)), QString());
             return;
         }
         QString code;
@@ -493,11 +495,9 @@ void XResultView::SetValueCell(QTreeWidgetItem* row, const std::shared_ptr<host:
             tip = m->ToolTipText();
         }
         SetCellText(row, VAL, text, tip);
+        // The limits that judged the reading, and its verdict.
         ShowLimitsInRow(row);
-        // A group's row shows the group's verdict; a test's row its reading's.
-        const QString verdict = std::dynamic_pointer_cast<CResultData>(result) ? m->Verdict() : CMeasurement::VerdictText(StatusOf(result));
-        SetCellText(row, RES, verdict, m->Reason().isEmpty() ? m->ToolTipText() : m->Reason());
-        colour = StatusOf(m) == EResultStatus::Failed ? kRed : 0;
+        colour = (group ? StatusOf(result) : MVerdict::Of(*m).status) == EResultStatus::Failed ? kRed : 0;
     });
     SetRowColor(row, colour);
 }
@@ -514,13 +514,17 @@ void XResultView::GetLimitTexts(const host::StandardPtr& standard, const std::sh
     if (!limits || limits->Count() == 0)
         return;
     std::optional<double> upper, lower;
+    bool bare = false;
     for (int32_t i = 1; i <= limits->Count(); ++i) {
         const host::StandardLimitPtr limit = limits->Item(i);
         if (!limit || limit->Key() != key)
             continue;
         // Shown in the reading's unit, as it was judged; a limit of another quantity has no
-        // bound to show beside the reading.
-        const std::optional<double> scale = host::UnitScale(limit->Unit(), unit);
+        // bound to show beside the reading, and one without a unit shows its bare number.
+        const bool noUnit = limit->Unit().trimmed().isEmpty() || unit.trimmed().isEmpty();
+        const std::optional<double> scale = noUnit ? std::optional<double>(1.0) : host::UnitScale(limit->Unit(), unit);
+        if (noUnit)
+            bare = true;
         if (!scale)
             continue;
         if (limit->LimitEnabled(host::LimitUpper)) {
@@ -534,8 +538,9 @@ void XResultView::GetLimitTexts(const host::StandardPtr& standard, const std::sh
                 lower = v;
         }
     }
-    high = upper ? measurement->BoundText(*upper) + kBlank + unit : kBlank;
-    low = lower ? measurement->BoundText(*lower) + kBlank + unit : kBlank;
+    const QString shownUnit = bare ? QString() : kBlank + unit;
+    high = upper ? measurement->BoundText(*upper) + shownUnit : kBlank;
+    low = lower ? measurement->BoundText(*lower) + shownUnit : kBlank;
 }
 
 void XResultView::ShowLimitsInRow(QTreeWidgetItem* row)
@@ -546,21 +551,49 @@ void XResultView::ShowLimitsInRow(QTreeWidgetItem* row)
             return;
         const std::shared_ptr<host::ILimitData> limits = element->Limits();
         const host::StandardSetPtr standards = limits ? limits->Standards() : nullptr;
-        if (!standards)
-            return;
-        const host::StandardPtr standard = standards->Item(0, m_standard1, m_standard2);
-        if (!standard) {
-            SetCellText(row, HIL, kBlank, QString());
-            SetCellText(row, LOL, kBlank, QString());
+        const auto m = host::objectFrom<CMeasurement>(lvwResult->CellTag(row, VAL));
+        if (!m) {
+            if (standards && !standards->Item(0, m_standard1, m_standard2)) {
+                SetCellText(row, HIL, kBlank, QString());
+                SetCellText(row, LOL, kBlank, QString());
+            }
             return;
         }
-        const auto m = host::objectFrom<CMeasurement>(lvwResult->CellTag(row, VAL));
-        if (!m)
+        // A verdict stands beside the limits that gave it: those of the chosen standard when
+        // they judged the reading, else those of the standard that did, named.
+        bool chosen = true;
+        const host::StandardPtr standard = standards ? MVerdict::JudgingStandard(element, *m, m_standard1, m_standard2, chosen) : nullptr;
+        QString high = kBlank, low = kBlank, judgedBy;
+        if (standard) {
+            GetLimitTexts(standard, m, high, low);
+            const QString identifier = standard->Identifier();
+            const QString name = standard->Name();
+            judgedBy = identifier.isEmpty() || name.startsWith(identifier) ? name : name.isEmpty() ? identifier : identifier + kBlank + name;
+        }
+        if (standards) {
+            SetCellText(row, HIL, high, chosen ? m_standard2 : judgedBy);
+            SetCellText(row, LOL, low, chosen ? m_standard2 : judgedBy);
+        }
+        std::shared_ptr<host::IResultData> result;
+        platform::ignoreErrors([&] { result = element->Result(); });
+        if (result && !std::dynamic_pointer_cast<CResultData>(result)) {
+            // A group's row shows the group's verdict, folded from its children's.
+            SetCellText(row, RES, CMeasurement::VerdictText(StatusOf(result)), QString());
             return;
-        QString high, low;
-        GetLimitTexts(standard, m, high, low);
-        SetCellText(row, HIL, high, m_standard2);
-        SetCellText(row, LOL, low, m_standard2);
+        }
+        const MVerdict::Reading reading = MVerdict::Of(*m);
+        QString text = MVerdict::Text(reading);
+        QString tip = reading.reason.isEmpty() ? m->ToolTipText() : reading.reason;
+        if (reading.status == EResultStatus::Passed && !MVerdict::Judges(standard, m->LimitKey())) {
+            // Passed without a limit beside it: the mains voltage, recorded rather than judged.
+            text = translated(QStringLiteral("20873::recorded"));
+            tip = translated(QStringLiteral("20874::No limit judges this reading: it is recorded, not judged."));
+        } else if (!chosen && standard && (reading.status == EResultStatus::Passed || reading.status == EResultStatus::Failed)) {
+            text = translated(QStringLiteral("20871::%%1 (%%2)"), {text, standard->Identifier().isEmpty() ? judgedBy : standard->Identifier()});
+            const QString by = translated(QStringLiteral("20872::Judged by the limits of %%1."), {judgedBy});
+            tip = tip.isEmpty() ? by : by + kBlank + tip;
+        }
+        SetCellText(row, RES, text, tip);
     });
 }
 

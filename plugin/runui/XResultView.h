@@ -1,7 +1,8 @@
 #pragma once
 // The result list of the test guide: one row per test element and, for the tests that measure per
-// applied part, rows per module, group member and patient lead, each with its value and the high
-// and low limits of the standard chosen in the guide's toolbar. Rows whose value failed are red.
+// applied part, rows per module, group member and patient lead, each with its value, its verdict
+// and the high and low limits that gave the verdict: the standard's chosen in the guide's toolbar
+// when they judged it, else the judging standard's, named. Rows whose value failed are red.
 //
 // Row keys: "::" ID for an element, "::" ID "@" module text for a module or group member (module
 // text: the module's ID, or the group's ID "$" the member's ID), and "::" ID "@" module text "::"

@@ -5,6 +5,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Graphics.h"
 #include "plugin/core/CMeasurement.h"
+#include "plugin/core/MVerdict.h"
 #include "plugin/core/PlugInNames.h"
 #include "plugin/setupui/Forms.h"
 
@@ -54,7 +55,9 @@ void XResultECG::ShowTestResult(const std::shared_ptr<host::IResultData>& result
         for (int32_t i = 1; i <= count; ++i) {
             const std::shared_ptr<host::IMeasurement> m = result->Measurement(i);
             sgResult->AddItem(m ? textOf(*m) : QString());
-            const EResultStatus status = m ? StatusOf(m) : EResultStatus::NotJudged;
+            // The plug-in's verdict of the row: a heading row has none, a negative reading fails.
+            const auto own = std::dynamic_pointer_cast<CMeasurement>(m);
+            const EResultStatus status = own ? MVerdict::Of(*own).status : m ? StatusOf(m) : EResultStatus::NotJudged;
             // Each measurement marks its own row.
             SetPassFail(int(i), status == EResultStatus::Passed   ? QVariant(true)
                                 : status == EResultStatus::Failed ? QVariant(false)

@@ -100,6 +100,50 @@ TEST_F(RunVerdict, AStoredReadingThatIsNoFiniteNumberIsRefused)
     }
 }
 
+// A number of a result's module setup that is no finite number is refused as a reading's is: it
+// would stand as 0 (no leads, module 0).
+TEST_F(RunVerdict, AStoredModuleNumberThatIsNoFiniteNumberIsRefused)
+{
+    newSequence({QStringLiteral("--module"), QStringLiteral("Cath:CF:1"), QStringLiteral("910")});
+    ASSERT_EQ(host({QStringLiteral("run"), file, QStringLiteral("--results"), out}).exitCode, 3);
+    const QString stored = textOf(out);
+    const QString module = QStringLiteral("<Module ID=\"1\" Class=\"3\" Leads=\"1\" FirstLead=\"1\">");
+    const qsizetype inResult = stored.lastIndexOf(module);
+    ASSERT_GT(inResult, stored.indexOf(module)) << qPrintable(stored);
+    for (const auto& [attribute, bad] : {std::pair{"Leads", "nan"}, std::pair{"ID", "-inf"}, std::pair{"FirstLead", "1e999"}}) {
+        QString changed = module;
+        changed.replace(QRegularExpression(QStringLiteral("%1=\"[^\"]*\"").arg(QString::fromLatin1(attribute))),
+                        QStringLiteral("%1=\"%2\"").arg(QString::fromLatin1(attribute), QString::fromLatin1(bad)));
+        writeText(file, QString(stored).replace(inResult, module.size(), changed));
+        for (const QString& command : {QStringLiteral("report"), QStringLiteral("run")}) {
+            const HostRun r = host({command, file});
+            EXPECT_EQ(r.exitCode, 1) << bad << ' ' << qPrintable(command + r.out);
+            EXPECT_TRUE(r.err.contains(QStringLiteral("error 0x800A000D"))) << qPrintable(r.err);
+            EXPECT_TRUE(r.err.contains(QStringLiteral("%1=\"%2\" of <Module> is not a finite number").arg(QString::fromLatin1(attribute),
+                                                                                                           QString::fromLatin1(bad))))
+                << qPrintable(r.err);
+            EXPECT_TRUE(r.err.contains(file)) << qPrintable(r.err);
+        }
+    }
+}
+
+// A stored negative reading that passed by its sign is failed with the reason wherever it is
+// shown: the analyzer's readings are magnitudes.
+TEST_F(RunVerdict, AStoredNegativeReadingNeverPassesItsUpperLimit)
+{
+    newSequence({QStringLiteral("--module"), QStringLiteral("Cath:CF:1"), QStringLiteral("910")});
+    ASSERT_EQ(host({QStringLiteral("run"), file, QStringLiteral("--results"), out}).exitCode, 3);
+    const QString stored = textOf(out);
+    ASSERT_TRUE(stored.contains(QStringLiteral(">12.5</Value>"))) << qPrintable(stored);
+    writeText(file, QString(stored)
+                        .replace(QStringLiteral(">12.5</Value>"), QStringLiteral(">-600</Value>"))
+                        .replace(QStringLiteral("<Status>2</Status>"), QStringLiteral("<Status>1</Status>")));
+    const HostRun report = host({QStringLiteral("report"), file});
+    ASSERT_EQ(report.exitCode, 0) << qPrintable(report.err);
+    EXPECT_TRUE(report.out.simplified().contains(QStringLiteral("Cath -600 uA failed The reading -600 is negative"))) << qPrintable(report.out);
+    EXPECT_FALSE(report.out.contains(QRegularExpression(QStringLiteral("-600\\s+uA\\s+passed")))) << qPrintable(report.out);
+}
+
 // --- which limit judges a reading ---------------------------------------------------------------
 
 struct JudgedCase {
@@ -198,6 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
                     UnitCase{"AnotherQuantity", "<Limit Key=\"::ST\" Unit=\"uA\" Upper=\"200\"/>",
                              "test=400 key=::ST value=0.112 unit=Ohm status=failed reason=The limit of ::ST is in uA, the reading in Ohm: they "
                              "cannot be compared.",
+                             3, "0.112 Ohm failed The limit"},
+                    UnitCase{"NoUnit", "<Limit Key=\"::ST\" Unit=\"\" Upper=\"200\"/>",
+                             "test=400 key=::ST value=0.112 unit=Ohm status=failed reason=The limit of ::ST has no unit: it cannot judge a "
+                             "reading in Ohm.",
                              3, "0.112 Ohm failed The limit"},
                     UnitCase{"NoBound", "<Limit Key=\"::ST\" Unit=\"Ohm\"/>", "test=400 key=::ST value=0.112 unit=Ohm status=none", 4,
                              "0.112 Ohm not judged"}),

@@ -351,7 +351,8 @@ TEST_P(FindFailedStandards, GivesThisElementsFailingStandards)
 {
     const FailCase& c = GetParam();
     const auto failed =
-        limits.FindFailedStandards(std::make_shared<Measured>(QString::fromLatin1(c.key), c.value, QString::fromLatin1(c.flags)), candidates);
+        limits.FindFailedStandards(std::make_shared<Measured>(QString::fromLatin1(c.key), c.value, QString::fromLatin1(c.flags), QStringLiteral("µA")),
+                                   candidates);
     if (c.failed.isEmpty()) {
         EXPECT_EQ(failed, nullptr);
         return;
@@ -445,6 +446,7 @@ protected:
         add("PE", "::ST", "mOhm", QStringLiteral("200"));
         add("Leak", "::BF", "uA", QStringLiteral("100"));
         add("Bare", "::CF", "uA", QString());
+        add("Unitless", "::NI", "", QStringLiteral("200"));
     }
     ScopedPlugIn plugIn{0};
     std::shared_ptr<FakeAutoTest> owner = std::make_shared<FakeAutoTest>(910, true, QStringLiteral("uA"));
@@ -463,6 +465,8 @@ TEST_P(Judge, GivesTheVerdictWithTheReason)
                                         candidates);
     EXPECT_EQ(StatusNumber(v.status), c.status);
     EXPECT_EQ(v.failedStandard, QString::fromLatin1(c.failedStandard));
+    // A verdict names the standards that gave it.
+    EXPECT_EQ(v.judgedBy.empty(), c.status == 0);
     if (*c.reason)
         EXPECT_TRUE(v.reason.contains(QString::fromLatin1(c.reason))) << qPrintable(v.reason);
     else
@@ -483,7 +487,11 @@ INSTANTIATE_TEST_SUITE_P(
                     JudgeCase{"ConvertedFromMega", "::BF", 0.00011f, "A", 2, "Leak", ""},
                     JudgeCase{"ConvertedMicroSign", "::BF", 90.0f, "\u00b5A", 1, "", ""},
                     JudgeCase{"AnotherQuantity", "::BF", 5.0f, "Ohm", 2, "Leak", "is in uA, the reading in Ohm"},
-                    JudgeCase{"ReadingWithoutUnit", "::BF", 90.0f, "", 1, "", ""},
+                    JudgeCase{"ReadingWithoutUnit", "::BF", 90.0f, "", 2, "Leak", "The reading has no unit"},
+                    JudgeCase{"LimitWithoutUnit", "::NI", 5.0f, "Ohm", 2, "Unitless", "The limit of ::NI has no unit"},
+                    JudgeCase{"NegativeAgainstAnUpperBound", "::BF", -600.0f, "uA", 2, "Leak", "The reading -600 is negative"},
+                    JudgeCase{"NegativeAgainstAConvertedBound", "::ST", -5.0f, "Ohm", 2, "PE", "is negative"},
+                    JudgeCase{"NegativeZeroPasses", "::BF", -0.0f, "uA", 1, "", ""},
                     JudgeCase{"NoValue", "::BF", QVariant(), "uA", 2, "Leak", "The reading has no value."},
                     JudgeCase{"BlankValue", "::BF", QStringLiteral(" "), "uA", 2, "Leak", "The reading has no value."},
                     JudgeCase{"ValueThatCannotBeRead", "::BF", QStringLiteral("fails"), "uA", 2, "Leak", "could not judge the reading: Overflow"},

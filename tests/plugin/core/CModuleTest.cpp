@@ -221,7 +221,14 @@ INSTANTIATE_TEST_SUITE_P(Elements, ModuleLoadError,
                                          LoadErrorCase{"IDBeyond32Bits", false, "<Module ID=\"3000000000\"/>", 0x800A0006u, 0},
                                          LoadErrorCase{"GroupWrongName", true, "<Group ID=\"1\"/>", 0x8004A3C2u, 1},
                                          LoadErrorCase{"GroupNoID", true, "<Module Group=\"True\"/>", 0x8004A3C4u, 1},
-                                         LoadErrorCase{"GroupLeadsBeyond16Bits", true, "<Module ID=\"1\" Leads=\"40000\"/>", 0x800A0006u, 0}),
+                                         LoadErrorCase{"GroupLeadsBeyond16Bits", true, "<Module ID=\"1\" Leads=\"40000\"/>", 0x800A0006u, 0},
+                                         // Numbers that are none would stand as 0.
+                                         LoadErrorCase{"LeadsNotANumber", false, "<Module ID=\"1\" Leads=\"nan\"/>", 0x800A000Du, 0},
+                                         LoadErrorCase{"IDMinusInfinity", false, "<Module ID=\"-inf\"/>", 0x800A000Du, 0},
+                                         LoadErrorCase{"FirstLeadBeyondDouble", false, "<Module ID=\"1\" FirstLead=\"1e999\"/>", 0x800A000Du, 0},
+                                         LoadErrorCase{"ClassWithoutDigit", false, "<Module ID=\"1\" Class=\"CF\"/>", 0x800A000Du, 0},
+                                         LoadErrorCase{"GroupIDNotANumber", true, "<Module ID=\"NaN\" Group=\"True\"/>", 0x800A000Du, 0},
+                                         LoadErrorCase{"GroupLeadsInfinite", true, "<Module ID=\"1\" Leads=\"inf\"/>", 0x800A000Du, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CModule, CloneIsIndependentAndCopiesNoMarks)

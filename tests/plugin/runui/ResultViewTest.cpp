@@ -5,6 +5,7 @@
 #include "platform/Graphics.h"
 #include "platform/ListView.h"
 #include "plugin/core/CModuleFilter.h"
+#include "plugin/core/CResultTestGroup.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/runui/XResultView.h"
 #include "support/RunModules.h"
@@ -130,9 +131,12 @@ TEST_F(ResultRows, NotApplicableShowsTheNotAvailableTextInBlack)
 
     multi->ResetResult(EResetMode::MarkNotApplicable);
     view.AddResult(multi);
+    // The verdict of the reading that stood there does not come back with a standard chosen.
+    view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Limit"));
     for (const QString& key : {QStringLiteral("::2"), QStringLiteral("::2@5"), QStringLiteral("::2@6")}) {
         EXPECT_EQ(cell(key, "VAL"), QStringLiteral("NA")) << qPrintable(key);
         EXPECT_EQ(cell(key, "MOD"), QStringLiteral(" ")) << qPrintable(key);
+        EXPECT_EQ(cell(key, "RES"), QStringLiteral(" ")) << qPrintable(key);
         EXPECT_EQ(colour(key), 0) << qPrintable(key);
     }
 }
@@ -152,8 +156,13 @@ TEST_F(ResultRows, OverflowShowsOverRangeAndAFailureTurnsTheRowRed)
     storeIn(multi, QStringLiteral("::5::BF"), 40, 1);
     view.AddResult(multi);
     EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("40  uA"));
-    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("passed"));
+    // Passed with no limit beside it, as the mains voltage is: recorded, not judged.
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("recorded"));
     EXPECT_EQ(colour(QStringLiteral("::2")), 0);
+    addLimits(multi, QStringLiteral("Limit"), QStringLiteral("::BF"), {"100"});
+    view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Limit"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral("100 uA"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("passed"));
 }
 
 namespace {
@@ -324,10 +333,12 @@ TEST_F(ResultRows, SeveralLimitsOfAKeyGiveTheNarrowestBand)
     EXPECT_EQ(cell(QStringLiteral("::2"), "LOL"), QStringLiteral("1 uA"));
     EXPECT_EQ(tip(QStringLiteral("::2"), "HIL"), QStringLiteral("Two bounds"));
 
-    // A standard the element's limits do not hold blanks the cells; choosing one again fills them.
+    // A standard the element's limits do not hold leaves the verdict beside the limits that
+    // judged it, named; choosing one again shows its own.
     view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("None such"));
-    EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral(" "));
-    EXPECT_EQ(cell(QStringLiteral("::2"), "LOL"), QStringLiteral(" "));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral("5 uA"));
+    EXPECT_EQ(tip(QStringLiteral("::2"), "HIL"), QStringLiteral("IEC 60601-1 Two bounds"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("passed (IEC 60601-1)"));
     view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Other"));
     EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral("100 uA"));
     EXPECT_EQ(cell(QStringLiteral("::2"), "LOL"), QStringLiteral(" "));
@@ -594,4 +605,86 @@ TEST_F(ResultRows, ANameThatIsTheTitleIsShownOnce)
     multi->Info()->setTitle(QString());
     view.AddResult(multi);
     EXPECT_EQ(row(QStringLiteral("::2"))->text(0), QStringLiteral("Normal condition"));
+}
+
+// --- one truth: the rows' modules and verdicts are the run's ------------------------------------
+
+// The rows are those of the modules the run measures: a filter of any enclosing group leaves the
+// others out, not only the parent's.
+TEST_F(ResultRows, AFilterOfAnOuterGroupLeavesOtherModulesOut)
+{
+    modules->Add(runModule(3, 2, 1, 1, QStringLiteral("ECG")), 3);
+    modules->Add(runModule(4, 3, 2, 1, QStringLiteral("Cath")), 4);
+    const auto outer = newGroup(100);
+    outer->setID(10);
+    addTo(outer, group);
+    configOf(outer)->Modules()->Filter()->Add(QStringLiteral("Code"), QStringLiteral("Cath"), 0);
+    storeIn(multi, QStringLiteral("::4::CF"), 9, 1);
+    view.AddResult(multi);
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("::2|Patient leakage NC - Normal condition| | "), QStringLiteral("::2@4|   Cath||9  uA")}));
+}
+
+// A verdict stands beside the limits that gave it: the chosen standard's when they judged the
+// reading, else those of the standard that did, named in the verdict.
+TEST_F(ResultRows, AVerdictShowsTheLimitsThatJudgedIt)
+{
+    modules->Add(runModule(5, 2, 1, 1, QStringLiteral("ECG")), 5);
+    const auto add = [&](const char* identifier, const char* name, const char* upper) {
+        const host::StandardPtr s = multi->Limits()->CreateStandard(QString::fromLatin1(identifier), QString::fromLatin1(name));
+        s->Limits()->Clear();
+        auto limit = std::make_shared<host::HostStandardLimit>();
+        limit->Init(QStringLiteral("::BF"), QStringLiteral("uA"), QString::fromLatin1(upper), QString());
+        s->AddLimit(limit);
+        return s;
+    };
+    add("IEC 60601-1", "3rd edition", "100");
+    const host::StandardPtr judging = add("IEC 62353", "2nd edition", "500");
+    // The run judged by IEC 62353 alone.
+    auto candidates = std::make_shared<host::HostStandardSet>();
+    candidates->Add(judging);
+    host::query<IAutoTest>(multi)->ResetResult(EResetMode::Clear);
+    auto m = std::make_shared<CMeasurement>();
+    m->Init(QStringLiteral("::5::BF"), QStringLiteral("ECG"), 7, nullptr, false);
+    m->setValue(130.0);
+    m->setUnit(QStringLiteral("uA"));
+    m->EvaluateLimits(multi->Limits(), candidates);
+    ASSERT_EQ(StatusOf(m), EResultStatus::Passed);
+    resultOf(multi)->AddMeasurement(m, QString());
+    resultOf(multi)->setStatus(EResultStatus::Passed);
+
+    view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("3rd edition"));
+    view.AddResult(multi);
+    EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral("500 uA"));
+    EXPECT_EQ(tip(QStringLiteral("::2"), "HIL"), QStringLiteral("IEC 62353 2nd edition"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("passed (IEC 62353)"));
+    EXPECT_TRUE(tip(QStringLiteral("::2"), "RES").contains(QStringLiteral("IEC 62353 2nd edition"))) << qPrintable(tip(QStringLiteral("::2"), "RES"));
+
+    view.SelectStandard(QStringLiteral("IEC 62353"), QStringLiteral("2nd edition"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "HIL"), QStringLiteral("500 uA"));
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("passed"));
+}
+
+// A group's row shows the group's verdict, with or without a summary value.
+TEST_F(ResultRows, AGroupRowShowsTheGroupsVerdict)
+{
+    modules->Add(runModule(5, 2, 1, 1, QStringLiteral("ECG")), 5);
+    group->ResetResult(EResetMode::Clear);
+    const auto result = std::dynamic_pointer_cast<CResultTestGroup>(group->Result());
+    ASSERT_TRUE(result);
+    for (const auto& [status, text, red] : {std::tuple{EResultStatus::Failed, "failed", true}, std::tuple{EResultStatus::Passed, "passed", false},
+                                            std::tuple{EResultStatus::NotJudged, "not judged", false}}) {
+        result->setGroupMode(0);
+        result->setStatus(status);
+        view.AddResult(group);
+        EXPECT_EQ(cell(QStringLiteral("::1"), "RES"), QString::fromLatin1(text));
+        EXPECT_EQ(colour(QStringLiteral("::1")), red ? 255 : 0) << text;
+    }
+    // With a summary of its children's highest value, too.
+    storeIn(multi, QStringLiteral("::5::BF"), 13, 2);
+    result->setGroupMode(1);
+    result->Evaluate(group, nullptr, false);
+    ASSERT_EQ(StatusOf(result), EResultStatus::Failed);
+    view.AddResult(group);
+    EXPECT_EQ(cell(QStringLiteral("::1"), "VAL"), QStringLiteral("13  uA"));
+    EXPECT_EQ(cell(QStringLiteral("::1"), "RES"), QStringLiteral("failed"));
 }

@@ -330,6 +330,7 @@ TEST_F(Guide, TheChooserStartsOnAStandardThatTheElementsTestsCarryAndNamesEachWh
         setup->selectedStandards->Add(s);
     }
     // Only the second standard limits the group's test.
+    single->setUnit(QStringLiteral("Ohm"));
     const host::StandardPtr limits = single->Limits()->CreateStandard(QStringLiteral("IEC 62353"), QStringLiteral("2nd edition, class I"));
     for (int32_t i = 1; i <= limits->Limits()->Count(); ++i) {
         limits->Limits()->Item(i)->setLimitValue(host::LimitUpper, 0.3);
