@@ -49,6 +49,7 @@ namespace {
 using plugin::kZUR880;
 const QString kSource = QStringLiteral("zur880-host");
 constexpr int kPort = 1;
+const char* const kSimulatedResults = "Made on the simulated analyzer: the readings are invented, not measured.";
 
 // A usage error of a sequence command: the exit status 1 with a line on standard error.
 struct UsageError {
@@ -559,9 +560,11 @@ RunOptions parseRun(const QStringList& args)
 {
     RunOptions o;
     forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
-        if (a == QLatin1String("--device"))
+        if (a == QLatin1String("--device")) {
             o.device = value();
-        else if (a == QLatin1String("--gui"))
+            if (o.device.isEmpty())
+                usage(QStringLiteral("--device needs a device path"));
+        } else if (a == QLatin1String("--gui"))
             o.gui = true;
         else if (a == QLatin1String("--operator")) {
             const QString v = value();
@@ -682,11 +685,12 @@ int runSequence(const RunOptions& o)
     context->standards = standards;
     context->device = s.device;
     // An end-and-discard drops what the run measured from the elements; the host keeps the
-    // sequence as it stood when the operator ended it.
-    std::shared_ptr<host::IXmlFile> keptAtEnd;
+    // sequence as it stood when the operator ended it. The input file is not read again: it
+    // may be gone or changed by now.
+    bool keptAtEnd = false;
     context->onEndDiscard = [&] {
-        keptAtEnd = host::SequenceFile::Load(o.file);
-        writeInto(keptAtEnd, s);
+        writeInto(s.file, s);
+        keptAtEnd = true;
     };
 
     RunWatch watch;
@@ -733,19 +737,15 @@ int runSequence(const RunOptions& o)
     if (!failure)
         failure = notes.failure;
 
-    std::vector<host::TestElementPtr> stored = s.elements;
-    std::shared_ptr<host::IXmlFile> out = keptAtEnd;
-    if (out)
-        stored = host::SequenceFile::Elements(out);
-    const Outcome outcome = printMeasurements(stored);
+    const Outcome outcome = printMeasurements(keptAtEnd ? host::SequenceFile::Elements(s.file) : s.elements);
     std::optional<platform::Error> notWritten;
     if (!o.results.isEmpty()) {
         try {
-            if (!out) {
-                out = host::SequenceFile::Load(o.file);
-                writeInto(out, s);
-            }
-            out->Save(o.results);
+            if (!keptAtEnd)
+                writeInto(s.file, s);
+            if (simulated)
+                host::SequenceFile::MarkSimulated(s.file);
+            s.file->Save(o.results);
         } catch (const platform::Error& e) {
             notWritten = e;
         }
@@ -921,6 +921,8 @@ int report(const QStringList& args)
         auto context = std::make_shared<RunContext>();
         context->standards = standardsOf(s.elements, {});
         context->device = s.device;
+        if (host::SequenceFile::Simulated(s.file))
+            std::printf("%s\n\n", kSimulatedResults);
         auto text = std::make_shared<host::HostTextReport>();
         for (const host::TestElementPtr& e : s.elements)
             e->PrintReport(text, context);

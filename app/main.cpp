@@ -300,9 +300,11 @@ MeasureOptions parseMeasure(const QStringList& args)
                 usageError(QStringLiteral("%1 needs a value").arg(a));
             return args[++i];
         };
-        if (a == QLatin1String("--device"))
+        if (a == QLatin1String("--device")) {
             o.device = value();
-        else if (a == QLatin1String("--calibrate"))
+            if (o.device.isEmpty())
+                usageError(QStringLiteral("--device needs a device path"));
+        } else if (a == QLatin1String("--calibrate"))
             o.calibrate = true;
         else if (a == QLatin1String("--gui"))
             o.gui = true;
