@@ -348,14 +348,18 @@ public:
     FailureNotes(platform::MessageBoxHandler& shown, bool holdFromFailure) : m_shown(shown), m_hold(holdFromFailure) {}
     int show(const platform::MessageBoxRequest& request) override
     {
-        if (!failure && (request.icon == platform::MsgIcon::Critical || request.icon == platform::MsgIcon::Exclamation)) {
+        // A numbered warning (a switch-off the analyzer did not confirm) fails the run and is
+        // told with its number.
+        const bool warning = request.number != 0 && request.icon == platform::MsgIcon::Exclamation;
+        warned = warned || warning;
+        if (!warning && !failure && (request.icon == platform::MsgIcon::Critical || request.icon == platform::MsgIcon::Exclamation)) {
             const std::shared_ptr<vti::CZurVti> instrument = plugin::MGlobalVTI::GetVTI();
             if (instrument && instrument->LastFailure().number != 0)
                 failure = instrument->LastFailure();
             else
                 failure = platform::ErrorInfo{0, kSource, request.text, {}, 0, 0};
         }
-        if (m_hold && failure) {
+        if (m_hold && (failure || warned)) {
             m_held.push_back(request);
             return platform::defaultAnswer(request.buttons);
         }
@@ -375,6 +379,7 @@ public:
     }
 
     std::optional<platform::ErrorInfo> failure;
+    bool warned = false;
 
 private:
     platform::MessageBoxHandler& m_shown;
@@ -526,7 +531,7 @@ private:
             return;
         }
         // A stopped or failed run ends the sequence: leaving the element by Back discards nothing.
-        const bool completed = !m_watch.stopped && !m_watch.failure && !m_notes.failure;
+        const bool completed = !m_watch.stopped && !m_watch.failure && !m_notes.failure && !m_notes.warned;
         if (enabled(*guide, plugin::etbNext))
             press(*guide, plugin::etbNext);
         else if (!completed)
@@ -717,7 +722,7 @@ int runSequence(const RunOptions& o)
             plugin::SetAction(*context, A::Next);
             s.elements[i]->Perform(context);
             const A action = plugin::ActionOf(*context);
-            if (action == A::EndDiscard || watch.stopped || watch.failure || notes.failure || person.interrupted())
+            if (action == A::EndDiscard || watch.stopped || watch.failure || notes.failure || notes.warned || person.interrupted())
                 break;
             if (action == A::Back && i > 0)
                 --i;
@@ -760,7 +765,7 @@ int runSequence(const RunOptions& o)
     notes.release(failure ? failure->description : QString());
     if (notWritten)
         printError(*notWritten);
-    if (failure || notWritten)
+    if (failure || notWritten || notes.warned)
         return 1;
     if (interrupts.first() != 0) {
         std::fprintf(stderr, "zur880-host: stopped by %s\n", qPrintable(Interrupts::name(interrupts.first())));

@@ -252,6 +252,26 @@ TEST_F(SequenceCommands, AFailureInsideAGroupKeepsTheGroupsEarlierReadingsAndWar
               (QStringList{"500v=on", "read_meter", "500v=off", "500v=off", "500v=off", "funct=off", "funct=off", "local"}));
 }
 
+// After a run that took its reading, the analyzer never confirms its return to local mode (in the
+// test's process, on its virtual time): the run fails with the warning that says so, with the
+// number of its text, and keeps the reading.
+TEST_F(SequenceCommands, AnUnconfirmedReturnToLocalModeFailsTheRunWithItsNumberedWarning)
+{
+    newDevice({QStringLiteral("200")});
+    const sim::InProcessAnalyzer sim{{1}};
+    sim.analyzer().refuse(QStringLiteral("local"), 1);
+    sim.analyzer().refuse(QStringLiteral("local"), 2);
+    const HostRun r = inProcess([&] { return app::run({file, QStringLiteral("--device"), kTestDevice, QStringLiteral("--results"), out}); });
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\n"));
+    EXPECT_TRUE(r.err.endsWith(QStringLiteral(": warning 21956 (CZurVti): The ZUR880 did not confirm that it returned to local mode: it may still "
+                                              "be under remote control and not answer its panel. Switch the ZUR880 off and on at its panel "
+                                              "before using it again.\n")))
+        << qPrintable(r.err);
+    EXPECT_EQ(r.err.count(QStringLiteral("did not confirm")), 1) << qPrintable(r.err);
+    EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 1);
+}
+
 TEST_F(SequenceCommands, AFileThatCannotRunGivesANumberedError)
 {
     QFile f(file);
