@@ -129,13 +129,13 @@ void CZurVti::InitRemote(int16_t portNumber)
 void CZurVti::ReleaseAfterConnecting()
 {
     // Once asked for remote control, the analyzer must confirm that it left it, as after any
-    // connection.
+    // connection (on a line that is gone, it cannot).
     const QScopedValueRollback switchingOff(m_switchingOff, true);
-    if (m_channel->State() == CChannel::StateOpen) {
-        if (!m_remoteSent)
-            platform::ignoreErrors([this] { m_channel->Transmit(Local); });
-        else if (!SendConfirmed(Local, CrLf))
+    if (m_remoteSent) {
+        if (!SendConfirmed(Local, CrLf))
             NoteUnconfirmed(Local);
+    } else if (m_channel->State() == CChannel::StateOpen) {
+        platform::ignoreErrors([this] { m_channel->Transmit(Local); });
     }
     m_channel->ClosePort();
     m_state = evsClosed;

@@ -163,6 +163,18 @@ INSTANTIATE_TEST_SUITE_P(Replies, ConnectionLetGo,
                                          LetGo{"stopped_local_never_answered", true, sim::Fault::Drop, {1, 2}}),
                          [](const testing::TestParamInfo<LetGo>& i) { return std::string(i.param.name); });
 
+// Gone after it was asked for remote control, the analyzer cannot confirm that it left it.
+TEST_F(VtiOnSim, AnAnalyzerThatGoesAwayWhileConnectingMayStillBeUnderRemoteControl)
+{
+    analyzer().vanishOn(QStringLiteral("ident"));
+    EXPECT_EQ(errorOf([&] { vti->InitRemote(1); }), errVTI_Error);
+    EXPECT_EQ(vti->State(), evsClosed);
+    EXPECT_FALSE(vti->SwitchOffsConfirmed());
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].number, 0);
+    EXPECT_EQ(boxes.shown[1].number, 21956);
+}
+
 TEST_F(VtiOnSim, IdentificationWithoutColonIsAPlatformFailureShownAsUnknown)
 {
     analyzer().identification = QStringLiteral("ZUR880 VER 1.05");
