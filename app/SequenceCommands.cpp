@@ -50,6 +50,7 @@ namespace {
 using plugin::kZUR880;
 const QString kSource = QStringLiteral("zur880-host");
 constexpr int kPort = 1;
+const char* const kSimulatedResults = "Made on the simulated analyzer: the readings are invented, not measured.";
 
 // A usage error of a sequence command: the exit status 1 with a line on standard error.
 struct UsageError {
@@ -353,14 +354,18 @@ public:
     FailureNotes(platform::MessageBoxHandler& shown, bool holdFromFailure) : m_shown(shown), m_hold(holdFromFailure) {}
     int show(const platform::MessageBoxRequest& request) override
     {
-        if (!failure && (request.icon == platform::MsgIcon::Critical || request.icon == platform::MsgIcon::Exclamation)) {
+        // A numbered warning (a switch-off the analyzer did not confirm) fails the run and is
+        // told with its number.
+        const bool warning = request.number != 0 && request.icon == platform::MsgIcon::Exclamation;
+        warned = warned || warning;
+        if (!warning && !failure && (request.icon == platform::MsgIcon::Critical || request.icon == platform::MsgIcon::Exclamation)) {
             const std::shared_ptr<vti::CZurVti> instrument = plugin::MGlobalVTI::GetVTI();
             if (instrument && instrument->LastFailure().number != 0)
                 failure = instrument->LastFailure();
             else
                 failure = platform::ErrorInfo{0, kSource, request.text, {}, 0, 0};
         }
-        if (m_hold && failure) {
+        if (m_hold && (failure || warned)) {
             m_held.push_back(request);
             return platform::defaultAnswer(request.buttons);
         }
@@ -380,6 +385,7 @@ public:
     }
 
     std::optional<platform::ErrorInfo> failure;
+    bool warned = false;
 
 private:
     platform::MessageBoxHandler& m_shown;
@@ -531,7 +537,7 @@ private:
             return;
         }
         // A stopped or failed run ends the sequence: leaving the element by Back discards nothing.
-        const bool completed = !m_watch.stopped && !m_watch.failure && !m_notes.failure;
+        const bool completed = !m_watch.stopped && !m_watch.failure && !m_notes.failure && !m_notes.warned;
         if (enabled(*guide, plugin::etbNext))
             press(*guide, plugin::etbNext);
         else if (!completed)
@@ -565,9 +571,11 @@ RunOptions parseRun(const QStringList& args)
 {
     RunOptions o;
     forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
-        if (a == QLatin1String("--device"))
+        if (a == QLatin1String("--device")) {
             o.device = value();
-        else if (a == QLatin1String("--gui"))
+            if (o.device.isEmpty())
+                usage(QStringLiteral("--device needs a device path"));
+        } else if (a == QLatin1String("--gui"))
             o.gui = true;
         else if (a == QLatin1String("--operator")) {
             const QString v = value();
@@ -663,11 +671,12 @@ int runSequence(const RunOptions& o)
     context->standards = standards;
     context->device = s.device;
     // An end-and-discard drops what the run measured from the elements; the host keeps the
-    // sequence as it stood when the operator ended it.
-    std::shared_ptr<host::IXmlFile> keptAtEnd;
+    // sequence as it stood when the operator ended it. The input file is not read again: it
+    // may be gone or changed by now.
+    bool keptAtEnd = false;
     context->onEndDiscard = [&] {
-        keptAtEnd = host::SequenceFile::Load(o.file);
-        writeInto(keptAtEnd, s);
+        writeInto(s.file, s);
+        keptAtEnd = true;
     };
 
     RunWatch watch;
@@ -694,7 +703,7 @@ int runSequence(const RunOptions& o)
             plugin::SetAction(*context, A::Next);
             s.elements[i]->Perform(context);
             const A action = plugin::ActionOf(*context);
-            if (action == A::EndDiscard || watch.stopped || watch.failure || notes.failure || person.interrupted())
+            if (action == A::EndDiscard || watch.stopped || watch.failure || notes.failure || notes.warned || person.interrupted())
                 break;
             if (action == A::Back && i > 0)
                 --i;
@@ -714,19 +723,15 @@ int runSequence(const RunOptions& o)
     if (!failure)
         failure = notes.failure;
 
-    std::vector<host::TestElementPtr> stored = s.elements;
-    std::shared_ptr<host::IXmlFile> out = keptAtEnd;
-    if (out)
-        stored = host::SequenceFile::Elements(out);
-    const plugin::MVerdict::Outcome outcome = printMeasurements(stored);
+    const plugin::MVerdict::Outcome outcome = printMeasurements(keptAtEnd ? host::SequenceFile::Elements(s.file) : s.elements);
     std::optional<platform::Error> notWritten;
     if (!o.results.isEmpty()) {
         try {
-            if (!out) {
-                out = host::SequenceFile::Load(o.file);
-                writeInto(out, s);
-            }
-            out->Save(o.results);
+            if (!keptAtEnd)
+                writeInto(s.file, s);
+            if (simulated)
+                host::SequenceFile::MarkSimulated(s.file);
+            s.file->Save(o.results);
         } catch (const platform::Error& e) {
             notWritten = e;
         }
@@ -741,7 +746,7 @@ int runSequence(const RunOptions& o)
     notes.release(failure ? failure->description : QString());
     if (notWritten)
         printError(*notWritten);
-    if (failure || notWritten)
+    if (failure || notWritten || notes.warned)
         return 1;
     if (interrupts.first() != 0) {
         std::fprintf(stderr, "zur880-host: stopped by %s\n", qPrintable(Interrupts::name(interrupts.first())));
@@ -902,6 +907,8 @@ int report(const QStringList& args)
         auto context = std::make_shared<RunContext>();
         context->standards = standardsOf(s.elements, {});
         context->device = s.device;
+        if (host::SequenceFile::Simulated(s.file))
+            std::printf("%s\n\n", kSimulatedResults);
         auto text = std::make_shared<host::HostTextReport>();
         for (const host::TestElementPtr& e : s.elements)
             e->PrintReport(text, context);

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStringList>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -193,17 +194,16 @@ public:
         m_held.push_back(request);
         return platform::defaultAnswer(request.buttons);
     }
-    // Prints what is held, except the message with the text of the failure being printed.
+    // Prints what is held. Given the text of the failure being printed: what came before its
+    // message, which is dropped; what came after it (a warning of what may still be on) is kept
+    // for the next call, after the failure.
     void print(const QString& failure = QString())
     {
-        bool skipped = failure.isEmpty();
-        for (const platform::MessageBoxRequest& r : m_held) {
-            if (!skipped && r.text == failure)
-                skipped = true;
-            else
-                m_console.show(r);
-        }
-        m_held.clear();
+        const auto at = std::find_if(m_held.begin(), m_held.end(), [&](const platform::MessageBoxRequest& r) { return r.text == failure; });
+        const auto end = failure.isEmpty() || at == m_held.end() ? m_held.end() : at;
+        for (auto r = m_held.begin(); r != end; ++r)
+            m_console.show(*r);
+        m_held.erase(m_held.begin(), end == m_held.end() ? end : end + 1);
     }
 
 private:
@@ -301,9 +301,11 @@ MeasureOptions parseMeasure(const QStringList& args)
                 usageError(QStringLiteral("%1 needs a value").arg(a));
             return args[++i];
         };
-        if (a == QLatin1String("--device"))
+        if (a == QLatin1String("--device")) {
             o.device = value();
-        else if (a == QLatin1String("--calibrate"))
+            if (o.device.isEmpty())
+                usageError(QStringLiteral("--device needs a device path"));
+        } else if (a == QLatin1String("--calibrate"))
             o.calibrate = true;
         else if (a == QLatin1String("--gui"))
             o.gui = true;
@@ -514,6 +516,9 @@ int measure(const MeasureOptions& o)
     }
     if (rc == 0 && unread)
         rc = 4;
+    // The analyzer may still be energised or under remote control: the warning said so.
+    if (!instrument->SwitchOffsConfirmed())
+        rc = 1;
 
     if (simulated && !o.transcript.isEmpty()) {
         const QString why = platform::replaceFile(o.transcript, simulated->analyzer().transcriptText().toLatin1());

@@ -13,6 +13,8 @@ namespace {
 const QString kSource = QStringLiteral("SequenceFile");
 const QString kPlugInData = QStringLiteral("PlugInData");
 const QString kPlugIn = QStringLiteral("PlugIn");
+const QString kAnalyzer = QStringLiteral("Analyzer");
+const QString kSimulated = QStringLiteral("simulated");
 
 std::vector<XmlElementPtr> childrenOf(const XmlElementPtr& element)
 {
@@ -122,6 +124,16 @@ void SetElements(const XmlDocumentPtr& document, const std::vector<TestElementPt
     }
     while (next < elements.size())
         writeNext();
+}
+
+bool Simulated(const XmlDocumentPtr& document)
+{
+    return rootOf(document)->GetAttribute(kAnalyzer) == kSimulated;
+}
+
+void MarkSimulated(const XmlDocumentPtr& document)
+{
+    rootOf(document)->SetAttribute(kAnalyzer, kSimulated);
 }
 
 void ReplaceChild(const XmlDocumentPtr& document, int32_t index, const XmlElementPtr& element)

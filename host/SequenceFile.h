@@ -1,7 +1,7 @@
 #pragma once
 // The host's sequence file: the device under test and the test elements that run on it.
 //
-//   <Sequence>
+//   <Sequence [Analyzer="simulated"]>   the mark of readings that the simulated analyzer invented
 //     <PlugInData PlugIn="ZUR880">       the device's data of one plug-in, as that plug-in
 //       <ModuleSetup ..>..</ModuleSetup>  writes it (for the ZUR880: its module setup); at
 //     </PlugInData>                       most one per plug-in
@@ -38,6 +38,10 @@ std::vector<TestElementPtr> Elements(const XmlDocumentPtr& document, const LoadC
 // Writes elements in place of the stored test elements, each where the stored one at its position
 // stood; elements beyond the stored ones go to the end, stored ones beyond the elements go.
 void SetElements(const XmlDocumentPtr& document, const std::vector<TestElementPtr>& elements);
+// Whether the file holds readings that a simulated analyzer invented (the root's mark), and
+// setting that mark; a file without it loads as one from a real analyzer.
+bool Simulated(const XmlDocumentPtr& document);
+void MarkSimulated(const XmlDocumentPtr& document);
 // Puts element (not a child of the root) in place of the root's child at index (from 0); an
 // index outside the children raises platform::errors::InvalidProcedureCall.
 void ReplaceChild(const XmlDocumentPtr& document, int32_t index, const XmlElementPtr& element);

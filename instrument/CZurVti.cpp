@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "platform/MessageBox.h"
 
+#include <QScopedValueRollback>
 #include <utility>
 
 namespace vti {
@@ -67,6 +68,8 @@ void CZurVti::Abort()
 void CZurVti::InitRemote(int16_t portNumber)
 {
     m_lastFailure = {};
+    m_switchOffsConfirmed = true;
+    m_remoteSent = false;
     m_stopFlagForAPScreen = false;
     m_channel->setTestAbortFlag(false);
     // Thrown between the steps of a connection that EndRemote asked to stop.
@@ -96,6 +99,7 @@ void CZurVti::InitRemote(int16_t portNumber)
         stopIfEnded();
         m_channel->Wait(WakeUpMs);
         stopIfEnded();
+        m_remoteSent = true;
         const QString reply = m_channel->Transmit(Remote, Ok);
         stopIfEnded();
         if (!reply.startsWith(Remote, Qt::CaseInsensitive))
@@ -108,22 +112,33 @@ void CZurVti::InitRemote(int16_t portNumber)
         m_mtiData = std::move(record);
         m_state = evsIdle;
     } catch (const Ended&) {
-        platform::ignoreErrors([this] { m_channel->Transmit(Local); });
-        m_channel->ClosePort();
-        m_state = evsClosed;
+        ReleaseAfterConnecting();
         m_endRequested = false;
+        WarnStillOn();
     } catch (const platform::Error& e) {
-        platform::ignoreErrors([this] {
-            if (m_channel->State() == CChannel::StateOpen)
-                m_channel->Transmit(Local);
-        });
-        m_channel->ClosePort();
-        m_state = evsClosed;
+        ReleaseAfterConnecting();
         // A step that failed because EndRemote cut it short is no failure to report.
-        if (std::exchange(m_endRequested, false))
+        if (std::exchange(m_endRequested, false)) {
+            WarnStillOn();
             return;
+        }
         ReportError(e.number(), e.source(), e.description());
     }
+}
+
+void CZurVti::ReleaseAfterConnecting()
+{
+    // Once asked for remote control, the analyzer must confirm that it left it, as after any
+    // connection (on a line that is gone, it cannot).
+    const QScopedValueRollback switchingOff(m_switchingOff, true);
+    if (m_remoteSent) {
+        if (!SendConfirmed(Local, CrLf))
+            NoteUnconfirmed(Local);
+    } else if (m_channel->State() == CChannel::StateOpen) {
+        platform::ignoreErrors([this] { m_channel->Transmit(Local); });
+    }
+    m_channel->ClosePort();
+    m_state = evsClosed;
 }
 
 std::shared_ptr<host::IMtiData> CZurVti::ReadIdentification()
@@ -176,23 +191,20 @@ void CZurVti::EndRemote(QWidget* owner)
         m_channel->Abort();
         return;
     }
-    bool confirmed = true;
     if (m_state != evsClosed) {
         if (m_testOptions->PowerOFFScreen == eepo_before)
             platform::ignoreErrors([&] { ExecStop(BeforePowerChange, epcOff, owner, true); });
-        confirmed = SendConfirmed(FunctionOff, Ok);
+        if (!SendConfirmed(FunctionOff, Ok))
+            NoteUnconfirmed(FunctionOff);
         platform::ignoreErrors([this] { m_channel->Wait(BeforeLocalMs); });
-        confirmed = SendConfirmed(Local, CrLf) && confirmed;
+        if (!SendConfirmed(Local, CrLf))
+            NoteUnconfirmed(Local);
     }
     m_channel->ClosePort();
     m_state = evsClosed;
     m_powerConfig.Current = epcOff;
     // Nobody else will switch it off: the operator must know that it may still be energised.
-    if (!confirmed)
-        platform::ignoreErrors([] {
-            platform::msgBox(host::HostApp::Translate(Names::ZUR880, LoadResString(950)), platform::MsgIcon::Exclamation,
-                             platform::vbOKOnly);
-        });
+    WarnStillOn();
 }
 
 bool CZurVti::SwitchOff()

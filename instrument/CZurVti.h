@@ -55,6 +55,9 @@ public:
     // The failure that ended the last InitRemote, Calibrate or RunSafetyTest as it was before
     // being reported as errVTI_Error (its own number, source and text); number 0 after success.
     const platform::ErrorInfo& LastFailure() const { return m_lastFailure; }
+    // False once the analyzer left a switch-off or the return to local mode unconfirmed (the
+    // operator was warned), from the last InitRemote on, its failure and EndRemote included.
+    bool SwitchOffsConfirmed() const { return m_switchOffsConfirmed; }
 
 private:
     // --- the object's life: connecting and disconnecting (CZurVti.cpp) ---------------------
@@ -62,6 +65,9 @@ private:
     // The analyzer's record, made from its identification and serial number.
     std::shared_ptr<host::IMtiData> ReadIdentification();
     void SendLoad();
+    // Ends a connection that failed or was stopped: "local", confirmed as at a disconnection,
+    // and the port closed.
+    void ReleaseAfterConnecting();
     // Sends a switch-off, once more after a short pause when the analyzer did not acknowledge
     // it. Whether it was acknowledged in the end; when not, failure (if given) is why.
     bool SendConfirmed(const QString& command, const QString& ack, platform::ErrorInfo* failure = nullptr);
@@ -95,7 +101,10 @@ private:
     bool SendReset(const QString& reset, platform::ErrorInfo* failure = nullptr);
     // The function off, sent once more when unconfirmed; the outlet is off once it is confirmed.
     bool SwitchFunctionOff(platform::ErrorInfo* failure = nullptr);
-    // The warning that names what the analyzer did not confirm switching off, once per failure.
+    // Notes a switch-off (or "local") that the analyzer did not confirm, for the warning.
+    void NoteUnconfirmed(const QString& command);
+    // The warning that names what the analyzer did not confirm switching off (or leaving remote
+    // control), once per failure or disconnection.
     void WarnStillOn();
     // The reset commands after instructions 0 to last; a switch-off at last that was not carried
     // out is sent again.
@@ -144,8 +153,12 @@ private:
     // EndRemote came while connecting: the connection stops at its next step and ends closed.
     bool m_endRequested = false;
     platform::ErrorInfo m_lastFailure;
-    // The reset commands of the running test that the analyzer never confirmed.
+    // The reset commands of the running test, or the disconnection's commands, that the analyzer
+    // never confirmed.
     QStringList m_unconfirmed;
+    bool m_switchOffsConfirmed = true;
+    // The connection under way has asked for remote control.
+    bool m_remoteSent = false;
 };
 
 }  // namespace vti

@@ -224,9 +224,15 @@ bool CZurVti::SendReset(const QString& reset, platform::ErrorInfo* failure)
     if (SendConfirmed(reset, Ok, failure))
         return true;
     for (const QString& command : reset.split(CrLf, Qt::SkipEmptyParts))
-        if (!m_unconfirmed.contains(command))
-            m_unconfirmed << command;
+        NoteUnconfirmed(command);
     return false;
+}
+
+void CZurVti::NoteUnconfirmed(const QString& command)
+{
+    m_switchOffsConfirmed = false;
+    if (!m_unconfirmed.contains(command))
+        m_unconfirmed << command;
 }
 
 bool CZurVti::SwitchFunctionOff(platform::ErrorInfo* failure)
@@ -240,20 +246,27 @@ bool CZurVti::SwitchFunctionOff(platform::ErrorInfo* failure)
 void CZurVti::WarnStillOn()
 {
     const QStringList unconfirmed = std::exchange(m_unconfirmed, {});
+    const QString& module = Names::ZUR880;
+    // Each warning with the number of its text, as a failure has its own.
+    const auto warn = [&](int text, const QVariantList& args) {
+        platform::ignoreErrors([&] {
+            const QString numbered = LoadResString(text);
+            platform::msgBox(platform::MessageBoxRequest{host::HostApp::Translate(module, numbered, args), platform::MsgIcon::Exclamation,
+                                                         platform::vbOKOnly, QString(), numbered.section(QStringLiteral("::"), 0, 0).toInt(),
+                                                         kSource});
+        });
+    };
     QStringList what;
     for (const QString& command : unconfirmed)
         if (const int text = SwitchedOffText(command))
-            what << LoadResString(text);
-    if (what.isEmpty())
-        return;
-    platform::ignoreErrors([&] {
-        const QString& module = Names::ZUR880;
-        QStringList named;
-        for (const QString& w : what)
-            named << host::HostApp::Translate(module, w);
-        platform::msgBox(host::HostApp::Translate(module, LoadResString(951), QVariantList{named.join(QStringLiteral(" and "))}),
-                         platform::MsgIcon::Exclamation, platform::vbOKOnly);
-    });
+            what << host::HostApp::Translate(module, LoadResString(text));
+    if (!what.isEmpty())
+        warn(951, QVariantList{what.join(QStringLiteral(" and "))});
+    // The function and the remote control, which the disconnection switches off.
+    const bool function = unconfirmed.contains(FunctionOff);
+    const bool remote = unconfirmed.contains(Local);
+    if (function || remote)
+        warn(function && remote ? 950 : function ? 955 : 956, {});
 }
 
 void CZurVti::MarkFailed()

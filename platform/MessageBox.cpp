@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 #include <utility>
 
@@ -36,8 +37,13 @@ int defaultAnswer(int buttons)
 
 int msgBox(const QString& text, MsgIcon icon, int buttons, const QString& title)
 {
+    return msgBox(MessageBoxRequest{text, icon, buttons, title, 0, {}});
+}
+
+int msgBox(const MessageBoxRequest& request)
+{
     MessageBoxHandler* h = g_handler ? g_handler : &g_console;
-    return h->show(MessageBoxRequest{text, icon, buttons, title});
+    return h->show(request);
 }
 
 MessageBoxHandler* setMessageBoxHandler(MessageBoxHandler* h)
@@ -48,7 +54,12 @@ MessageBoxHandler* setMessageBoxHandler(MessageBoxHandler* h)
 int ConsoleMessageBoxHandler::show(const MessageBoxRequest& r)
 {
     const QString head = r.title.isEmpty() ? QString() : r.title + QStringLiteral(": ");
-    std::fprintf(stderr, "[%s] %s%s\n", iconWord(r.icon), qPrintable(head), qPrintable(r.text));
+    const QString program = QCoreApplication::applicationName();
+    if (r.number != 0)
+        std::fprintf(stderr, "%s%s %d (%s): %s%s\n", program.isEmpty() ? "" : qPrintable(program + QStringLiteral(": ")), iconWord(r.icon),
+                     int(r.number), qPrintable(r.source), qPrintable(head), qPrintable(r.text));
+    else
+        std::fprintf(stderr, "[%s] %s%s\n", iconWord(r.icon), qPrintable(head), qPrintable(r.text));
     std::fflush(stderr);
     return defaultAnswer(r.buttons);
 }

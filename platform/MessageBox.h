@@ -19,6 +19,9 @@ struct MessageBoxRequest {
     MsgIcon icon = MsgIcon::None;
     int buttons = vbOKOnly;
     QString title;
+    // The number of the text and who tells it, for a message that has one (0: none).
+    int32_t number = 0;
+    QString source;
 };
 
 class MessageBoxHandler {
@@ -32,12 +35,14 @@ int defaultAnswer(int buttons);
 
 // Shows a box through the current handler and returns the answer.
 int msgBox(const QString& text, MsgIcon icon = MsgIcon::None, int buttons = vbOKOnly, const QString& title = {});
+int msgBox(const MessageBoxRequest& request);
 
 // Makes h the handler (not owned; nullptr restores the default, which writes to standard error) and
 // returns the one it replaces. Scoped<setMessageBoxHandler> installs one for a scope.
 MessageBoxHandler* setMessageBoxHandler(MessageBoxHandler* h);
 
-// Writes each box to standard error and answers with the first button.
+// Writes each box to standard error and answers with the first button; a numbered one as the
+// program's errors are written ("PROGRAM: warning NUMBER (SOURCE): TEXT").
 class ConsoleMessageBoxHandler final : public MessageBoxHandler {
 public:
     int show(const MessageBoxRequest& request) override;

@@ -125,7 +125,9 @@ int main(int argc, char** argv)
     QCommandLineOption garble(QStringLiteral("garble"), QStringLiteral("Carry out the N-th arrival of a command but send TEXT in place of its reply lines; \\r, \\n, \\t, \\\\ and \\xHH are escapes (repeatable)."), QStringLiteral("CMD@N=TEXT"));
     QCommandLineOption vanish(QStringLiteral("vanish"), QStringLiteral("Vanish MS ms after the N-th arrival of a command (at once, leaving it unanswered, without +MS): the program ends and the pseudo-terminal hangs up."), QStringLiteral("CMD[@N[+MS]]"));
     QCommandLineOption slow(QStringLiteral("slow"), QStringLiteral("Answer the N-th arrival of a command MS ms later than the others (repeatable)."), QStringLiteral("CMD@N+MS"));
+    QCommandLineOption removeFile(QStringLiteral("remove-file"), QStringLiteral("Remove the file PATH when the N-th arrival of a command comes: a program's input taken away during its run (repeatable)."), QStringLiteral("CMD@N=PATH"));
     parser.addOptions({transcript, reading, dots, silent, error, delay, timing, remote, ident, sern, drop, refuse, garble, vanish, slow});
+    parser.addOption(removeFile);
     parser.process(app);
 
     sim::Analyzer analyzer;
@@ -174,6 +176,9 @@ int main(int argc, char** argv)
                           [&](const FaultOption& f) { analyzer.vanishOn(f.command, f.occurrence, f.afterMs.value_or(0)); })
         || !misbehaviours(slow, Part::Must, Part::No, [&](const FaultOption& f) { analyzer.slow(f.command, f.occurrence, *f.afterMs); }))
         return 2;
+    std::vector<FaultOption> removals;
+    if (!misbehaviours(removeFile, Part::No, Part::Must, [&](const FaultOption& f) { removals.push_back(f); }))
+        return 2;
     analyzer.dotsBeforeValue = parser.value(dots).toInt();
     analyzer.replyDelayMs = parser.value(delay).toInt();
     analyzer.lineTiming = parser.isSet(timing);
@@ -221,6 +226,7 @@ int main(int argc, char** argv)
     };
 
     std::size_t written = 0;
+    std::size_t seen = 0;
     QSocketNotifier notifier(master, QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
         char buf[512];
@@ -230,6 +236,12 @@ int main(int argc, char** argv)
                 break;
             analyzer.receive(QByteArray(buf, int(n)));
         }
+        for (const auto& lines = analyzer.transcript(); seen < lines.size(); ++seen)
+            for (FaultOption& r : removals) {
+                const QString& line = lines[seen].line;
+                if ((line == r.command || line.section(QLatin1Char('='), 0, 0) == r.command) && --r.occurrence == 0)
+                    QFile::remove(QFile::decodeName(*r.text));
+            }
         if (transcriptFile) {
             const auto& lines = analyzer.transcript();
             for (; written < lines.size(); ++written)

@@ -139,9 +139,9 @@ TEST(HostCommands, AnalyzerThatVanishesMidTestEndsTheRunAtOnceKeepingTheReadings
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     EXPECT_EQ(out, QStringLiteral("code=2 pc=1 lead=-1 state=completed value=0.112 unit=Ohm\n"
                                   "code=7 pc=3 lead=0 state=not-performed value=0 unit=uA\n"));
-    // Once, with its own number, naming the device; then the plain warning.
+    // Once, with its own number, naming the device; then the warning, with the number of its text.
     EXPECT_EQ(err, QStringLiteral("zur880-host: error 0x8004A46D (CChannel): The connection to the ZUR880 on port 1 (%1) was lost (the device hung up).\n"
-                                  "[warning] The ZUR880 did not confirm that it switched its test function off and returned to local mode. "
+                                  "zur880-host: warning 21950 (CZurVti): The ZUR880 did not confirm that it switched its test function off and returned to local mode. "
                                   "Its outlet or test voltage may still be energised: switch the ZUR880 off at its panel before touching the "
                                   "device under test.\n")
                        .arg(sim.devicePath()));
@@ -169,3 +169,58 @@ TEST(HostCommands, FailureIsPrintedOnceWithItsNumberAndTheOperatorsStopSparesThe
                                     "(Rx: \\x1B]0;owned\\x07  12.5\\r\\nOK\\r\\n).\n"));
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("read_meter"))), (QStringList{"read_meter", "funct=off", "funct=off", "local"}));
 }
+
+// The analyzer never confirms the disconnection's function off, or its return to local mode, or
+// after a refused test load the return to local mode: measure warns, with the number of the text
+// that says what went unconfirmed, after the failure if there was one, and exits with 1.
+struct Unconfirmed {
+    const char* name;
+    QStringList faults;  // zur880-sim's options
+    const char* out;
+    const char* error;  // the failure's line, or none
+    const char* warning;
+    QStringList last;  // the lines the analyzer received last
+    friend std::ostream& operator<<(std::ostream& o, const Unconfirmed& c) { return o << c.name; }
+};
+
+class MeasureUnconfirmed : public testing::TestWithParam<Unconfirmed> {};
+
+TEST_P(MeasureUnconfirmed, WarnsWithTheNumberOfWhatWentUnconfirmedAndExitsWithOne)
+{
+    const Unconfirmed& c = GetParam();
+    SimProcess sim(QStringList{QStringLiteral("--transcript"), SimProcess::tempTranscript()} + c.faults);
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+    const HostRun r = host({QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("1:1")});
+    const QStringList lines = sim.stopAndReadTranscript();
+    SCOPED_TRACE(qPrintable(QStringLiteral("what the simulator received (ms, line):\n") + sim.timedTranscript()));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, QString::fromLatin1(c.out));
+    EXPECT_EQ(r.err, QString::fromLatin1(c.error) + QStringLiteral("zur880-host: warning ") + QString::fromLatin1(c.warning) + QLatin1Char('\n'));
+    EXPECT_EQ(lines.mid(lines.size() - c.last.size()), c.last);
+}
+
+namespace {
+const char* const kReading = "code=1 pc=1 lead=-1 state=completed value=230.4 unit=V\n";
+const char* const kFunctionOn = "21955 (CZurVti): The ZUR880 did not confirm that it switched its test function off. Its outlet or test voltage "
+                                "may still be energised: switch the ZUR880 off at its panel before touching the device under test.";
+const char* const kRemote = "21956 (CZurVti): The ZUR880 did not confirm that it returned to local mode: it may still be under remote control "
+                            "and not answer its panel. Switch the ZUR880 off and on at its panel before using it again.";
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Disconnections, MeasureUnconfirmed,
+    testing::Values(Unconfirmed{"function_off",
+                                {"--refuse", "funct=off@1", "--refuse", "funct=off@2"},
+                                kReading,
+                                "",
+                                kFunctionOn,
+                                {"read_meter", "funct=off", "funct=off", "local"}},
+                    Unconfirmed{"local", {"--refuse", "local@1", "--refuse", "local@2"}, kReading, "", kRemote, {"read_meter", "funct=off", "local", "local"}},
+                    Unconfirmed{"local_after_a_refused_test_load",
+                                {"--refuse", "load=aami", "--refuse", "local@1", "--refuse", "local@2"},
+                                "",
+                                "zur880-host: error 0x8004A46A (CZurVti): The reply from the ZUR880 is not valid (Rx: ERR=07, NOT "
+                                "EXECUTED\\r\\nOK\\r\\n).\n",
+                                kRemote,
+                                {"load=aami", "local", "local"}}),
+    [](const testing::TestParamInfo<Unconfirmed>& i) { return std::string(i.param.name); });

@@ -1,16 +1,21 @@
 #pragma once
 // zur880-host run as its own process, as a user runs it (the path of the program comes from the
 // build as ZUR880_HOST_PATH), or one of its commands called in the test's own process.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <csignal>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 struct HostRun {
@@ -27,16 +32,59 @@ struct HostSetup {
     // program meets it as from a shell: SIGXFSZ at its default action, which ends a program that
     // keeps it.
     long long fileSizeLimit = -1;
-    // The user and group it runs as (a test run as root can start it as another user); -1: the test's.
+    // The user and group it runs as (a test run as root can start it as another user, who runs a
+    // copy of it, see ReachableProgram); -1: the test's.
     int uid = -1;
     int gid = -1;
     // How long it may take before it is ended.
     int waitMs = 120000;
 };
 
+// The program with its libraries copied into a folder that every user may enter: the build tree
+// may lie under one that only its owner may (root's home), where another user cannot reach the
+// program. Empty when it cannot be made.
+class ReachableProgram {
+public:
+    ReachableProgram()
+    {
+        const QFileInfo program(QStringLiteral(ZUR880_HOST_PATH));
+        // The program finds its libraries in ../lib, as in the build tree.
+        const QDir libraries(program.absolutePath() + QStringLiteral("/../lib"));
+        QDir root(m_dir.path());
+        if (!m_dir.isValid() || !root.mkdir(QStringLiteral("bin")) || !root.mkdir(QStringLiteral("lib")))
+            return;
+        const QString bin = root.filePath(QStringLiteral("bin/")) + program.fileName();
+        if (!QFile::copy(program.absoluteFilePath(), bin))
+            return;
+        for (const QFileInfo& lib : libraries.entryInfoList(QDir::Files))
+            if (!QFile::copy(lib.absoluteFilePath(), root.filePath(QStringLiteral("lib/")) + lib.fileName()))
+                return;
+        for (const QString& folder : {m_dir.path(), root.filePath(QStringLiteral("bin")), root.filePath(QStringLiteral("lib"))})
+            if (::chmod(QFile::encodeName(folder).constData(), 0755) != 0)
+                return;
+        m_path = bin;
+    }
+    QString path() const { return m_path; }
+    QString folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir{QStringLiteral("/tmp/zur880-reachable-XXXXXX")};
+    QString m_path;
+};
+
 inline HostRun host(const QStringList& arguments, const HostSetup& setup = {})
 {
     QProcess p;
+    // Another user runs a copy that it can reach, from a folder that it can enter.
+    std::optional<ReachableProgram> reachable;
+    QString program = QStringLiteral(ZUR880_HOST_PATH);
+    if (setup.uid >= 0) {
+        reachable.emplace();
+        if (reachable->path().isEmpty())
+            return HostRun{-1, QString(), QStringLiteral("the program could not be copied where another user can reach it")};
+        program = reachable->path();
+        p.setWorkingDirectory(reachable->folder());
+    }
     p.setProcessEnvironment(setup.environment);
     p.setChildProcessModifier([setup] {
         if (setup.fileSizeLimit >= 0) {
@@ -51,7 +99,7 @@ inline HostRun host(const QStringList& arguments, const HostSetup& setup = {})
         if (setup.uid >= 0 && setuid(uid_t(setup.uid)) != 0)
             _exit(126);
     });
-    p.start(QStringLiteral(ZUR880_HOST_PATH), arguments);
+    p.start(program, arguments);
     p.waitForFinished(setup.waitMs);
     return HostRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()),
                    p.exitStatus() == QProcess::CrashExit};

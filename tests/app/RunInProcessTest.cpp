@@ -9,6 +9,7 @@
 #include "sim/SimSerialLine.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -279,3 +280,66 @@ INSTANTIATE_TEST_SUITE_P(Stops, GuiRunStoppedOnce,
                                          GuiStop{"stop_screen_close_box", StopBy::StopScreenCloseBox, true},
                                          GuiStop{"stop_screen_close_box_then_next", StopBy::StopScreenCloseBox, false}),
                          [](const testing::TestParamInfo<GuiStop>& i) { return std::string(i.param.name); });
+
+// The sequence file is taken away a moment after the run loaded it. Whether the run completes or
+// is aborted after its first element, the results hold every reading kept, written from the
+// sequence loaded at the start.
+struct TakenAway {
+    const char* name;
+    bool (*take)(const QString& file);
+    friend std::ostream& operator<<(std::ostream& o, const TakenAway& c) { return o << c.name; }
+};
+
+class InputTakenAway : public testing::TestWithParam<TakenAway> {};
+
+TEST_P(InputTakenAway, LosesNoReadingOfTheRun)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("device.xml"));
+    const QString out = dir.filePath(QStringLiteral("results.xml"));
+    const QString kept = dir.filePath(QStringLiteral("kept.xml"));
+    ASSERT_EQ(app::newSequence({file, QStringLiteral("200"), QStringLiteral("200"), QStringLiteral("200")}), 0);
+    ASSERT_TRUE(QFile::copy(file, kept));
+    const auto run = [&](const QStringList& more, qint64& off, qint64& local) {
+        QDir().rmdir(file);
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(kept, file));
+        const sim::InProcessAnalyzer sim{{1}};
+        const qint64 start = platform::loop().now();
+        bool taken = false;
+        platform::loop().singleShot(1, [&] { taken = GetParam().take(file); });
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int rc = app::run(QStringList{file, QStringLiteral("--device"), QStringLiteral("/dev/zur880-test"), QStringLiteral("--results"), out} + more);
+        const QString lines = QString::fromStdString(testing::internal::GetCapturedStdout());
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        ASSERT_TRUE(taken);
+        const bool aborted = !more.isEmpty();
+        EXPECT_EQ(rc, aborted ? 2 : 0) << qPrintable(err);
+        EXPECT_EQ(lines.count(QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed")), aborted ? 1 : 3) << qPrintable(lines);
+        EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), aborted ? 1 : 3) << qPrintable(err);
+        EXPECT_EQ(textOf(out).count(QStringLiteral("TestID=\"200\"")), 3);
+        for (const sim::TranscriptLine& t : sim.analyzer().transcript()) {
+            if (t.line == QLatin1String("funct=off") && off < 0)
+                off = t.time - start;
+            if (t.line == QLatin1String("local") && local < 0)
+                local = t.time - start;
+        }
+    };
+    // Through, and to find when the first element releases the analyzer; then aborted there.
+    qint64 off = -1, local = -1;
+    run({}, off, local);
+    ASSERT_GT(local - off, 100);
+    qint64 unused = -1;
+    run({QStringLiteral("--abort-after"), QString::number((off + local) / 2)}, unused, unused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, InputTakenAway,
+    testing::Values(TakenAway{"moved", [](const QString& f) {
+                        QFile::remove(f + QStringLiteral(".moved"));
+                        return QFile::rename(f, f + QStringLiteral(".moved"));
+                    }},
+                    TakenAway{"deleted", [](const QString& f) { return QFile::remove(f); }},
+                    TakenAway{"a_folder_in_its_place", [](const QString& f) { return QFile::remove(f) && QDir().mkdir(f); }}),
+    [](const testing::TestParamInfo<TakenAway>& i) { return std::string(i.param.name); });

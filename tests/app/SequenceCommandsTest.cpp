@@ -92,11 +92,15 @@ TEST_F(SequenceCommands, AWholeDeviceCheckRunsInTheProgramOnSimulatedTimeAndIsJu
     EXPECT_TRUE(lines.contains(QStringLiteral("test=1160 key=::2::CF value=8 unit=uA status=passed")));
     EXPECT_EQ(lines.filter(QStringLiteral("test=")).size(), 43);
 
-    // The results are stored with the sequence and read back by the report.
+    // The results are stored with the sequence and read back by the report; both say that the
+    // readings were invented.
     EXPECT_EQ(textOf(file).count(QStringLiteral("<Measurement")), 0);
     EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 43);
+    EXPECT_TRUE(textOf(out).contains(QStringLiteral("<Sequence Analyzer=\"simulated\">"))) << qPrintable(textOf(out).left(200));
     const HostRun report = host({QStringLiteral("report"), out});
     EXPECT_EQ(report.exitCode, 0) << qPrintable(report.err);
+    EXPECT_TRUE(report.out.startsWith(QStringLiteral("Made on the simulated analyzer: the readings are invented, not measured.\n\n")))
+        << qPrintable(report.out.left(400));
     EXPECT_TRUE(report.out.contains(QStringLiteral("Patient leakage NC"))) << qPrintable(report.out.left(400));
     EXPECT_TRUE(report.out.contains(QStringLiteral("0.112"))) << qPrintable(report.out.left(400));
 }
@@ -183,12 +187,30 @@ TEST_F(SequenceCommands, ARunAgainstTheSimulatorOnAPseudoTerminalEndsWithTheAnal
     const QStringList lines = sim.stopAndReadTranscript();
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("funct=mains"))),
               (QStringList{"funct=mains", "read_meter", "funct=off", "local"}));
-    // The report prints the reading that the analyzer gave, as the results file keeps it.
+    // The report prints the reading that the analyzer gave, as the results file keeps it, with
+    // no mark of invented readings.
+    EXPECT_FALSE(textOf(out).contains(QStringLiteral("Analyzer="))) << qPrintable(textOf(out).left(200));
     const HostRun report = host({QStringLiteral("report"), out});
     EXPECT_EQ(report.exitCode, 0) << qPrintable(report.err);
     const QStringList printed = report.out.split(QLatin1Char('\n'));
     EXPECT_EQ(printed.value(0), QStringLiteral("Mains voltage")) << qPrintable(report.out);
     EXPECT_TRUE(printed.contains(QStringLiteral("     Mains voltage at         230.4           V   passed"))) << qPrintable(report.out);
+}
+
+// The analyzer removes the sequence file while it takes the reading: the results are written
+// from the sequence loaded at the start.
+TEST_F(SequenceCommands, TheResultsOfARunWhoseInputIsRemovedMeanwhileAreComplete)
+{
+    newDevice({QStringLiteral("200")});
+    SimProcess sim({QStringLiteral("--remove-file"), QStringLiteral("read_meter@1=") + file});
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+    const HostRun r = run({QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--results"), out});
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\n"));
+    const QString xml = textOf(out);
+    EXPECT_EQ(xml.count(QStringLiteral("<Measurement")), 1) << qPrintable(xml);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Module ID=\"2\" Class=\"3\" Leads=\"1\" FirstLead=\"6\">"))) << qPrintable(xml);
 }
 
 TEST_F(SequenceCommands, AnAnalyzerThatGoesAwayEndsTheRunWithItsErrorAndKeepsWhatWasMeasured)
@@ -230,6 +252,26 @@ TEST_F(SequenceCommands, AFailureInsideAGroupKeepsTheGroupsEarlierReadingsAndWar
               (QStringList{"500v=on", "read_meter", "500v=off", "500v=off", "500v=off", "funct=off", "funct=off", "local"}));
 }
 
+// After a run that took its reading, the analyzer never confirms its return to local mode (in the
+// test's process, on its virtual time): the run fails with the warning that says so, with the
+// number of its text, and keeps the reading.
+TEST_F(SequenceCommands, AnUnconfirmedReturnToLocalModeFailsTheRunWithItsNumberedWarning)
+{
+    newDevice({QStringLiteral("200")});
+    const sim::InProcessAnalyzer sim{{1}};
+    sim.analyzer().refuse(QStringLiteral("local"), 1);
+    sim.analyzer().refuse(QStringLiteral("local"), 2);
+    const HostRun r = inProcess([&] { return app::run({file, QStringLiteral("--device"), kTestDevice, QStringLiteral("--results"), out}); });
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\n"));
+    EXPECT_TRUE(r.err.endsWith(QStringLiteral(": warning 21956 (CZurVti): The ZUR880 did not confirm that it returned to local mode: it may still "
+                                              "be under remote control and not answer its panel. Switch the ZUR880 off and on at its panel "
+                                              "before using it again.\n")))
+        << qPrintable(r.err);
+    EXPECT_EQ(r.err.count(QStringLiteral("did not confirm")), 1) << qPrintable(r.err);
+    EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 1);
+}
+
 TEST_F(SequenceCommands, AFileThatCannotRunGivesANumberedError)
 {
     QFile f(file);
@@ -244,4 +286,18 @@ TEST_F(SequenceCommands, AFileThatCannotRunGivesANumberedError)
     EXPECT_TRUE(r.err.contains(QStringLiteral("run needs a sequence file"))) << qPrintable(r.err);
     r = host({QStringLiteral("run"), file, QStringLiteral("--operator"), QStringLiteral("sometimes")});
     EXPECT_EQ(r.exitCode, 1);
+}
+
+// An empty device is a mistake, not a wish for the simulated analyzer.
+TEST_F(SequenceCommands, AnEmptyDeviceIsRefusedBeforeAnythingRuns)
+{
+    newDevice({QStringLiteral("200")});
+    for (const QStringList& args : {QStringList{QStringLiteral("run"), file, QStringLiteral("--device"), QString(), QStringLiteral("--results"), out},
+                                    QStringList{QStringLiteral("measure"), QStringLiteral("--device"), QString(), QStringLiteral("1:1")}}) {
+        const HostRun r = host(args);
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(args.join(QLatin1Char(' ')));
+        EXPECT_EQ(r.err, QStringLiteral("zur880-host: --device needs a device path (see --help)\n"));
+        EXPECT_EQ(r.out, QString());
+        EXPECT_FALSE(QFile::exists(out));
+    }
 }

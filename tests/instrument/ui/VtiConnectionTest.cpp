@@ -106,6 +106,75 @@ TEST_P(RefusedConnection, FailsWithTheReplyShownAndTheAnalyzerInLocalMode)
 INSTANTIATE_TEST_SUITE_P(Steps, RefusedConnection,
                          testing::Values(RefusedStep{"sern", etlAAMI}, RefusedStep{"load=aami", etlAAMI}, RefusedStep{"load=iec", etlIEC}));
 
+// A connection that fails, or that is stopped, lets the analyzer go as a disconnection does:
+// "local" must be confirmed, is sent once more when it is not, and still unconfirmed the
+// operator is warned (after the failure) that the analyzer may still be under remote control.
+struct LetGo {
+    const char* name;
+    bool stopped;              // stopped during the identification instead of a refused test load
+    sim::Fault fault;          // Drop (no reply) or Refuse (ERR) of "local"
+    std::vector<int> arrivals;  // of "local" that misbehave
+    friend std::ostream& operator<<(std::ostream& o, const LetGo& c) { return o << c.name; }
+};
+
+class ConnectionLetGo : public VtiOnSim, public testing::WithParamInterface<LetGo> {};
+
+TEST_P(ConnectionLetGo, ConfirmsLocalModeOrWarns)
+{
+    const LetGo& c = GetParam();
+    for (int arrival : c.arrivals)
+        misbehaveOn(c.fault, "local", arrival);
+    if (c.stopped) {
+        analyzer().replyDelayMs = 100;
+        platform::loop().singleShot(5050 + 100 + 50, [this] { vti->EndRemote(&guide); });
+        vti->InitRemote(1);
+    } else {
+        analyzer().refuse(QStringLiteral("load=aami"));
+        EXPECT_EQ(errorOf([&] { vti->InitRemote(1); }), errVTI_Error);
+    }
+    EXPECT_EQ(vti->State(), evsClosed);
+    EXPECT_TRUE(sim.ports().open.empty());
+    const QStringList sent = lines();
+    EXPECT_EQ(sent.mid(sent.indexOf(QStringLiteral("local"))), QStringList(c.arrivals.empty() ? 1 : 2, QStringLiteral("local")));
+    const bool confirmed = c.arrivals.size() < 2;
+    EXPECT_EQ(vti->SwitchOffsConfirmed(), confirmed);
+    EXPECT_EQ(analyzer().state().remote, !confirmed);
+    std::vector<int32_t> numbers;
+    for (const platform::MessageBoxRequest& b : boxes.shown)
+        numbers.push_back(b.number);
+    std::vector<int32_t> expected;
+    if (!c.stopped)
+        expected.push_back(0);  // the refusal, first
+    if (!confirmed)
+        expected.push_back(21956);
+    EXPECT_EQ(numbers, expected);
+    if (!confirmed) {
+        EXPECT_TRUE(boxes.shown.back().text.startsWith(QStringLiteral("The ZUR880 did not confirm that it returned to local mode")))
+            << qPrintable(boxes.shown.back().text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, ConnectionLetGo,
+                         testing::Values(LetGo{"failed_local_answered", false, sim::Fault::Drop, {}},
+                                         LetGo{"failed_local_unanswered_once", false, sim::Fault::Drop, {1}},
+                                         LetGo{"failed_local_refused_twice", false, sim::Fault::Refuse, {1, 2}},
+                                         LetGo{"failed_local_never_answered", false, sim::Fault::Drop, {1, 2}},
+                                         LetGo{"stopped_local_refused_once", true, sim::Fault::Refuse, {1}},
+                                         LetGo{"stopped_local_never_answered", true, sim::Fault::Drop, {1, 2}}),
+                         [](const testing::TestParamInfo<LetGo>& i) { return std::string(i.param.name); });
+
+// Gone after it was asked for remote control, the analyzer cannot confirm that it left it.
+TEST_F(VtiOnSim, AnAnalyzerThatGoesAwayWhileConnectingMayStillBeUnderRemoteControl)
+{
+    analyzer().vanishOn(QStringLiteral("ident"));
+    EXPECT_EQ(errorOf([&] { vti->InitRemote(1); }), errVTI_Error);
+    EXPECT_EQ(vti->State(), evsClosed);
+    EXPECT_FALSE(vti->SwitchOffsConfirmed());
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].number, 0);
+    EXPECT_EQ(boxes.shown[1].number, 21956);
+}
+
 TEST_F(VtiOnSim, IdentificationWithoutColonIsAPlatformFailureShownAsUnknown)
 {
     analyzer().identification = QStringLiteral("ZUR880 VER 1.05");

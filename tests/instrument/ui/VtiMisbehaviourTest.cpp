@@ -2,6 +2,8 @@
 // replies garbled, the analyzer gone. Whatever happens, the run ends with the analyzer safe.
 #include "VtiFixture.h"
 
+#include <map>
+
 using namespace vti;
 using namespace vtitest;
 
@@ -23,6 +25,15 @@ void expectLeftSafe(const sim::Analyzer& a)
 const QString kStillEnergised = QStringLiteral(
     "The ZUR880 did not confirm that it switched its test function off and returned to local mode. Its outlet or test voltage "
     "may still be energised: switch the ZUR880 off at its panel before touching the device under test.");
+
+// What the disconnection's warning says the analyzer did not confirm, by the text's number.
+const std::map<int, QString> kUnconfirmed = {
+    {21950, kStillEnergised},
+    {21955, QStringLiteral("The ZUR880 did not confirm that it switched its test function off. Its outlet or test voltage may still be "
+                           "energised: switch the ZUR880 off at its panel before touching the device under test.")},
+    {21956, QStringLiteral("The ZUR880 did not confirm that it returned to local mode: it may still be under remote control and not answer "
+                           "its panel. Switch the ZUR880 off and on at its panel before using it again.")},
+};
 
 bool printable(const QString& text)
 {
@@ -193,6 +204,10 @@ TEST_P(UnconfirmedSwitchOff, FailsTheTestAndWarnsOfWhatMayStillBeOn)
     EXPECT_EQ(shown, expected);
     for (const platform::MessageBoxRequest& b : boxes.shown)
         EXPECT_EQ(b.icon, platform::MsgIcon::Exclamation);
+    if (c.stillOn) {
+        EXPECT_EQ(boxes.shown.back().number, 21951);
+        EXPECT_FALSE(vti->SwitchOffsConfirmed());
+    }
     // The sequence's own switch-off, when the test got that far, then two of the reset.
     EXPECT_EQ(lines().count(QString::fromLatin1(c.command)), c.stopAtMs >= 0 ? 2 : 3);
     EXPECT_EQ(lines().last(), QStringLiteral("funct=off"));
@@ -601,7 +616,7 @@ struct DisconnectCase {
     const char* name;
     std::vector<DisconnectFault> faults;
     QStringList expected;
-    bool safe;  // false: the analyzer never confirmed, and the operator is told
+    int warning;  // the number of the text that tells what the analyzer never confirmed; 0: safe
     friend std::ostream& operator<<(std::ostream& o, const DisconnectCase& c) { return o << c.name; }
 };
 
@@ -618,12 +633,15 @@ TEST_P(Disconnect, TriesEachCommandOnceMoreAndWarnsOnceWhenItStillFails)
     EXPECT_EQ(lines(), GetParam().expected);
     EXPECT_EQ(vti->State(), evsClosed);
     EXPECT_TRUE(sim.ports().open.empty());
-    if (GetParam().safe) {
+    EXPECT_EQ(vti->SwitchOffsConfirmed(), GetParam().warning == 0);
+    if (GetParam().warning == 0) {
         expectLeftSafe(analyzer());
         EXPECT_TRUE(boxes.shown.empty());
     } else {
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].text, kStillEnergised);
+        EXPECT_EQ(boxes.shown[0].number, GetParam().warning);
+        EXPECT_EQ(boxes.shown[0].source, QStringLiteral("CZurVti"));
+        EXPECT_EQ(boxes.shown[0].text, kUnconfirmed.at(GetParam().warning));
         EXPECT_EQ(boxes.shown[0].icon, platform::MsgIcon::Exclamation);
     }
 }
@@ -631,19 +649,23 @@ TEST_P(Disconnect, TriesEachCommandOnceMoreAndWarnsOnceWhenItStillFails)
 INSTANTIATE_TEST_SUITE_P(
     Replies, Disconnect,
     testing::Values(
-        DisconnectCase{"function off unanswered once", {{sim::Fault::Drop, "funct=off", 1}}, {"funct=off", "funct=off", "local"}, true},
-        DisconnectCase{"function off refused once", {{sim::Fault::Refuse, "funct=off", 1}}, {"funct=off", "funct=off", "local"}, true},
-        DisconnectCase{"local unanswered once", {{sim::Fault::Drop, "local", 1}}, {"funct=off", "local", "local"}, true},
-        DisconnectCase{"local refused once", {{sim::Fault::Refuse, "local", 1}}, {"funct=off", "local", "local"}, true},
+        DisconnectCase{"function off unanswered once", {{sim::Fault::Drop, "funct=off", 1}}, {"funct=off", "funct=off", "local"}, 0},
+        DisconnectCase{"function off refused once", {{sim::Fault::Refuse, "funct=off", 1}}, {"funct=off", "funct=off", "local"}, 0},
+        DisconnectCase{"local unanswered once", {{sim::Fault::Drop, "local", 1}}, {"funct=off", "local", "local"}, 0},
+        DisconnectCase{"local refused once", {{sim::Fault::Refuse, "local", 1}}, {"funct=off", "local", "local"}, 0},
         DisconnectCase{"function off never answered",
                        {{sim::Fault::Drop, "funct=off", 1}, {sim::Fault::Drop, "funct=off", 2}},
                        {"funct=off", "funct=off", "local"},
-                       false},
+                       21955},
+        DisconnectCase{"local never answered",
+                       {{sim::Fault::Drop, "local", 1}, {sim::Fault::Drop, "local", 2}},
+                       {"funct=off", "local", "local"},
+                       21956},
         DisconnectCase{"both refused twice",
                        {{sim::Fault::Refuse, "funct=off", 1}, {sim::Fault::Refuse, "funct=off", 2}, {sim::Fault::Refuse, "local", 1},
                         {sim::Fault::Refuse, "local", 2}},
                        {"funct=off", "funct=off", "local", "local"},
-                       false}),
+                       21950}),
     caseName<DisconnectCase>);
 
 TEST_F(VtiOnSim, SecondTryOfTheDisconnectComesAfterAShortPause)
