@@ -30,5 +30,7 @@ int editElement(const QString& path, ElementPart part, int32_t id = -1);
 // Opens the plug-in's preferences read from the registry; writes them back after a change.
 // Returns 0, or 1 with the error on standard error.
 int preferences(const QStringList& args);
+// Whether preferences' arguments are well formed; when not, the usage error is printed.
+bool checkPreferencesArguments(const QStringList& args);
 
 }  // namespace app

@@ -28,6 +28,10 @@ struct HostSetup {
     // The user and group it runs as (a test run as root can start it as another user); -1: the test's.
     int uid = -1;
     int gid = -1;
+    // Where it starts; empty: the test's own folder.
+    QString workingDirectory;
+    // How long it may take before the test gives up on it (and kills it).
+    int timeoutMs = 120000;
 };
 
 inline HostRun host(const QStringList& arguments, const HostSetup& setup = {})
@@ -47,8 +51,10 @@ inline HostRun host(const QStringList& arguments, const HostSetup& setup = {})
         if (setup.uid >= 0 && setuid(uid_t(setup.uid)) != 0)
             _exit(126);
     });
+    if (!setup.workingDirectory.isEmpty())
+        p.setWorkingDirectory(setup.workingDirectory);
     p.start(QStringLiteral(ZUR880_HOST_PATH), arguments);
-    p.waitForFinished(120000);
+    p.waitForFinished(setup.timeoutMs);
     return HostRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()),
                    p.exitStatus() == QProcess::CrashExit};
 }
