@@ -103,10 +103,11 @@ const CommandHelp kCommands[] = {
     {"measure", "  zur880-host measure [--device PATH] [OPTIONS] TEST...\n",
      "measure  Connects to the analyzer, runs each TEST in order on that one connection,\n"
      "         disconnects, and prints one line per test that ran:\n"
-     "           code=N pc=N lead=N|none state=completed|overflow|aborted|not-performed value=V|none unit=U\n"
-     "         lead=none: the test takes no lead; value=none: it took no reading (aborted, not\n"
-     "         performed). TEST is CODE:PC or CODE:PC:LEAD, with a program code (PC) and lead that\n"
-     "         the test takes:\n"
+     "           code=N pc=N lead=N|none state=completed|overflow|aborted|not-performed\n"
+     "           value=V|overflow|none unit=U\n"
+     "         lead=none: the test takes no lead; value=overflow: over range; value=none: it took no\n"
+     "         reading (aborted, not performed). TEST is CODE:PC or CODE:PC:LEAD, with a program\n"
+     "         code (PC) and lead that the test takes:\n"
      "           CODE  test                           PC          LEAD (default)\n"
      "           1     mains voltage                  1           none\n"
      "           2     protective earth               1           none\n"
@@ -399,12 +400,14 @@ MeasureOptions parseMeasure(const QStringList& args)
     return o;
 }
 
-// A test that was stopped or gave nothing has no reading: its value is none, as run prints it.
+// The value as run prints it: a test that was stopped or gave nothing has none, and a reading
+// over range is no number.
 void printReading(const char* what, const vti::CZurTestResult& r, const QString& unit)
 {
-    const bool reading = r.State() == vti::etsCompleted || r.State() == vti::etsOverflow;
-    std::printf("%s state=%s value=%s unit=%s\n", what, stateWord(r.State()), reading ? qPrintable(host::HostUtils::ToText(r.Value())) : "none",
-                qPrintable(unit));
+    const QString value = r.State() == vti::etsCompleted  ? host::HostUtils::ToText(r.Value())
+                          : r.State() == vti::etsOverflow ? QStringLiteral("overflow")
+                                                          : QStringLiteral("none");
+    std::printf("%s state=%s value=%s unit=%s\n", what, stateWord(r.State()), qPrintable(value), qPrintable(unit));
     std::fflush(stdout);
 }
 

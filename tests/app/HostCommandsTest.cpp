@@ -46,6 +46,15 @@ TEST(HostCommands, MeasureWithoutAReadingIsNotASuccess)
     EXPECT_TRUE(r.err.contains(QStringLiteral("code=1 pc=1 lead=none: the analyzer gave no reading (not measured)"))) << qPrintable(r.err);
 }
 
+// A reading over range has no number to print: its value says so, as run prints it.
+TEST(HostCommands, MeasureOverRangeIsNoNumber)
+{
+    SimProcess sim({QStringLiteral("--reading"), QStringLiteral("mains_ins=OL")});
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+    const HostRun r = host({QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("3:1")});
+    EXPECT_EQ(r.out, QStringLiteral("code=3 pc=1 lead=none state=overflow value=overflow unit=MOhm\n")) << qPrintable(r.err);
+}
+
 TEST(HostCommands, MeasureAgainstTheAnalyzerInItsOwnProcess)
 {
     QTemporaryDir dir;
