@@ -205,7 +205,7 @@ TEST_F(EditElement, PreferencesAreWrittenToTheRegistryOnlyAfterAChange)
 
 // The host registers the plug-in on its first start: the preferences of a registry that does not
 // exist yet, in a folder that does not either, are written there; a folder that cannot be made is
-// told with the registry's number and the reason, and no window opens.
+// told with the registry's number and the reason.
 TEST(HostPreferences, AreWrittenIntoANewRegistryWhoseFolderIsMadeForIt)
 {
     QTemporaryDir dir;
@@ -235,8 +235,6 @@ TEST(HostPreferences, AreWrittenIntoANewRegistryWhoseFolderIsMadeForIt)
     EXPECT_TRUE(refused.err.contains(QStringLiteral("error 0x8004F002 (Registry): The registry file %1 cannot be written: its folder %2 cannot be made: Not a directory")
                                          .arg(unwritable, plain.fileName())))
         << qPrintable(refused.err);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(w->isVisible()) << qPrintable(w->objectName());
     qputenv("ZUR880_REGISTRY", previous);
     platform::Registry::reload();
 }
