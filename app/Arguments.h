@@ -50,7 +50,7 @@ inline void forEachArgument(const QStringList& args, const ArgumentHandler& hand
     }
 }
 
-// The options among the arguments (each once as given, before "--", without a value after "=").
+// The names of the options before "--", without a value given after "=".
 inline QStringList optionsOf(const QStringList& args)
 {
     QStringList names;
@@ -58,7 +58,7 @@ inline QStringList optionsOf(const QStringList& args)
         if (a == QLatin1String("--"))
             break;
         if (a.size() >= 2 && a.startsWith(QLatin1Char('-')))
-            names << a.left(a.indexOf(QLatin1Char('=')) < 0 ? a.size() : a.indexOf(QLatin1Char('=')));
+            names << a.section(QLatin1Char('='), 0, 0);
     }
     return names;
 }
