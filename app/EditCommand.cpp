@@ -1,4 +1,5 @@
 #include "app/EditCommand.h"
+#include "app/Arguments.h"
 
 #include "host/CallBack.h"
 #include "host/ElementFactory.h"
@@ -118,6 +119,14 @@ bool showDocked(const host::DialogPtr& dialog, const QString& title, int width, 
     return changed;
 }
 
+// The host registers the plug-in on its first start: its settings key exists from then on.
+void registerPlugIn()
+{
+    const QString key = host::RegistryKeys::Full(host::RegistryKeys::PlugIn);
+    if (!platform::Registry::keyExists(key))
+        platform::Registry::createKey(key);
+}
+
 // The plug-in started as the host starts it, for as long as the command runs: its settings and
 // templates decide what the stored elements are and which limit keys they have. None is started
 // when one is registered already. A failed start-up reaches the caller.
@@ -127,10 +136,7 @@ public:
     {
         if (plugin::MModuleUtils::PlugIn())
             return;
-        // The host registers the plug-in on its first start: its settings key exists from then on.
-        const QString key = host::RegistryKeys::Full(host::RegistryKeys::PlugIn);
-        if (!platform::Registry::keyExists(key))
-            platform::Registry::createKey(key);
+        registerPlugIn();
         m_started = plugin::CreatePlugIn();
         m_started->Initialize(nullptr);
     }
@@ -293,15 +299,12 @@ int editElement(const QString& path, ElementPart part, int32_t id)
 
 int preferences(const QStringList& args)
 {
-    QStringList rest = args;
-    rest.removeAll(QStringLiteral("--gui"));
-    if (!rest.isEmpty()) {
-        std::fprintf(stderr, "zur880-host: preferences takes no arguments (see --help)\n");
+    if (!checkPreferencesArguments(args))
         return 1;
-    }
     try {
-        // The host shows the page of a loaded plug-in, started or not.
+        // The host shows the page of a loaded plug-in, started or not, registered on its first start.
         plugin::InstallPlugIn();
+        registerPlugIn();
         auto setup = std::make_shared<plugin::CPlugInSetup>();
         setup->RegLoad(0, QString());
         const host::DialogPtr dialog = setup->CreateDialog();
@@ -328,31 +331,36 @@ struct EditRequest {
 // The request, or nothing after the usage error is printed.
 std::optional<EditRequest> parseEdit(const QStringList& args)
 {
-    QStringList rest = args;
-    rest.removeAll(QStringLiteral("--gui"));
     EditRequest r;
-    if (const qsizetype at = rest.indexOf(QStringLiteral("--test")); at >= 0) {
-        bool number = false;
-        r.id = at + 1 < rest.size() ? rest[at + 1].toInt(&number) : 0;
-        if (!number || r.id < 0) {
-            std::fprintf(stderr, "zur880-host: --test needs the ID of a test element (see --help)\n");
-            return std::nullopt;
-        }
-        rest.remove(at, 2);
-    }
-    const QString what = rest.size() == 2 ? rest[1] : QString();
-    if (what == QLatin1String("configuration"))
-        r.part = ElementPart::Configuration;
-    else if (what == QLatin1String("limits"))
-        r.part = ElementPart::Limits;
-    else if (what == QLatin1String("result"))
-        r.part = ElementPart::Result;
-    else if (what != QLatin1String("modules") || r.id >= 0) {
-        std::fprintf(stderr, "zur880-host: edit needs a sequence file and what to edit: edit FILE modules, or edit FILE [--test ID] "
-                             "configuration|limits|result (see --help)\n");
+    QStringList operands;
+    try {
+        forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+            if (!value) {
+                operands << a;
+            } else if (a == QLatin1String("--test")) {
+                bool number = false;
+                r.id = value().toInt(&number);
+                if (!number || r.id < 0)
+                    throw UsageError{QStringLiteral("--test needs the ID of a test element")};
+            } else if (a != QLatin1String("--gui")) {
+                throw UsageError{QStringLiteral("unknown option %1").arg(a)};
+            }
+        });
+        const QString what = operands.size() == 2 ? operands[1] : QString();
+        if (what == QLatin1String("configuration"))
+            r.part = ElementPart::Configuration;
+        else if (what == QLatin1String("limits"))
+            r.part = ElementPart::Limits;
+        else if (what == QLatin1String("result"))
+            r.part = ElementPart::Result;
+        else if (what != QLatin1String("modules") || r.id >= 0)
+            throw UsageError{QStringLiteral("edit needs a sequence file and what to edit: edit FILE modules, or edit FILE [--test ID] "
+                                            "configuration|limits|result")};
+    } catch (const UsageError& u) {
+        std::fprintf(stderr, "zur880-host: %s (see --help)\n", qPrintable(u.why));
         return std::nullopt;
     }
-    r.path = rest[0];
+    r.path = operands[0];
     return r;
 }
 
@@ -360,7 +368,35 @@ std::optional<EditRequest> parseEdit(const QStringList& args)
 
 bool checkEditArguments(const QStringList& args)
 {
-    return parseEdit(args).has_value();
+    const std::optional<EditRequest> r = parseEdit(args);
+    if (!r)
+        return false;
+    // Told before a display is looked for: no window, on any display, could save this edit.
+    if (QFileInfo::exists(r->path)) {
+        try {
+            checkWritable(r->path);
+        } catch (const platform::Error& e) {
+            printError(e);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkPreferencesArguments(const QStringList& args)
+{
+    try {
+        forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+            if (!value)
+                throw UsageError{QStringLiteral("preferences takes no arguments")};
+            if (a != QLatin1String("--gui"))
+                throw UsageError{QStringLiteral("unknown option %1").arg(a)};
+        });
+    } catch (const UsageError& u) {
+        std::fprintf(stderr, "zur880-host: %s (see --help)\n", qPrintable(u.why));
+        return false;
+    }
+    return true;
 }
 
 int edit(const QStringList& args)

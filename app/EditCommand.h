@@ -13,7 +13,8 @@ enum class ElementPart { Configuration, Limits, Result };
 // The command's arguments after "edit": FILE [--test ID] modules|configuration|limits|result;
 // returns the exit status.
 int edit(const QStringList& args);
-// Whether edit's arguments are well formed; when not, the usage error is printed.
+// Whether edit's arguments are well formed and its file, when it exists, can be written back;
+// when not, the usage error or the reason is printed.
 bool checkEditArguments(const QStringList& args);
 
 // Opens the module setup of the sequence file at path (an empty one when the file holds none)
@@ -30,5 +31,7 @@ int editElement(const QString& path, ElementPart part, int32_t id = -1);
 // Opens the plug-in's preferences read from the registry; writes them back after a change.
 // Returns 0, or 1 with the error on standard error.
 int preferences(const QStringList& args);
+// Whether preferences' arguments are well formed; when not, the usage error is printed.
+bool checkPreferencesArguments(const QStringList& args);
 
 }  // namespace app

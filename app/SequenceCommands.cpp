@@ -1,4 +1,5 @@
 #include "app/SequenceCommands.h"
+#include "app/Arguments.h"
 
 #include "app/Interrupts.h"
 #include "app/SequenceCheck.h"
@@ -53,26 +54,21 @@ constexpr int kPort = 1;
 const char* const kSimulatedResults = "Made on the simulated analyzer: the readings are invented, not measured.";
 
 // A usage error of a sequence command: the exit status 1 with a line on standard error.
-struct UsageError {
-    QString why;
-};
-
 [[noreturn]] void usage(const QString& why)
 {
     throw UsageError{why};
 }
 
-// Hands each argument to handle in order, with a way to take the value that follows an option.
-void forEachArgument(const QStringList& args, const std::function<void(const QString&, const std::function<QString()>&)>& handle)
+// The operands of a command that takes no options.
+QStringList operandsOf(const QStringList& args)
 {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        handle(a, [&]() -> QString {
-            if (i + 1 >= args.size())
-                usage(QStringLiteral("%1 needs a value").arg(a));
-            return args[++i];
-        });
-    }
+    QStringList operands;
+    forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+        if (value)
+            usage(QStringLiteral("unknown option %1").arg(a));
+        operands << a;
+    });
+    return operands;
 }
 
 void printError(const platform::Error& e)
@@ -188,8 +184,15 @@ void writeInto(const std::shared_ptr<host::IXmlFile>& file, const Sequence& s)
     host::SequenceFile::SetElements(file, s.elements);
 }
 
+// A standard as the guide's chooser shows it: its identifier, then its name.
+QString fullName(const host::StandardPtr& s)
+{
+    return s->Name().isEmpty() ? s->Identifier() : s->Identifier() + QLatin1Char(' ') + s->Name();
+}
+
 // The standards that the elements' limits carry, each once, by identifier and name; only those
-// named in names when names are given (an unknown name is a usage error).
+// named in names when names are given, each by its full name, its identifier or its name alone
+// (an unknown name is a usage error).
 host::StandardSetPtr standardsOf(const std::vector<host::TestElementPtr>& elements, const QStringList& names)
 {
     auto carried = std::make_shared<host::HostStandardSet>();
@@ -213,14 +216,14 @@ host::StandardSetPtr standardsOf(const std::vector<host::TestElementPtr>& elemen
     for (const QString& name : names) {
         bool found = false;
         for (int32_t i = 1; i <= carried->Count(); ++i)
-            if (carried->Item(i)->Name() == name) {
+            if (const host::StandardPtr s = carried->Item(i); fullName(s) == name || s->Identifier() == name || s->Name() == name) {
                 chosen->Add(carried->Item(i));
                 found = true;
             }
         if (!found) {
             QStringList known;
             for (int32_t i = 1; i <= carried->Count(); ++i)
-                known << carried->Item(i)->Name();
+                known << QLatin1Char('"') + fullName(carried->Item(i)) + QLatin1Char('"');
             usage(QStringLiteral("no test of the sequence carries the standard \"%1\" (it carries: %2)").arg(name, known.join(QStringLiteral(", "))));
         }
     }
@@ -571,7 +574,11 @@ RunOptions parseRun(const QStringList& args)
 {
     RunOptions o;
     forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
-        if (a == QLatin1String("--device")) {
+        if (!value) {
+            if (!o.file.isEmpty())
+                usage(QStringLiteral("run takes one sequence file"));
+            o.file = a;
+        } else if (a == QLatin1String("--device")) {
             o.device = value();
             if (o.device.isEmpty())
                 usage(QStringLiteral("--device needs a device path"));
@@ -594,12 +601,8 @@ RunOptions parseRun(const QStringList& args)
             if (o.results.isEmpty())
                 usage(QStringLiteral("--results needs a file name"));
         }
-        else if (a.startsWith(QLatin1String("--")))
-            usage(QStringLiteral("unknown option %1").arg(a));
-        else if (o.file.isEmpty())
-            o.file = a;
         else
-            usage(QStringLiteral("run takes one sequence file"));
+            usage(QStringLiteral("unknown option %1").arg(a));
     });
     if (o.file.isEmpty())
         usage(QStringLiteral("run needs a sequence file"));
@@ -795,7 +798,17 @@ int writeNew(const QStringList& args)
     std::vector<NewModule> modules;
     std::vector<int32_t> ids;
     forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
-        if (a == QLatin1String("--nomenclature")) {
+        if (!value) {
+            if (path.isEmpty()) {
+                path = a;
+                return;
+            }
+            bool ok = false;
+            const int32_t id = a.toInt(&ok);
+            if (!ok || id < 0)
+                usage(QStringLiteral("a test ID is a whole number, not \"%1\"").arg(a));
+            ids.push_back(id);
+        } else if (a == QLatin1String("--nomenclature")) {
             const QString v = value();
             if (v != QLatin1String("iec") && v != QLatin1String("aami"))
                 usage(QStringLiteral("--nomenclature is iec or aami"));
@@ -809,16 +822,8 @@ int writeNew(const QStringList& args)
             if (parts.size() < 3 || code.isEmpty() || !ok || leads < 1 || leads > plugin::CModuleSetup::MaxLeadPosts)
                 usage(QStringLiteral("a module is CODE:CLASS:LEADS with LEADS 1 to 10, not \"%1\"").arg(v));
             modules.push_back({code, parts[parts.size() - 2], leads});
-        } else if (a.startsWith(QLatin1String("--"))) {
-            usage(QStringLiteral("unknown option %1").arg(a));
-        } else if (path.isEmpty()) {
-            path = a;
         } else {
-            bool ok = false;
-            const int32_t id = a.toInt(&ok);
-            if (!ok || id < 0)
-                usage(QStringLiteral("a test ID is a whole number, not \"%1\"").arg(a));
-            ids.push_back(id);
+            usage(QStringLiteral("unknown option %1").arg(a));
         }
     });
     if (path.isEmpty() || ids.empty())
@@ -866,7 +871,7 @@ int writeNew(const QStringList& args)
 int templates(const QStringList& args)
 {
     return guarded([&] {
-        if (!args.isEmpty())
+        if (!operandsOf(args).isEmpty())
             usage(QStringLiteral("templates takes no arguments"));
         PlugInSession session;
         forEachElement(session.plugIn->Tests()->NewEnum(), [](const host::TestElementPtr& e, int depth) {
@@ -900,10 +905,11 @@ bool checkRunArguments(const QStringList& args)
 int report(const QStringList& args)
 {
     return guarded([&] {
-        if (args.size() != 1)
+        const QStringList file = operandsOf(args);
+        if (file.size() != 1)
             usage(QStringLiteral("report takes one sequence file"));
         PlugInSession session;
-        const Sequence s = loadSequence(args.front(), *session.plugIn);
+        const Sequence s = loadSequence(file.front(), *session.plugIn);
         auto context = std::make_shared<RunContext>();
         context->standards = standardsOf(s.elements, {});
         context->device = s.device;

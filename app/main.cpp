@@ -1,5 +1,6 @@
 // zur880-host: a small host that drives the ZUR880 from a terminal, in place of the
 // test-automation host.
+#include "app/Arguments.h"
 #include "app/EditCommand.h"
 #include "app/Interrupts.h"
 #include "app/SequenceCommands.h"
@@ -50,7 +51,10 @@ const CommandHelp kCommands[] = {
      "                       [--standard NAME]... [--results OUT]\n",
      "run      Performs the sequence's elements in order in the test guide, judged against the\n"
      "         standards named by --standard (default: every standard that its tests carry), and\n"
-     "         prints one line per stored reading and per reading it should have taken and did not:\n"
+     "         prints one line per stored reading and per reading it should have taken and did not.\n"
+     "         NAME is a standard as the guide's chooser shows it (\"IEC 60601-1 3rd edition, class\n"
+     "         I\"), its identifier alone (\"IEC 60601-1\", every edition the tests carry) or its\n"
+     "         edition alone (\"3rd edition, class I\"). The lines:\n"
      "           test=ID key=KEY value=V unit=U status=passed|failed|none|marked|not measured\n"
      "                  [reason=TEXT]\n"
      "         passed and failed: a limit of a selected standard judged the reading (reason: why\n"
@@ -66,9 +70,12 @@ const CommandHelp kCommands[] = {
      "         (--abort-after; while Abort is not offered, as soon as it is) and Next when a run is\n"
      "         complete. Without --device the simulated analyzer runs inside the program, on\n"
      "         simulated time unless --gui is given: its readings are invented, and a line on\n"
-     "         standard error says so. --gui needs a display. SIGINT, SIGTERM and SIGHUP act as the\n"
-     "         operator's Stop: the analyzer is switched off and returned to local mode, what was\n"
-     "         measured is kept, and the exit status is 2; a third signal ends the program at once.\n"
+     "         standard error says so. --gui needs a display (the offscreen platform will not do);\n"
+     "         the operator drives the guide, and closing its window shows it again: Ctrl+Q, then\n"
+     "         Yes ends the run (exit status 2, what was measured is printed and kept in OUT).\n"
+     "         SIGINT, SIGTERM and SIGHUP act as the operator's Stop: the analyzer is switched off\n"
+     "         and returned to local mode, what was measured is kept, and the exit status is 2; a\n"
+     "         third signal ends the program at once.\n"
      "         Exit status: 0 every reading taken and passed, 3 completed with a failed reading or\n"
      "         result, 4 completed without a failure but with a reading not taken (not measured) or\n"
      "         one that no limit judged (none), 2 stopped or aborted, 1 could not run (the numbered\n"
@@ -98,14 +105,26 @@ const CommandHelp kCommands[] = {
     {"measure", "  zur880-host measure [--device PATH] [OPTIONS] TEST...\n",
      "measure  Connects to the analyzer, runs each TEST in order on that one connection,\n"
      "         disconnects, and prints one line per test that ran:\n"
-     "           code=N pc=N lead=N state=completed|overflow|aborted|not-performed value=V unit=U\n"
-     "         TEST is CODE:PC or CODE:PC:LEAD.\n"
-     "           CODE  1 mains voltage, 2 protective earth, 3 insulation mains, 4 insulation applied parts,\n"
-     "                 5 earth leakage, 6 enclosure leakage, 7 patient leakage, 8 patient auxiliary,\n"
-     "                 9 mains on applied part, 10 device leakage (alternative), 11 patient leakage\n"
-     "                 (alternative), 12 differential current\n"
-     "           PC    1 off, 2 open neutral, 3 normal, 4 open earth, 5 to 7 the same three reversed\n"
-     "           LEAD  0 all, 1 to 10 one lead (RA, RL, LA, LL, V1 to V6); the test's default when left out\n"
+     "           code=N pc=N lead=N|none state=completed|overflow|aborted|not-performed\n"
+     "           value=V|overflow|none unit=U\n"
+     "         lead=none: the test takes no lead; value=overflow: over range; value=none: it took no\n"
+     "         reading (aborted, not performed). TEST is CODE:PC or CODE:PC:LEAD, with a program\n"
+     "         code (PC) and lead that the test takes:\n"
+     "           CODE  test                           PC          LEAD (default)\n"
+     "           1     mains voltage                  1           none\n"
+     "           2     protective earth               1           none\n"
+     "           3     insulation mains               1           none\n"
+     "           4     insulation applied parts       1           0 to 10 (0)\n"
+     "           5     earth leakage                  2, 3, 5, 6  none\n"
+     "           6     enclosure leakage              2 to 7      0, 1 (1)\n"
+     "           7     patient leakage                2 to 7      0 to 10 (0)\n"
+     "           8     patient auxiliary              2 to 7      0 to 10 (1)\n"
+     "           9     mains on applied part          3, 6        0 to 10 (0)\n"
+     "           10    device leakage (alternative)   1           none\n"
+     "           11    patient leakage (alternative)  1           0 to 10 (0)\n"
+     "           12    differential current           3           none\n"
+     "         PC 1 off, 2 open neutral, 3 normal, 4 open earth, 5 to 7 the same three reversed;\n"
+     "         LEAD 0 all, 1 to 10 one lead (RA, RL, LA, LL, V1 to V6), the default when left out.\n"
      "         Without --device, measure drives a simulated analyzer inside this program (in real\n"
      "         time): its readings are invented, not measured, and a line on standard error says so.\n"
      "\n"
@@ -141,6 +160,25 @@ const CommandHelp kCommands[] = {
     {"version", "  zur880-host version\n", "version  Prints the program's version (also: zur880-host --version).\n"},
 };
 
+// What holds for every command.
+const char* const kEverywhere =
+    "\n"
+    "Options: --NAME VALUE and --NAME=VALUE are the same; after \"--\" every argument is a file,\n"
+    "device or test, also one that begins with \"-\". An unknown option is refused (exit status 1).\n"
+    "\n"
+    "Environment:\n"
+    "  ZUR880_REGISTRY   the registry file, the plug-in's settings and the serial ports (default\n"
+    "                    ~/.config/zur880/registry.json); made, with its folder, when a command\n"
+    "                    first needs it; one that cannot be written is error 0x8004F002 with the\n"
+    "                    reason\n"
+    "  QT_LOGGING_RULES  \"zur880.serial=true\" logs every line sent to the analyzer and received\n"
+    "                    from it on standard error (the serial log)\n"
+    "  QT_QPA_PLATFORM   how windows are shown; the commands that show them need a display and\n"
+    "                    refuse \"offscreen\"\n"
+    "\n"
+    "Programs: zur880-host, the simulated analyzer zur880-sim (a pseudo-terminal to give as\n"
+    "--device) and zur880-screens are built into build/default/bin.\n";
+
 const CommandHelp* findCommand(const QString& name)
 {
     for (const CommandHelp& c : kCommands)
@@ -160,6 +198,8 @@ QString usage(const CommandHelp* only)
     for (const CommandHelp& c : kCommands)
         if (!only || only == &c)
             text += QLatin1Char('\n') + QString::fromUtf8(c.text);
+    if (!only)
+        text += QString::fromUtf8(kEverywhere);
     return text;
 }
 
@@ -210,6 +250,18 @@ private:
     std::vector<platform::MessageBoxRequest> m_held;
     platform::ConsoleMessageBoxHandler m_console;
 };
+
+// The devices to probe; an option is refused, a device named like one follows "--".
+QStringList probeDevices(const QStringList& args)
+{
+    QStringList devices;
+    app::forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+        if (value)
+            usageError(QStringLiteral("unknown option %1").arg(a));
+        devices << a;
+    });
+    return devices;
+}
 
 int probe(const QStringList& devices)
 {
@@ -294,14 +346,11 @@ std::shared_ptr<vti::CZurSafetyTest> parseTest(const QString& text)
 MeasureOptions parseMeasure(const QStringList& args)
 {
     MeasureOptions o;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&]() -> QString {
-            if (i + 1 >= args.size())
-                usageError(QStringLiteral("%1 needs a value").arg(a));
-            return args[++i];
-        };
-        if (a == QLatin1String("--device")) {
+    bool transcriptGiven = false;
+    app::forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+        if (!value)
+            o.tests.push_back(parseTest(a));
+        else if (a == QLatin1String("--device")) {
             o.device = value();
             if (o.device.isEmpty())
                 usageError(QStringLiteral("--device needs a device path"));
@@ -319,9 +368,10 @@ MeasureOptions parseMeasure(const QStringList& args)
             o.test.DelayTimePowerOff = intArg(value(), a);
         else if (a == QLatin1String("--abort-after"))
             o.abortAfterMs = intArg(value(), a);
-        else if (a == QLatin1String("--transcript"))
+        else if (a == QLatin1String("--transcript")) {
             o.transcript = value();
-        else if (a == QLatin1String("--load")) {
+            transcriptGiven = true;
+        } else if (a == QLatin1String("--load")) {
             const QString v = value();
             if (v != QLatin1String("iec") && v != QLatin1String("aami"))
                 usageError(QStringLiteral("--load is iec or aami"));
@@ -341,23 +391,26 @@ MeasureOptions parseMeasure(const QStringList& args)
             if (v != QLatin1String("continue") && v != QLatin1String("stop"))
                 usageError(QStringLiteral("--operator is continue or stop"));
             o.operatorStops = v == QLatin1String("stop");
-        } else if (a.startsWith(QLatin1String("--")))
+        } else
             usageError(QStringLiteral("unknown option %1").arg(a));
-        else
-            o.tests.push_back(parseTest(a));
-    }
+    });
     if (o.tests.empty() && !o.calibrate)
         usageError(QStringLiteral("measure needs at least one test"));
     if (!o.transcript.isEmpty() && !o.device.isEmpty())
         usageError(QStringLiteral("--transcript is for the simulated analyzer; zur880-sim keeps its own"));
-    if (args.contains(QStringLiteral("--transcript")) && o.transcript.isEmpty())
+    if (transcriptGiven && o.transcript.isEmpty())
         usageError(QStringLiteral("--transcript needs a file name"));
     return o;
 }
 
+// The value as run prints it: a test that was stopped or gave nothing has none, and a reading
+// over range is no number.
 void printReading(const char* what, const vti::CZurTestResult& r, const QString& unit)
 {
-    std::printf("%s state=%s value=%s unit=%s\n", what, stateWord(r.State()), qPrintable(host::HostUtils::ToText(r.Value())), qPrintable(unit));
+    const QString value = r.State() == vti::etsCompleted  ? host::HostUtils::ToText(r.Value())
+                          : r.State() == vti::etsOverflow ? QStringLiteral("overflow")
+                                                          : QStringLiteral("none");
+    std::printf("%s state=%s value=%s unit=%s\n", what, stateWord(r.State()), qPrintable(value), qPrintable(unit));
     std::fflush(stdout);
 }
 
@@ -482,7 +535,8 @@ int measure(const MeasureOptions& o)
             printReading("calibrate", *instrument->TestResult(), QStringLiteral("Ohm"));
         }
         for (const auto& t : o.tests) {
-            const QString head = QStringLiteral("code=%1 pc=%2 lead=%3").arg(t->TestCode()).arg(t->PowerConfig()).arg(t->LeadNo());
+            const QString lead = t->LeadNo() < 0 ? QStringLiteral("none") : QString::number(t->LeadNo());
+            const QString head = QStringLiteral("code=%1 pc=%2 lead=%3").arg(t->TestCode()).arg(t->PowerConfig()).arg(lead);
             try {
                 perform([&] { instrument->RunSafetyTest(t, nullptr); });
             } catch (const platform::Error& e) {
@@ -560,9 +614,13 @@ void dropPlatformMessages(QtMsgType type, const QMessageLogContext&, const QStri
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
-void noDisplay(const QString& what)
+void noDisplay(const QString& what, bool offscreenAskedFor = false)
 {
-    std::fprintf(stderr, "zur880-host: %s shows windows and needs a display, but none was found\n", qPrintable(what));
+    if (offscreenAskedFor)
+        std::fprintf(stderr, "zur880-host: %s shows windows and needs a display, but QT_QPA_PLATFORM asks for the offscreen platform\n",
+                     qPrintable(what));
+    else
+        std::fprintf(stderr, "zur880-host: %s shows windows and needs a display, but none was found\n", qPrintable(what));
 }
 
 }  // namespace
@@ -585,33 +643,37 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 2; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+    const QStringList options = app::optionsOf(args);
+    if (options.contains(QStringLiteral("--help")) || options.contains(QStringLiteral("-h"))) {
         std::fputs(qPrintable(usage(help)), stdout);
         return 0;
     }
 
     // The arguments first: a mistake in them is told before anything starts, a display included.
     std::optional<MeasureOptions> measureOptions;
+    QStringList devices;
     if (command == QLatin1String("version")) {
         if (!args.isEmpty())
             usageError(QStringLiteral("version takes no arguments"));
         std::printf("zur880-host %s\n", ZUR880_VERSION);
         return 0;
     }
-    if (command == QLatin1String("measure"))
-        measureOptions = parseMeasure(args);
+    try {
+        if (command == QLatin1String("measure"))
+            measureOptions = parseMeasure(args);
+        if (command == QLatin1String("probe"))
+            devices = probeDevices(args);
+    } catch (const app::UsageError& u) {
+        usageError(u.why);
+    }
     if (command == QLatin1String("edit") && !app::checkEditArguments(args))
         return 1;
     if (command == QLatin1String("run") && !app::checkRunArguments(args))
         return 1;
-    if (command == QLatin1String("preferences")) {
-        QStringList rest = args;
-        rest.removeAll(QStringLiteral("--gui"));
-        if (!rest.isEmpty())
-            usageError(QStringLiteral("preferences takes no arguments"));
-    }
+    if (command == QLatin1String("preferences") && !app::checkPreferencesArguments(args))
+        return 1;
 
-    const bool gui = args.contains(QStringLiteral("--gui")) || command == QLatin1String("edit") || command == QLatin1String("preferences");
+    const bool gui = options.contains(QStringLiteral("--gui")) || command == QLatin1String("edit") || command == QLatin1String("preferences");
     const QString what = command == QLatin1String("run") || command == QLatin1String("measure") ? command + QStringLiteral(" --gui") : command;
     bool offscreenMeansNoDisplay = false;
     if (gui) {
@@ -636,8 +698,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (quietPlatforms)
         qInstallMessageHandler(*quietPlatforms);
-    if (offscreenMeansNoDisplay && QGuiApplication::platformName() == QLatin1String("offscreen")) {
-        noDisplay(what);
+    // Windows on the offscreen platform, asked for or fallen back on, would wait for a person
+    // who cannot see them.
+    if (gui && QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        noDisplay(what, !offscreenMeansNoDisplay);
         return 1;
     }
     // A port number names the device that the run was given or that the host's settings name.
@@ -648,7 +712,7 @@ int main(int argc, char** argv)
         platform::setMessageBoxHandler(&guiBoxes);
 
     if (command == QLatin1String("probe"))
-        return probe(args);
+        return probe(devices);
     if (command == QLatin1String("measure"))
         return measure(*measureOptions);
     if (command == QLatin1String("edit"))

@@ -149,8 +149,12 @@ void save(const Loaded& l)
         keys.insert(l.spelling.at(folded), o);
     }
     const QString path = Registry::filePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString why = replaceFile(path, QJsonDocument(keys).toJson(QJsonDocument::Indented));
+    // A folder that cannot be made is the reason, not the file missing from it.
+    const QString folder = QFileInfo(path).absolutePath();
+    std::error_code made;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
+    const QString why = made ? QStringLiteral("its folder %1 cannot be made: %2").arg(folder, QString::fromLocal8Bit(made.message()))
+                             : replaceFile(path, QJsonDocument(keys).toJson(QJsonDocument::Indented));
     if (!why.isEmpty()) {
         cache().loaded.reset();
         raise(errors::RegistryWrite, kSource, QStringLiteral("The registry file %1 cannot be written: %2").arg(path, why));

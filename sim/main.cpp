@@ -179,8 +179,16 @@ int main(int argc, char** argv)
     std::vector<FaultOption> removals;
     if (!misbehaviours(removeFile, Part::No, Part::Must, [&](const FaultOption& f) { removals.push_back(f); }))
         return 2;
-    analyzer.dotsBeforeValue = parser.value(dots).toInt();
-    analyzer.replyDelayMs = parser.value(delay).toInt();
+    for (const auto& [option, target] : {std::pair{&dots, &analyzer.dotsBeforeValue}, std::pair{&delay, &analyzer.replyDelayMs}}) {
+        bool ok = false;
+        const QString text = parser.value(*option);
+        *target = text.toInt(&ok);
+        if (!ok || *target < 0) {
+            std::fprintf(stderr, "zur880-sim: --%s needs a whole number of at least 0, not \"%s\"\n", qPrintable(option->names().constFirst()),
+                         qPrintable(text));
+            return 2;
+        }
+    }
     analyzer.lineTiming = parser.isSet(timing);
     analyzer.setRemote(parser.isSet(remote));
     if (parser.isSet(ident))
@@ -210,7 +218,8 @@ int main(int argc, char** argv)
     if (parser.isSet(transcript)) {
         transcriptFile = std::make_unique<QFile>(parser.value(transcript));
         if (!transcriptFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            std::fprintf(stderr, "zur880-sim: cannot write %s\n", qPrintable(parser.value(transcript)));
+            std::fprintf(stderr, "zur880-sim: the transcript %s cannot be written: %s\n", qPrintable(parser.value(transcript)),
+                         qPrintable(transcriptFile->errorString()));
             return 1;
         }
     }

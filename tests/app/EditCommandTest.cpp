@@ -213,12 +213,8 @@ TEST_F(EditModules, ABadFileOpensNoWindow)
 
 TEST(HostEditCommand, NamesTheErrorOfAMissingFile)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZUR880_HOST_PATH), {QStringLiteral("edit"), QStringLiteral("/nonexistent/sequence.xml"), QStringLiteral("modules")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 1);
-    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("File not found: /nonexistent/sequence.xml"))) << p.readAllStandardError().constData();
+    TempRegistry registry;
+    const CommandOutcome r = withStandardError([] { return app::edit({QStringLiteral("/nonexistent/sequence.xml"), QStringLiteral("modules")}); });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("File not found: /nonexistent/sequence.xml"))) << qPrintable(r.err);
 }

@@ -202,3 +202,39 @@ TEST_F(EditElement, PreferencesAreWrittenToTheRegistryOnlyAfterAChange)
     EXPECT_EQ(platform::Registry::value(kPlugInKey, QStringLiteral("Overlay")), platform::RegValue::number(1));
     EXPECT_EQ(app::preferences({QStringLiteral("extra")}), 1);
 }
+
+// The host registers the plug-in on its first start: the preferences of a registry that does not
+// exist yet, in a folder that does not either, are written there; a folder that cannot be made is
+// told with the registry's number and the reason.
+TEST(HostPreferences, AreWrittenIntoANewRegistryWhoseFolderIsMadeForIt)
+{
+    QTemporaryDir dir;
+    const QByteArray previous = qgetenv("ZUR880_REGISTRY");
+    const QString registry = dir.filePath(QStringLiteral("missing/registry.json"));
+    qputenv("ZUR880_REGISTRY", registry.toLocal8Bit());
+    platform::Registry::reload();
+    operateEditWindow([](QWidget* window) {
+        auto* aami = window->findChild<QWidget*>(QStringLiteral("xobOverlay(1)"));
+        ASSERT_TRUE(aami);
+        auto* option = aami->findChild<QRadioButton*>(QStringLiteral("optCaption"));
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+    });
+    const CommandOutcome made = withStandardError([] { return app::preferences({}); });
+    EXPECT_EQ(made.exitCode, 0) << qPrintable(made.err);
+    platform::Registry::reload();
+    EXPECT_EQ(platform::Registry::value(kPlugInKey, QStringLiteral("Overlay")), platform::RegValue::number(1));
+
+    QFile plain(dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString unwritable = dir.filePath(QStringLiteral("notes.txt/registry.json"));
+    qputenv("ZUR880_REGISTRY", unwritable.toLocal8Bit());
+    platform::Registry::reload();
+    const CommandOutcome refused = withStandardError([] { return app::preferences({}); });
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("error 0x8004F002 (Registry): The registry file %1 cannot be written: its folder %2 cannot be made: Not a directory")
+                                         .arg(unwritable, plain.fileName())))
+        << qPrintable(refused.err);
+    qputenv("ZUR880_REGISTRY", previous);
+    platform::Registry::reload();
+}

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QString>
 #include <functional>
+#include <gtest/gtest.h>
 
 // What the operator does in the window once it is shown; then the window is closed.
 inline void operateEditWindow(std::function<void(QWidget*)> act)
@@ -16,4 +18,16 @@ inline void operateEditWindow(std::function<void(QWidget*)> act)
                 w->close();
             }
     });
+}
+
+// A command called in the test's own process: its exit status and what it wrote on standard error.
+struct CommandOutcome {
+    int exitCode = -1;
+    QString err;
+};
+inline CommandOutcome withStandardError(const std::function<int()>& command)
+{
+    testing::internal::CaptureStderr();
+    const int rc = command();
+    return CommandOutcome{rc, QString::fromStdString(testing::internal::GetCapturedStderr())};
 }

@@ -24,7 +24,7 @@ TEST(HostCommands, MeasureAndProbeAgainstTheSimulatorOnAPseudoTerminal)
 
     r = host({QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--load"), QStringLiteral("iec"), QStringLiteral("1:1")});
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    EXPECT_EQ(r.out, QStringLiteral("code=1 pc=1 lead=-1 state=completed value=230.4 unit=V\n"));
+    EXPECT_EQ(r.out, QStringLiteral("code=1 pc=1 lead=none state=completed value=230.4 unit=V\n"));
 
     r = host({QStringLiteral("probe"), sim.devicePath()});
     EXPECT_TRUE(r.out.contains(QStringLiteral("\t1\tZUR880"))) << qPrintable(r.out);  // back in local mode
@@ -42,8 +42,17 @@ TEST(HostCommands, MeasureWithoutAReadingIsNotASuccess)
     ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
     const HostRun r = host({QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("1:1")});
     EXPECT_EQ(r.exitCode, 4) << qPrintable(r.err);
-    EXPECT_EQ(r.out, QStringLiteral("code=1 pc=1 lead=-1 state=not-performed value=0 unit=V\n"));
-    EXPECT_TRUE(r.err.contains(QStringLiteral("code=1 pc=1 lead=-1: the analyzer gave no reading (not measured)"))) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("code=1 pc=1 lead=none state=not-performed value=none unit=V\n"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("code=1 pc=1 lead=none: the analyzer gave no reading (not measured)"))) << qPrintable(r.err);
+}
+
+// A reading over range has no number to print: its value says so, as run prints it.
+TEST(HostCommands, MeasureOverRangeIsNoNumber)
+{
+    SimProcess sim({QStringLiteral("--reading"), QStringLiteral("mains_ins=OL")});
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+    const HostRun r = host({QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("3:1")});
+    EXPECT_EQ(r.out, QStringLiteral("code=3 pc=1 lead=none state=overflow value=overflow unit=MOhm\n")) << qPrintable(r.err);
 }
 
 TEST(HostCommands, MeasureAgainstTheAnalyzerInItsOwnProcess)
@@ -54,7 +63,7 @@ TEST(HostCommands, MeasureAgainstTheAnalyzerInItsOwnProcess)
                   QStringLiteral("--stop-before"), QStringLiteral("7:3"), QStringLiteral("2:1")});
     EXPECT_EQ(r.exitCode, 2);
     // Invented readings say so first, beside them.
-    EXPECT_EQ(r.out, QStringLiteral("code=7 pc=3 lead=0 state=aborted value=0 unit=uA\n"));
+    EXPECT_EQ(r.out, QStringLiteral("code=7 pc=3 lead=0 state=aborted value=none unit=uA\n"));
     EXPECT_TRUE(r.err.startsWith(QStringLiteral("simulated analyzer (no --device): the readings below are invented, not measured\n")))
         << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(QStringLiteral("stopped by the operator"))) << qPrintable(r.err);
@@ -74,7 +83,7 @@ TEST(HostCommands, MeasureStopsTheTestWhenItsStopFellDuringTheOpening)
     const HostRun r = host({QStringLiteral("measure"), QStringLiteral("--transcript"), transcript, QStringLiteral("--abort-after"),
                             QStringLiteral("1000"), QStringLiteral("3:1"), QStringLiteral("1:1")});
     EXPECT_EQ(r.exitCode, 2) << qPrintable(r.err);
-    EXPECT_EQ(r.out, QStringLiteral("code=3 pc=1 lead=-1 state=aborted value=0 unit=MOhm\n"));
+    EXPECT_EQ(r.out, QStringLiteral("code=3 pc=1 lead=none state=aborted value=none unit=MOhm\n"));
     QFile f(transcript);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QStringList lines;
@@ -137,8 +146,8 @@ TEST(HostCommands, AnalyzerThatVanishesMidTestEndsTheRunAtOnceKeepingTheReadings
     EXPECT_EQ(p.exitCode(), 1);
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    EXPECT_EQ(out, QStringLiteral("code=2 pc=1 lead=-1 state=completed value=0.112 unit=Ohm\n"
-                                  "code=7 pc=3 lead=0 state=not-performed value=0 unit=uA\n"));
+    EXPECT_EQ(out, QStringLiteral("code=2 pc=1 lead=none state=completed value=0.112 unit=Ohm\n"
+                                  "code=7 pc=3 lead=0 state=not-performed value=none unit=uA\n"));
     // Once, with its own number, naming the device; then the warning, with the number of its text.
     EXPECT_EQ(err, QStringLiteral("zur880-host: error 0x8004A46D (CChannel): The connection to the ZUR880 on port 1 (%1) was lost (the device hung up).\n"
                                   "zur880-host: warning 21950 (CZurVti): The ZUR880 did not confirm that it switched its test function off and returned to local mode. "
@@ -164,7 +173,7 @@ TEST(HostCommands, FailureIsPrintedOnceWithItsNumberAndTheOperatorsStopSparesThe
     const QStringList lines = sim.stopAndReadTranscript();
     SCOPED_TRACE(qPrintable(QStringLiteral("what the simulator received (ms, line):\n") + sim.timedTranscript()));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, QStringLiteral("code=1 pc=1 lead=-1 state=not-performed value=0 unit=V\n"));
+    EXPECT_EQ(r.out, QStringLiteral("code=1 pc=1 lead=none state=not-performed value=none unit=V\n"));
     EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004A46A (CZurVti): The reply from the ZUR880 is not valid "
                                     "(Rx: \\x1B]0;owned\\x07  12.5\\r\\nOK\\r\\n).\n"));
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("read_meter"))), (QStringList{"read_meter", "funct=off", "funct=off", "local"}));
@@ -200,7 +209,7 @@ TEST_P(MeasureUnconfirmed, WarnsWithTheNumberOfWhatWentUnconfirmedAndExitsWithOn
 }
 
 namespace {
-const char* const kReading = "code=1 pc=1 lead=-1 state=completed value=230.4 unit=V\n";
+const char* const kReading = "code=1 pc=1 lead=none state=completed value=230.4 unit=V\n";
 const char* const kFunctionOn = "21955 (CZurVti): The ZUR880 did not confirm that it switched its test function off. Its outlet or test voltage "
                                 "may still be energised: switch the ZUR880 off at its panel before touching the device under test.";
 const char* const kRemote = "21956 (CZurVti): The ZUR880 did not confirm that it returned to local mode: it may still be under remote control "

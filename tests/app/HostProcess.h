@@ -36,6 +36,8 @@ struct HostSetup {
     // copy of it, see ReachableProgram); -1: the test's.
     int uid = -1;
     int gid = -1;
+    // Where it starts; empty: the test's own folder.
+    QString workingDirectory;
     // How long it may take before it is ended.
     int waitMs = 120000;
 };
@@ -99,6 +101,8 @@ inline HostRun host(const QStringList& arguments, const HostSetup& setup = {})
         if (setup.uid >= 0 && setuid(uid_t(setup.uid)) != 0)
             _exit(126);
     });
+    if (!setup.workingDirectory.isEmpty())
+        p.setWorkingDirectory(setup.workingDirectory);
     p.start(program, arguments);
     p.waitForFinished(setup.waitMs);
     return HostRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()),

@@ -125,7 +125,7 @@ TEST_P(Interrupted, DuringTheTestVoltageLeavesTheAnalyzerSwitchedOffInLocalModeK
         EXPECT_EQ(kept.count(QStringLiteral("<Measurement")), 1) << qPrintable(p.err());
         EXPECT_TRUE(kept.contains(QStringLiteral("230.4")));
     } else {
-        EXPECT_EQ(p.out(), QStringLiteral("code=3 pc=1 lead=-1 state=aborted value=0 unit=MOhm\n"));
+        EXPECT_EQ(p.out(), QStringLiteral("code=3 pc=1 lead=none state=aborted value=none unit=MOhm\n"));
     }
 }
 
