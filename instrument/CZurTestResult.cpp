@@ -27,7 +27,8 @@ bool CZurTestResult::IsNoReadingYet(const QString& text)
 bool CZurTestResult::SetValueText(const QString& text)
 {
     // The analyzer never sends an exponent: "1e-999" is garbage that would read as a completed 0.
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    // Its readings are magnitudes: a minus sign is garbage too, which would pass any upper limit.
+    static const QRegularExpression number(QStringLiteral("^\\+?(\\d+\\.?\\d*|\\.\\d+)$"));
     m_state = etsNotPerformed;
     const QString t = withoutBlanks(text);
     if (text.isEmpty() || t == QLatin1String("...."))

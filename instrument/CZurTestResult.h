@@ -13,7 +13,8 @@ public:
     int32_t State() const { return m_state; }
 
     // The analyzer's reading text: a plain decimal as the analyzer sends it (digits, at most one
-    // ".", an optional sign; no exponent, read with "." whatever the locale), "OL" over range,
+    // ".", an optional "+", never a "-": readings are magnitudes; no exponent, read with "."
+    // whatever the locale), "OL" over range,
     // "...." or nothing for no reading; blanks around them do not matter. Any other text is no
     // reading text: false, and the result is not performed with its value kept.
     bool SetValueText(const QString& text);
