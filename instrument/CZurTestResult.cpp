@@ -34,7 +34,7 @@ bool CZurTestResult::SetValueText(const QString& text)
     if (text.isEmpty() || t == QLatin1String("...."))
         return true;
     if (t == QLatin1String("OL")) {
-        m_state = etsOverflow;
+        m_state = m_taken = etsOverflow;
         return true;
     }
     if (!number.match(t).hasMatch())
@@ -44,7 +44,7 @@ bool CZurTestResult::SetValueText(const QString& text)
     if (!std::isfinite(value))
         return false;
     m_value = value;
-    m_state = etsCompleted;
+    m_state = m_taken = etsCompleted;
     return true;
 }
 

@@ -21,10 +21,15 @@ public:
     // "....": the analyzer has no reading yet.
     static bool IsNoReadingYet(const QString& text);
     void SetState(int32_t state) { m_state = state; }
+    // How the reading came when the analyzer gave one (completed or over range), else not
+    // performed: a failure after it (a refused switch-off) leaves the test not performed, yet
+    // the reading stands and is kept.
+    int32_t TakenState() const { return m_taken; }
 
 private:
     float m_value = 0.0f;
     int32_t m_state = etsNotPerformed;
+    int32_t m_taken = etsNotPerformed;
 };
 
 }  // namespace vti

@@ -76,6 +76,13 @@ protected:
     static bool IsStop(const platform::Error& e);
     // A row of this test that should have measured and took no reading: no value, not judged.
     std::shared_ptr<CMeasurement> NotMeasuredRow(const QString& key, const QString& description) const;
+    // The reading that the analyzer gave in the last RunOnAnalyzer before the step failed (a
+    // switch-off refused after it), completed or over range; not performed when it gave none.
+    vti::CZurTestResult TakenBeforeFailure() const { return m_takenBeforeFailure; }
+    // A row of a step that failed: the reading taken before the failure, judged, beside the
+    // not-measured mark (a failure beyond a limit stays failed); without one, NotMeasuredRow.
+    std::shared_ptr<CMeasurement> FailedStepRow(const QString& key, const QString& description, const vti::CZurTestResult& taken,
+                                                const CAutoRunSetup& setup);
     // Tells the operator that this test took no reading.
     void TellNotMeasured();
     // Raises the stop error for an aborted reading; whether the reading holds a value (a reading
@@ -88,6 +95,9 @@ protected:
 
     const QString m_typeName;
     std::shared_ptr<vti::CZurSafetyTest> m_safetyTest = std::make_shared<vti::CZurSafetyTest>();
+
+private:
+    vti::CZurTestResult m_takenBeforeFailure;
 };
 
 }  // namespace plugin

@@ -135,11 +135,15 @@ int32_t CTestMulti::Measure(CAutoRunSetup& setup)
         try {
             reading = RunOnAnalyzer(setup);
         } catch (const platform::Error& e) {
-            // A failure leaves the rows of this step not measured; only the operator's stop
+            // A failure leaves the rows of this step not measured, with the reading taken
+            // before it (a switch-off refused after the reading); only the operator's stop
             // leaves nothing.
             if (!IsStop(e))
                 platform::ignoreErrors([&] {
-                    const Measurements rows = walk(vti::CZurTestResult());
+                    const Measurements rows = walk(TakenBeforeFailure());
+                    for (const auto& m : rows)
+                        if (m->HasNumber())
+                            m->MarkNotMeasured();
                     if (!rows.empty()) {
                         Store(rows, setup, allLeads, pass);
                         EvaluateCompleteness();
