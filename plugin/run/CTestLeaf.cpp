@@ -213,14 +213,20 @@ std::shared_ptr<CMeasurement> CTestLeaf::FailedStepRow(const QString& key, const
     return row;
 }
 
-void CTestLeaf::StoreNotMeasured(const CAutoRunSetup& setup)
+std::vector<std::pair<QString, QString>> CTestLeaf::NotMeasuredKeys(const CAutoRunSetup&)
 {
     QString description;
     platform::ignoreErrors([&] {
         if (const auto info = base().Info())
             description = info->Description();
     });
-    ResultData()->AddMeasurement(NotMeasuredRow(QStringLiteral("::ST"), description), QString());
+    return {{QStringLiteral("::ST"), description}};
+}
+
+void CTestLeaf::StoreNotMeasured(const CAutoRunSetup& setup)
+{
+    for (const auto& [key, description] : NotMeasuredKeys(setup))
+        ResultData()->AddMeasurement(NotMeasuredRow(key, description), QString());
     PostStored(setup, [&](ITestGuide& guide) { guide.AddResult(self()); });
 }
 

@@ -37,7 +37,8 @@ public:
     int32_t RunTest(const std::shared_ptr<CAutoRunSetup>& setup) final;
     void ResetResult(EResetMode mode) override;
     // Stores that this test should have measured and did not (its module filters let no module
-    // through), posts it to the guide and tells the host that its result is final.
+    // through), one row per key of NotMeasuredKeys, posts it to the guide and tells the host that
+    // its result is final.
     void StoreNotMeasured(const CAutoRunSetup& setup);
     void ResetLimits() override;
 
@@ -46,6 +47,9 @@ protected:
 
     // Whether a loaded or copied element is the owner of its configuration.
     virtual bool OwnsConfiguration() { return false; }
+    // The keys and descriptions of the rows that a step of this test stores: the one "::ST" row
+    // with the description of the element's Info.
+    virtual std::vector<std::pair<QString, QString>> NotMeasuredKeys(const CAutoRunSetup& setup);
     // A new, empty result with this element's unit.
     void CreateResult();
     // The result, made when missing.
