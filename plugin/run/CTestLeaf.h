@@ -8,6 +8,8 @@
 #include "plugin/run/CTestElement.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace plugin {
 
