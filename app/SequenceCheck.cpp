@@ -61,12 +61,20 @@ public:
         std::map<int32_t, QString> ids;
         int32_t posts = 0;
         std::size_t position = 0;
+        struct Posts {
+            int32_t first, last;
+            QString name;
+        };
+        std::vector<Posts> entries;
         for (const host::XmlElementPtr& entry : childrenOf(setup)) {
             const QString name = moduleName(entry, owner, ++position);
             if (entry->Name() != QLatin1String("Module"))
                 refuse(QStringLiteral("the module setup of %1").arg(owner), QStringLiteral("it holds <%1>, which is no Module").arg(entry->Name()));
             module(entry, name, ids, true);
-            posts += *wholeNumber(entry, QStringLiteral("Leads"));
+            const int32_t leads = *wholeNumber(entry, QStringLiteral("Leads"));
+            const int32_t first = *wholeNumber(entry, QStringLiteral("FirstLead"));
+            entries.push_back(Posts{first, first + leads - 1, name});
+            posts += leads;
             if (entry->GetAttribute(QStringLiteral("Group")) != QLatin1String("True"))
                 continue;
             std::size_t member = 0;
@@ -76,6 +84,15 @@ public:
         if (posts > kPosts)
             refuse(QStringLiteral("the module setup of %1").arg(owner),
                    QStringLiteral("its modules need %1 lead posts, the analyzer has %2").arg(posts).arg(kPosts));
+        // Two modules on one post would each be measured with the other's leads.
+        const auto span = [](const Posts& p) {
+            return p.first == p.last ? QStringLiteral("post %1").arg(p.first) : QStringLiteral("posts %1 to %2").arg(p.first).arg(p.last);
+        };
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (entries[i].first <= entries[j].last && entries[j].first <= entries[i].last)
+                    refuse(entries[i].name, QStringLiteral("its lead posts overlap those of another module: it takes %1, %2 takes %3")
+                                                .arg(span(entries[i]), entries[j].name, span(entries[j])));
     }
 
     // The "ModuleOptions" of a test group's configuration.
@@ -145,8 +162,10 @@ private:
                 refuse(name, m->HasAttribute(attribute) ? QStringLiteral("%1 \"%2\" is not %3").arg(attribute, m->GetAttribute(attribute), what)
                                                         : QStringLiteral("it has no %1").arg(attribute));
         };
-        if (m->HasAttribute(QStringLiteral("Class")))
-            inRange(QStringLiteral("Class"), 1, 5, QStringLiteral("a module class (1 B, 2 BF, 3 CF, 4 non-isolated, 5 isolated)"));
+        // Loading gives a module without a class the class B, which judges a CF part by B's limits.
+        if (!m->HasAttribute(QStringLiteral("Class")))
+            refuse(name, QStringLiteral("it has no Class (1 B, 2 BF, 3 CF, 4 non-isolated, 5 isolated)"));
+        inRange(QStringLiteral("Class"), 1, 5, QStringLiteral("a module class (1 B, 2 BF, 3 CF, 4 non-isolated, 5 isolated)"));
         inRange(QStringLiteral("Leads"), 1, kPosts, QStringLiteral("a number of leads from 1 to %1").arg(kPosts));
         inRange(QStringLiteral("FirstLead"), 1, kPosts, QStringLiteral("a lead post from 1 to %1").arg(kPosts));
         const std::optional<int32_t> leads = wholeNumber(m, QStringLiteral("Leads"));

@@ -404,12 +404,14 @@ MeasureOptions parseMeasure(const QStringList& args)
 }
 
 // The value as run prints it: a test that was stopped or gave nothing has none, and a reading
-// over range is no number.
+// over range is no number. A reading that came before the test failed (a refused switch-off)
+// is shown beside its state.
 void printReading(const char* what, const vti::CZurTestResult& r, const QString& unit)
 {
-    const QString value = r.State() == vti::etsCompleted  ? host::HostUtils::ToText(r.Value())
-                          : r.State() == vti::etsOverflow ? QStringLiteral("overflow")
-                                                          : QStringLiteral("none");
+    const int32_t taken = r.State() == vti::etsCompleted || r.State() == vti::etsOverflow ? r.State() : r.TakenState();
+    const QString value = taken == vti::etsCompleted  ? host::HostUtils::ToText(r.Value())
+                          : taken == vti::etsOverflow ? QStringLiteral("overflow")
+                                                      : QStringLiteral("none");
     std::printf("%s state=%s value=%s unit=%s\n", what, stateWord(r.State()), qPrintable(value), qPrintable(unit));
     std::fflush(stdout);
 }

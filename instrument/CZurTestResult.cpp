@@ -27,13 +27,14 @@ bool CZurTestResult::IsNoReadingYet(const QString& text)
 bool CZurTestResult::SetValueText(const QString& text)
 {
     // The analyzer never sends an exponent: "1e-999" is garbage that would read as a completed 0.
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    // Its readings are magnitudes: a minus sign is garbage too, which would pass any upper limit.
+    static const QRegularExpression number(QStringLiteral("^\\+?(\\d+\\.?\\d*|\\.\\d+)$"));
     m_state = etsNotPerformed;
     const QString t = withoutBlanks(text);
     if (text.isEmpty() || t == QLatin1String("...."))
         return true;
     if (t == QLatin1String("OL")) {
-        m_state = etsOverflow;
+        m_state = m_taken = etsOverflow;
         return true;
     }
     if (!number.match(t).hasMatch())
@@ -43,7 +44,7 @@ bool CZurTestResult::SetValueText(const QString& text)
     if (!std::isfinite(value))
         return false;
     m_value = value;
-    m_state = etsCompleted;
+    m_state = m_taken = etsCompleted;
     return true;
 }
 

@@ -111,7 +111,7 @@ int main(int argc, char** argv)
         "and keeps a transcript of every received line."));
     parser.addHelpOption();
     QCommandLineOption transcript(QStringLiteral("transcript"), QStringLiteral("Write the transcript (time in ms, TAB, line) to FILE as lines arrive."), QStringLiteral("FILE"));
-    QCommandLineOption reading(QStringLiteral("reading"), QStringLiteral("Reading line of a function, e.g. pat_leak=\"  12.5\" or mains_ins=OL (repeatable)."), QStringLiteral("FUNCT=TEXT"));
+    QCommandLineOption reading(QStringLiteral("reading"), QStringLiteral("Reading line of a function, e.g. pat_leak=\"  12.5\" or mains_ins=OL; sent as given, so also a negative or garbled one such as pat_leak=-50 (repeatable)."), QStringLiteral("FUNCT=TEXT"));
     QCommandLineOption dots(QStringLiteral("dots"), QStringLiteral("Answer N times \"....\" before each reading."), QStringLiteral("N"), QStringLiteral("0"));
     QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("Give no reply to this command (repeatable)."), QStringLiteral("CMD"));
     QCommandLineOption error(QStringLiteral("error"), QStringLiteral("Answer this command with an error line, e.g. read_meter=\"ERR=07, OVERLOAD\" (repeatable)."), QStringLiteral("CMD=LINE"));

@@ -158,11 +158,17 @@ void CResultData::AddMeasurement(const std::shared_ptr<CMeasurement>& m, const Q
         else
             m_measurements.Add(m, m->Key());
         changed = true;
-    } else if (m->NotMeasured()) {
-        // One of the row's readings is missing: its highest is not known.
-        if (StatusOf(stored) != S::Failed && !stored->NotMeasured()) {
+    } else if (m->NotMeasured() && StatusOf(m) != S::Failed) {
+        // One of the row's readings is missing: its highest is not known. A reading taken with
+        // the missing one (its step failed after it) is kept when it is the higher.
+        if (StatusOf(stored) != S::Failed) {
+            changed = !stored->NotMeasured();
+            if (m->HasNumber() && (!stored->HasNumber() || QVariant::compare(stored->Value(), m->Value()) == QPartialOrdering::Less)) {
+                stored->setValue(m->Value());
+                stored->setFlags(m->Flags());
+                changed = true;
+            }
             stored->MarkNotMeasured();
-            changed = true;
         }
     } else if (StatusOf(m) == S::Failed && StatusOf(stored) != S::Failed) {
         // A test that runs once per post repeats its key. For insulation the lower value is the

@@ -131,9 +131,22 @@ void CTestLeaf::QuerySetParent(const host::TestElementPtr& parent, bool& accepte
 std::shared_ptr<vti::CZurTestResult> CTestLeaf::RunOnAnalyzer(const CAutoRunSetup& setup)
 {
     const std::shared_ptr<vti::CZurVti> instrument = setup.Services().Instrument();
+    m_takenBeforeFailure = vti::CZurTestResult();
     if (!instrument)
         MErrorTail::RaiseMissingObject(m_typeName, QStringLiteral("the instrument"));
-    instrument->RunSafetyTest(m_safetyTest, setup.Services().Owner());
+    // Every test the instrument starts has a result of its own: the one before stands for no
+    // test of this step.
+    const std::shared_ptr<vti::CZurTestResult> before = instrument->TestResult();
+    try {
+        instrument->RunSafetyTest(m_safetyTest, setup.Services().Owner());
+    } catch (const platform::Error&) {
+        const std::shared_ptr<vti::CZurTestResult> after = instrument->TestResult();
+        if (after && after != before && (after->TakenState() == vti::etsCompleted || after->TakenState() == vti::etsOverflow)) {
+            m_takenBeforeFailure = *after;
+            m_takenBeforeFailure.SetState(after->TakenState());
+        }
+        throw;
+    }
     const std::shared_ptr<vti::CZurTestResult> reading = instrument->TestResult();
     if (!reading)
         MErrorTail::RaiseMissingObject(m_typeName, QStringLiteral("the reading"));
@@ -184,14 +197,36 @@ std::shared_ptr<CMeasurement> CTestLeaf::NotMeasuredRow(const QString& key, cons
     return row;
 }
 
-void CTestLeaf::StoreNotMeasured(const CAutoRunSetup& setup)
+std::shared_ptr<CMeasurement> CTestLeaf::FailedStepRow(const QString& key, const QString& description, const vti::CZurTestResult& taken,
+                                                       const CAutoRunSetup& setup)
+{
+    std::shared_ptr<CMeasurement> row = NotMeasuredRow(key, description);
+    if (taken.State() != vti::etsCompleted && taken.State() != vti::etsOverflow)
+        return row;
+    platform::ignoreErrors([&] {
+        auto measurement = std::make_shared<CMeasurement>();
+        measurement->Init(key, description, m_safetyTest->TestCode(), nullptr, false);
+        Evaluated(measurement, taken, setup);
+        measurement->MarkNotMeasured();
+        row = measurement;
+    });
+    return row;
+}
+
+std::vector<std::pair<QString, QString>> CTestLeaf::NotMeasuredKeys(const CAutoRunSetup&)
 {
     QString description;
     platform::ignoreErrors([&] {
         if (const auto info = base().Info())
             description = info->Description();
     });
-    ResultData()->AddMeasurement(NotMeasuredRow(QStringLiteral("::ST"), description), QString());
+    return {{QStringLiteral("::ST"), description}};
+}
+
+void CTestLeaf::StoreNotMeasured(const CAutoRunSetup& setup)
+{
+    for (const auto& [key, description] : NotMeasuredKeys(setup))
+        ResultData()->AddMeasurement(NotMeasuredRow(key, description), QString());
     PostStored(setup, [&](ITestGuide& guide) { guide.AddResult(self()); });
 }
 

@@ -8,6 +8,8 @@
 #include "plugin/run/CTestElement.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace plugin {
 
@@ -37,7 +39,8 @@ public:
     int32_t RunTest(const std::shared_ptr<CAutoRunSetup>& setup) final;
     void ResetResult(EResetMode mode) override;
     // Stores that this test should have measured and did not (its module filters let no module
-    // through), posts it to the guide and tells the host that its result is final.
+    // through), one row per key of NotMeasuredKeys, posts it to the guide and tells the host that
+    // its result is final.
     void StoreNotMeasured(const CAutoRunSetup& setup);
     void ResetLimits() override;
 
@@ -46,6 +49,9 @@ protected:
 
     // Whether a loaded or copied element is the owner of its configuration.
     virtual bool OwnsConfiguration() { return false; }
+    // The keys and descriptions of the rows that a step of this test stores: the one "::ST" row
+    // with the description of the element's Info.
+    virtual std::vector<std::pair<QString, QString>> NotMeasuredKeys(const CAutoRunSetup& setup);
     // A new, empty result with this element's unit.
     void CreateResult();
     // The result, made when missing.
@@ -76,6 +82,13 @@ protected:
     static bool IsStop(const platform::Error& e);
     // A row of this test that should have measured and took no reading: no value, not judged.
     std::shared_ptr<CMeasurement> NotMeasuredRow(const QString& key, const QString& description) const;
+    // The reading that the analyzer gave in the last RunOnAnalyzer before the step failed (a
+    // switch-off refused after it), completed or over range; not performed when it gave none.
+    vti::CZurTestResult TakenBeforeFailure() const { return m_takenBeforeFailure; }
+    // A row of a step that failed: the reading taken before the failure, judged, beside the
+    // not-measured mark (a failure beyond a limit stays failed); without one, NotMeasuredRow.
+    std::shared_ptr<CMeasurement> FailedStepRow(const QString& key, const QString& description, const vti::CZurTestResult& taken,
+                                                const CAutoRunSetup& setup);
     // Tells the operator that this test took no reading.
     void TellNotMeasured();
     // Raises the stop error for an aborted reading; whether the reading holds a value (a reading
@@ -88,6 +101,9 @@ protected:
 
     const QString m_typeName;
     std::shared_ptr<vti::CZurSafetyTest> m_safetyTest = std::make_shared<vti::CZurSafetyTest>();
+
+private:
+    vti::CZurTestResult m_takenBeforeFailure;
 };
 
 }  // namespace plugin

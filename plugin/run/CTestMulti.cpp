@@ -9,6 +9,7 @@
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/TestIDs.h"
 #include "plugin/run/CAutoRunSetup.h"
+#include "plugin/run/CRunnerBase.h"
 
 namespace plugin {
 
@@ -135,11 +136,15 @@ int32_t CTestMulti::Measure(CAutoRunSetup& setup)
         try {
             reading = RunOnAnalyzer(setup);
         } catch (const platform::Error& e) {
-            // A failure leaves the rows of this step not measured; only the operator's stop
+            // A failure leaves the rows of this step not measured, with the reading taken
+            // before it (a switch-off refused after the reading); only the operator's stop
             // leaves nothing.
             if (!IsStop(e))
                 platform::ignoreErrors([&] {
-                    const Measurements rows = walk(vti::CZurTestResult());
+                    const Measurements rows = walk(TakenBeforeFailure());
+                    for (const auto& m : rows)
+                        if (m->HasNumber())
+                            m->MarkNotMeasured();
                     if (!rows.empty()) {
                         Store(rows, setup, allLeads, pass);
                         EvaluateCompleteness();
@@ -380,6 +385,31 @@ std::shared_ptr<CMeasurement> CTestMulti::MakeMeasurement(const std::shared_ptr<
         return measurement;
     }
     return Evaluated(measurement, reading, setup);
+}
+
+std::vector<std::pair<QString, QString>> CTestMulti::NotMeasuredKeys(const CAutoRunSetup& setup)
+{
+    std::vector<std::pair<QString, QString>> keys;
+    // Floating-class tests leave the body modules (class B or NI) out.
+    const bool floating = TestIDs::IsFloatingClassTest(TestID());
+    const std::shared_ptr<CModuleSetup> device = setup.Modules();
+    for (const ModulePtr& entry : device ? device->NewEnum() : std::vector<ModulePtr>{}) {
+        if (!entry)
+            continue;
+        std::vector<ModulePtr> rows{entry};
+        QString extra;
+        if (entry->IsGroup()) {
+            const auto group = std::dynamic_pointer_cast<CModuleGroup>(entry);
+            rows = group ? group->NewEnum() : std::vector<ModulePtr>{};
+            extra = QString::number(entry->ID());
+        }
+        for (const ModulePtr& m : rows) {
+            if (!m || (floating && (m->ClassID() == emcB || m->ClassID() == emcNonIsolated)))
+                continue;
+            keys.emplace_back(keyOf(MCommon::TrimStr(m->ID()), MModuleUtils::ModuleLimitClass(m->ClassID()), extra, QString(), 0), m->Code());
+        }
+    }
+    return keys.empty() ? CTestLeaf::NotMeasuredKeys(setup) : keys;
 }
 
 void CTestMulti::Store(const Measurements& collection, CAutoRunSetup& setup, bool allLeads, const Pass& pass)

@@ -57,6 +57,10 @@ protected:
     // the accepted rows go into the result, which reads passed once it holds every row a complete
     // run gives, and failed as soon as a row failed. Gives the reading's state.
     int32_t Measure(CAutoRunSetup& setup) override;
+    // One row per module of the device that the test measures (a member of a group keyed as
+    // in a step, a module row without lead), whatever the filters say: they are what kept the
+    // test from measuring. The test's own "::ST" row when no module is left.
+    std::vector<std::pair<QString, QString>> NotMeasuredKeys(const CAutoRunSetup& setup) override;
 
 private:
     using Measurements = std::vector<std::shared_ptr<CMeasurement>>;

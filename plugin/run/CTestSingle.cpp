@@ -80,6 +80,11 @@ int32_t CTestSingle::Measure(CAutoRunSetup& setup)
         ResultData()->AddMeasurement(NotMeasuredRow(Key, description), QString());
         PostStored(setup, [&](ITestGuide& guide) { guide.AddResult(self()); });
     };
+    // A failure after the reading came keeps the reading beside the mark.
+    const auto storeFailed = [&] {
+        ResultData()->AddMeasurement(FailedStepRow(Key, description, TakenBeforeFailure(), setup), QString());
+        PostStored(setup, [&](ITestGuide& guide) { guide.AddResult(self()); });
+    };
     std::shared_ptr<vti::CZurTestResult> reading;
     int32_t action = 0;
     do {
@@ -87,7 +92,7 @@ int32_t CTestSingle::Measure(CAutoRunSetup& setup)
             reading = RunOnAnalyzer(setup);
         } catch (const platform::Error& e) {
             if (!IsStop(e))
-                platform::ignoreErrors(storeNotMeasured);
+                platform::ignoreErrors(storeFailed);
             throw;
         }
         if (!HasReading(*reading)) {

@@ -56,6 +56,22 @@ QString modulePartOf(const QString& key)
     return end < 0 ? key.mid(2) : key.mid(2, end - 2);
 }
 
+// Whether the result holds a row of the module (a group's members included): such a row is shown
+// even where the filters now leave the module out, so that no stored row goes unseen.
+bool holdsModule(const std::shared_ptr<host::IResultData>& result, const std::shared_ptr<CModule>& entry)
+{
+    bool holds = false;
+    platform::ignoreErrors([&] {
+        const QString id = QString::number(entry->ID());
+        for (int32_t i = 1; result && !holds && i <= result->MeasurementCount(); ++i) {
+            const auto m = result->Measurement(i);
+            const QString part = m ? modulePartOf(m->Key()) : QString();
+            holds = part == id || part.startsWith(id + QLatin1Char('$')) || part.startsWith(id + QLatin1Char('@')) || part.startsWith(id + QLatin1Char('#'));
+        }
+    });
+    return holds;
+}
+
 // The lead part: what follows the first "#"; empty without one.
 QString leadPartOf(const QString& key)
 {
@@ -387,7 +403,7 @@ void XResultView::AddElementRows(const host::TestElementPtr& element, bool allLe
         const ModulePtr& entry = entries[std::size_t(i - 1)];
         if (!entry)
             continue;
-        if (filter && !MVerdict::ModulePasses(element, entry))
+        if (filter && !MVerdict::ModulePasses(element, entry) && !holdsModule(result, entry))
             continue;
         if (TestIDs::IsIsolatedClassTest(testID)) {
             if (isIsolated(entry) && entry->Leads() >= 1) {

@@ -153,10 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     0,
                     4,
-                    {"test=200 key=::ST value=none unit=V status=not measured", "test=910 key=::ST value=none unit=uA status=not measured"},
+                    // A test of the applied parts is not measured for each module, keyed as its readings would be.
+                    {"test=200 key=::ST value=none unit=V status=not measured", "test=910 key=::1::BF value=none unit=uA status=not measured",
+                     "test=910 key=::2::CF value=none unit=uA status=not measured", "test=1010 key=::1::BF value=none unit=uA status=not measured"},
                     "status=passed",
                     "No module of the device passes the module filters of \"IEC 60601-1 safety test\"",
-                    28,
+                    43,
                     "^IEC 60601-1 safety test "},
         // A filter on the top group: the tests of the groups inside measure its module and are
         // complete with it.

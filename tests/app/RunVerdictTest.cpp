@@ -3,6 +3,7 @@
 // refused rather than taken as values.
 #include "HostProcess.h"
 #include "app/SequenceCommands.h"
+#include "sim/SimProcess.h"
 #include "sim/SimSerialLine.h"
 
 #include <QFile>
@@ -52,7 +53,9 @@ protected:
 
 struct GarbledCase {
     const char* name;
-    const char* reading;  // the reading line of pat_leak
+    const char* test;     // the test of the sequence, on a device with a CF module of 1 lead
+    const char* reading;  // its function's reading line, FUNCT=TEXT
+    const char* line;     // what run prints of it
 };
 void PrintTo(const GarbledCase& c, std::ostream* os)
 {
@@ -60,23 +63,43 @@ void PrintTo(const GarbledCase& c, std::ostream* os)
 }
 class GarbledReadingRun : public RunVerdict, public testing::WithParamInterface<GarbledCase> {};
 
-// The analyzer sends plain decimals: anything else ends the run with the instrument's numbered
-// error, never a completed reading: the test is not measured.
+// The analyzer sends plain decimals, magnitudes: anything else ends the run with the instrument's
+// numbered error, never a completed reading: the test is not measured.
 TEST_P(GarbledReadingRun, EndsTheRunWithTheInvalidReplyAndTakesNoReading)
 {
-    newSequence({QStringLiteral("--module"), QStringLiteral("Cath:CF:1"), QStringLiteral("910")});
-    const HostRun r = runOnSim({QStringLiteral("pat_leak=%1").arg(QString::fromLatin1(GetParam().reading))},
-                               {QStringLiteral("--results"), out});
+    newSequence({QStringLiteral("--module"), QStringLiteral("Cath:CF:1"), QString::fromLatin1(GetParam().test)});
+    const HostRun r = runOnSim({QString::fromLatin1(GetParam().reading)}, {QStringLiteral("--results"), out});
     EXPECT_EQ(r.exitCode, 1) << qPrintable(r.out);
     EXPECT_TRUE(r.err.contains(QStringLiteral("0x8004A46A"))) << qPrintable(r.err);  // the invalid reply
-    EXPECT_EQ(readingLines(r.out), QStringList{QStringLiteral("test=910 key=::1::CF value=none unit=uA status=not measured")})
-        << qPrintable(r.out);
+    EXPECT_EQ(readingLines(r.out), QStringList{QString::fromLatin1(GetParam().line)}) << qPrintable(r.out);
     EXPECT_FALSE(textOf(out).contains(QStringLiteral(">0</Value>"))) << qPrintable(textOf(out));
+    const HostRun report = host({QStringLiteral("report"), out});
+    EXPECT_FALSE(report.out.contains(QStringLiteral("passed"))) << qPrintable(report.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readings, GarbledReadingRun,
-                         testing::Values(GarbledCase{"TinyExponent", "1e-999"}, GarbledCase{"NotANumber", "nan"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Readings, GarbledReadingRun,
+    testing::Values(GarbledCase{"TinyExponent", "910", "pat_leak=1e-999", "test=910 key=::1::CF value=none unit=uA status=not measured"},
+                    GarbledCase{"NotANumber", "910", "pat_leak=nan", "test=910 key=::1::CF value=none unit=uA status=not measured"},
+                    // A negative reading would pass every upper limit by its sign.
+                    GarbledCase{"NegativeLeakage", "910", "pat_leak=-50", "test=910 key=::1::CF value=none unit=uA status=not measured"},
+                    GarbledCase{"NegativeTouchCurrent", "710", "encl_leak=-600", "test=710 key=::ST value=none unit=uA status=not measured"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// zur880-sim gives a negative reading when told to; measure refuses it as it refuses any
+// garbled reply: no reading, exit 1 with the invalid reply.
+TEST_F(RunVerdict, ANegativeReadingFromTheSimulatorIsNoReading)
+{
+    // The mains voltage: the test that waits least before its reading.
+    SimProcess sim({QStringLiteral("--reading"), QStringLiteral("mains=-230.4")});
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+    const HostRun r = host({QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("1:1")});
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.out);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("error 0x8004A46A"))) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("(Rx: -230.4\\r\\nOK"))) << qPrintable(r.err);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("code=1 pc=1 lead=none state=not-performed "))) << qPrintable(r.out);
+    EXPECT_FALSE(r.out.contains(QStringLiteral("230"))) << qPrintable(r.out);
+}
 
 // A results file whose reading is no finite number is refused by the report and the run, with a
 // numbered error that names the file and the measurement.

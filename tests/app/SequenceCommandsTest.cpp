@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -230,7 +231,7 @@ TEST_F(SequenceCommands, AnAnalyzerThatGoesAwayEndsTheRunWithItsErrorAndKeepsWha
 // The analyzer refuses to switch the 500 V off, on every try, in the middle of a device check (in
 // the test's process, on its virtual time):
 // the run ends with that failure and the warning that the voltage may still be on, and keeps the
-// readings taken before in the group.
+// readings taken in the group, the insulation's own too.
 TEST_F(SequenceCommands, AFailureInsideAGroupKeepsTheGroupsEarlierReadingsAndWarnsOfWhatMayStillBeOn)
 {
     const HostRun made = host({QStringLiteral("new"), file, QStringLiteral("--module"), QStringLiteral("ECG:BF:5"), QStringLiteral("100")});
@@ -244,9 +245,9 @@ TEST_F(SequenceCommands, AFailureInsideAGroupKeepsTheGroupsEarlierReadingsAndWar
     EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(QStringLiteral("zur880-host: error 0x8004A46A (CZurVti): The reply from the ZUR880 is not valid"))) << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(QStringLiteral("The ZUR880 did not confirm that it switched off the 500 V test voltage. It may still be on"))) << qPrintable(r.err);
-    // The insulation under way is not measured.
+    // The insulation under way is not measured; the reading it took before the refusal is kept.
     EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\ntest=400 key=::ST value=0.112 unit=Ohm status=passed\n"
-                                    "test=510 key=::ST value=none unit=MOhm status=not measured\n"));
+                                    "test=510 key=::ST value=52.3 unit=MOhm status=not measured\n"));
     EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 3);
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("500v=on"))),
               (QStringList{"500v=on", "read_meter", "500v=off", "500v=off", "500v=off", "funct=off", "funct=off", "local"}));
@@ -270,6 +271,77 @@ TEST_F(SequenceCommands, AnUnconfirmedReturnToLocalModeFailsTheRunWithItsNumbere
         << qPrintable(r.err);
     EXPECT_EQ(r.err.count(QStringLiteral("did not confirm")), 1) << qPrintable(r.err);
     EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 1);
+}
+
+// zur880-sim on a pseudo-terminal refuses the switch-off of what the test switched on, after the
+// reading came: the run ends with the refusal, and the reading stays beside the not-measured mark
+// in the run's line, the results file and the report.
+struct RefusedSwitchOff {
+    const char* name;
+    QStringList newArguments;
+    const char* refused;  // the switch-off
+    const char* reading;  // FUNCT=TEXT
+    const char* line;     // what run prints
+    const char* row;      // the report's row of it (a pattern on its lines joined by blanks: a narrow cell wraps)
+};
+void PrintTo(const RefusedSwitchOff& c, std::ostream* os)
+{
+    *os << c.name;
+}
+class RefusedSwitchOffs : public SequenceCommands, public testing::WithParamInterface<RefusedSwitchOff> {};
+
+TEST_P(RefusedSwitchOffs, KeepTheReadingTakenBesideTheNotMeasuredMark)
+{
+    const RefusedSwitchOff& c = GetParam();
+    ASSERT_EQ(host(QStringList{QStringLiteral("new"), file} + c.newArguments).exitCode, 0);
+    SimProcess sim({QStringLiteral("--refuse"), QString::fromLatin1(c.refused), QStringLiteral("--reading"), QString::fromLatin1(c.reading),
+                    QStringLiteral("--transcript"), SimProcess::tempTranscript()});
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+    const HostRun r = run({QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--results"), out});
+    const QStringList lines = sim.stopAndReadTranscript();
+    SCOPED_TRACE(qPrintable(QStringLiteral("what the simulator received (ms, line):\n") + sim.timedTranscript()));
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("error 0x8004A46A (CZurVti): The reply from the ZUR880 is not valid (Rx: ERR=07"))) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QString::fromLatin1(c.line) + QLatin1Char('\n'));
+    // Refused once, sent again and confirmed; then the function off and local mode.
+    EXPECT_EQ(lines.mid(lines.indexOf(QString::fromLatin1(c.refused))).filter(QRegularExpression(QStringLiteral("=off$|^local$"))).first(2),
+              (QStringList{QString::fromLatin1(c.refused), QString::fromLatin1(c.refused)}));
+    EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("local"));
+    EXPECT_EQ(sim.timedTranscript().count(QStringLiteral("read_meter")), 1);
+
+    const QString stored = textOf(out);
+    EXPECT_TRUE(stored.contains(QStringLiteral("Flags=\"N\""))) << qPrintable(stored);
+    EXPECT_TRUE(stored.contains(QStringLiteral(">%1</Value>").arg(QString::fromLatin1(c.reading).section(QLatin1Char('='), 1))))
+        << qPrintable(stored);
+    const HostRun report = host({QStringLiteral("report"), out});
+    EXPECT_EQ(report.exitCode, 0) << qPrintable(report.err);
+    EXPECT_TRUE(report.out.simplified().contains(QRegularExpression(QString::fromLatin1(c.row)))) << qPrintable(report.out);
+    EXPECT_TRUE(report.out.contains(QStringLiteral("measured"))) << qPrintable(report.out);
+    EXPECT_FALSE(report.out.contains(QStringLiteral("passed"))) << qPrintable(report.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RefusedSwitchOffs,
+    testing::Values(RefusedSwitchOff{"Voltage500", {QStringLiteral("510")}, "500v=off", "mains_ins=55.1",
+                                     "test=510 key=::ST value=55.1 unit=MOhm status=not measured", "Insulation 55\\.1 MOhm not "},
+                    RefusedSwitchOff{"MainsOnAppliedPart",
+                                     {QStringLiteral("--module"), QStringLiteral("ECG:BF:2"), QStringLiteral("--module"), QStringLiteral("Cath:CF:1"),
+                                      QStringLiteral("1010")},
+                                     "map=off",
+                                     "map=4.5",
+                                     "test=1010 key=::1::BF value=4.5 unit=uA status=not measured",
+                                     " ECG 4\\.5 uA not measured"}),
+    [](const testing::TestParamInfo<RefusedSwitchOff>& i) { return std::string(i.param.name); });
+
+// measure's line of a test whose switch-off was refused after its reading holds the reading.
+TEST_F(SequenceCommands, MeasureKeepsTheReadingOfATestWhoseSwitchOffWasRefused)
+{
+    SimProcess sim({QStringLiteral("--refuse"), QStringLiteral("500v=off"), QStringLiteral("--reading"), QStringLiteral("mains_ins=55.1")});
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+    const HostRun r = host({QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("3:1")});
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("code=3 pc=1 lead=none state=not-performed value=55.1 unit=MOhm\n"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("error 0x8004A46A"))) << qPrintable(r.err);
 }
 
 TEST_F(SequenceCommands, AFileThatCannotRunGivesANumberedError)

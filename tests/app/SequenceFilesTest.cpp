@@ -120,6 +120,16 @@ TEST_F(SequenceFiles, ASequenceThatCannotRunIsRefusedAtOnceNamingTheElementAndWh
          R"(module 2 ("Cath") of the device: its 3 leads from post 9 on would need posts up to 11, the analyzer has 10)"},
         {R"(Leads="1" FirstLead="6")", R"(Leads="6" FirstLead="5")", "the module setup of the device: its modules need 11 lead posts, the analyzer has 10"},
         {R"(Module ID="2")", R"(Module ID="1")", R"(module 1 ("Cath") of the device: module 1 ("ECG") of the device has the same ID)"},
+        // Loading makes a module without a class type B: its CF limits would not judge it.
+        {R"( Class="3")", "", R"(module 2 ("Cath") of the device: it has no Class (1 B, 2 BF, 3 CF, 4 non-isolated, 5 isolated))"},
+        {R"(<Module ID="1" Class="2" Leads="5" FirstLead="1">)",
+         R"(<Module ID="3" Group="True" Class="2" Leads="5" FirstLead="1"><Module ID="4" Leads="5" FirstLead="1"/></Module><Module ID="1" Class="2" Leads="5" FirstLead="1">)",
+         "the 1st member of module 3 of the device: it has no Class (1 B, 2 BF, 3 CF, 4 non-isolated, 5 isolated)"},
+        // Two modules on one post: each would be measured with the other's leads.
+        {R"(Leads="1" FirstLead="6")", R"(Leads="1" FirstLead="5")",
+         R"(module 2 ("Cath") of the device: its lead posts overlap those of another module: it takes post 5, module 1 ("ECG") of the device takes posts 1 to 5)"},
+        {R"(Leads="5" FirstLead="1")", R"(Leads="2" FirstLead="6")",
+         R"(module 2 ("Cath") of the device: its lead posts overlap those of another module: it takes post 6, module 1 ("ECG") of the device takes posts 6 to 7)"},
         {R"(TestID="920" TypeID="920" ID="3")", R"(TestID="920" TypeID="920" ID="2")",
          "test element 2 (TestID 920): the test element with TestID 910 has that ID too"},
         {R"(TestID="920" TypeID="920" ID="3")", R"(TestID="920" TypeID="920")", "the 3rd test element (TestID 920): it has no ID"},

@@ -190,7 +190,7 @@ TEST_P(ReadingText, IsANumberOLOrDotsWithBlanksAroundAndNothingElse)
 INSTANTIATE_TEST_SUITE_P(
     Texts, ReadingText,
     testing::Values(ReadingCase{"  12.5", true, etsCompleted, 12.5f}, ReadingCase{"12.5  ", true, etsCompleted, 12.5f},
-                    ReadingCase{"-0.25", true, etsCompleted, -0.25f}, ReadingCase{".5", true, etsCompleted, 0.5f},
+                    ReadingCase{".5", true, etsCompleted, 0.5f},
                     ReadingCase{"230.", true, etsCompleted, 230.0f}, ReadingCase{"+3", true, etsCompleted, 3.0f},
                     ReadingCase{" OL ", true, etsOverflow, 7.0f}, ReadingCase{"  ....", true, etsNotPerformed, 7.0f},
                     ReadingCase{"", true, etsNotPerformed, 7.0f},
@@ -202,5 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // The analyzer sends plain decimals: an exponent, a second point or sign is garbage.
                     ReadingCase{"1e-999", false, etsNotPerformed, 7.0f}, ReadingCase{"1.5E3", false, etsNotPerformed, 7.0f},
                     ReadingCase{"1.2.3", false, etsNotPerformed, 7.0f}, ReadingCase{"+-1", false, etsNotPerformed, 7.0f},
-                    ReadingCase{"0x1A", false, etsNotPerformed, 7.0f}, ReadingCase{"nan", false, etsNotPerformed, 7.0f},
+                    ReadingCase{"0x1A", false, etsNotPerformed, 7.0f},
+                    // Readings are magnitudes: a negative one would pass every upper limit.
+                    ReadingCase{"-0.25", false, etsNotPerformed, 7.0f}, ReadingCase{" -50", false, etsNotPerformed, 7.0f},
+                    ReadingCase{"-0", false, etsNotPerformed, 7.0f}, ReadingCase{"nan", false, etsNotPerformed, 7.0f},
                     ReadingCase{"\x1b[2J", false, etsNotPerformed, 7.0f}, ReadingCase{"O L", false, etsNotPerformed, 7.0f}));

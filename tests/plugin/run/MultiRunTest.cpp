@@ -140,6 +140,7 @@ struct StartedAloneCase {
     const char* name;
     bool modules;
     const char* filter;  // what the group 900 lets through; "" none
+    QStringList notMeasured;  // the keys of the rows not measured
 };
 class StartedAlone : public MultiOnAnalyzer, public testing::WithParamInterface<StartedAloneCase> {};
 }  // namespace
@@ -159,15 +160,17 @@ TEST_P(StartedAlone, IsNotMeasuredWhenNoModuleIsLeftForIt)
     scheduler.setServices(withDialogs(scriptedDialogs));
     EXPECT_FALSE(caught([&] { scheduler.Run(multi, hostSetup); }));
     EXPECT_EQ(patientLeakageRuns(), 0);
-    EXPECT_EQ(keys().size(), 1);
-    EXPECT_TRUE(resultOf(multi) && resultOf(multi)->NotMeasured());
-    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(keys(), c.notMeasured);
+    EXPECT_EQ(resultOf(multi) && resultOf(multi)->NotMeasured(), !c.notMeasured.isEmpty());
+    EXPECT_EQ(boxes.shown.size(), c.notMeasured.isEmpty() ? 0u : 1u);
 }
 
+// The module the test should have measured keys its row, as a step would; without one, the
+// test's own row stands.
 INSTANTIATE_TEST_SUITE_P(Cases, StartedAlone,
-                         testing::Values(StartedAloneCase{"filter_passes_no_module", true, "EEG"},
-                                         StartedAloneCase{"no_modules_and_a_filter", false, "EEG"},
-                                         StartedAloneCase{"no_modules_and_no_filter", false, ""}),
+                         testing::Values(StartedAloneCase{"filter_passes_no_module", true, "EEG", {"::3::BF"}},
+                                         StartedAloneCase{"no_modules_and_a_filter", false, "EEG", {"::ST"}},
+                                         StartedAloneCase{"no_modules_and_no_filter", false, "", {"::ST"}}),
                          [](const testing::TestParamInfo<StartedAloneCase>& i) { return std::string(i.param.name); });
 
 namespace {

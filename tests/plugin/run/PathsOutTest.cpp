@@ -115,3 +115,77 @@ INSTANTIATE_TEST_SUITE_P(Failures, PathsOut,
                                          PathCase{"single, no reply", false, Failure::NoReply},
                                          PathCase{"multi, stop", true, Failure::Stop}, PathCase{"multi, ERR", true, Failure::ErrorReply},
                                          PathCase{"multi, no reply", true, Failure::NoReply}));
+
+// The analyzer refuses the switch-off after the reading came, at a second step of the test: the
+// step fails, the reading it took stays beside the not-measured mark (the higher one of the row),
+// judged: beyond the limit it fails, within it the row is not measured, never passed.
+struct RefusedCase {
+    const char* what;
+    bool multi;
+    const char* reading;  // of the second step; the first reads 12
+    bool fails;           // beyond the limit of 1000
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class RefusedSwitchOff : public OnAnalyzer, public testing::WithParamInterface<RefusedCase> {
+protected:
+    std::shared_ptr<CTestGroup> group;
+    std::shared_ptr<CTestLeaf> test;
+
+    void SetUp() override
+    {
+        OnAnalyzer::SetUp();
+        if (GetParam().multi) {
+            group = newGroup(900);
+            auto multi = addTo(group, newMulti(910));
+            multi->setRequireModules(true);
+            multi->SafetyTest()->Initialize(vti::etcMAP, vti::epcNC);
+            test = multi;
+            addModules(modules, {runModule(3, 2, 1, 2, QStringLiteral("SpO2"))});
+        } else {
+            group = newGroup(300);
+            auto single = addTo(group, newSingle(310));
+            single->SafetyTest()->Initialize(vti::etcIRMains, vti::epcOff);
+            test = single;
+        }
+        limitTo(test, 1000);
+        startRun(group);
+    }
+    QString function() const { return GetParam().multi ? QStringLiteral("map") : QStringLiteral("mains_ins"); }
+    QString reset() const { return GetParam().multi ? QStringLiteral("map=off") : QStringLiteral("500v=off"); }
+};
+
+TEST_P(RefusedSwitchOff, KeepsTheReadingTakenBesideTheMark)
+{
+    const RefusedCase& c = GetParam();
+    run->setLeadNumber(0);
+    analyzer().readings[function()] = QStringLiteral("12");
+    ASSERT_EQ(test->RunTest(run), vti::etsCompleted);
+    analyzer().readings[function()] = QString::fromLatin1(c.reading);
+    analyzer().refuse(reset());
+    const auto error = caught([&] { test->RunTest(run); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number(), vti::errVTI_Error);
+    EXPECT_TRUE(analyzerSafe());
+
+    const auto result = resultOf(test);
+    ASSERT_TRUE(result);
+    std::shared_ptr<CMeasurement> row;
+    for (int32_t i = 1; i <= result->Count(); ++i)
+        if (result->Item(i)->HasNumber())
+            row = result->Item(i);
+    ASSERT_TRUE(row);
+    EXPECT_FLOAT_EQ(row->Value().toFloat(), QString::fromLatin1(c.reading).toFloat());
+    EXPECT_TRUE(row->NotMeasured());
+    EXPECT_EQ(StatusOf(row), c.fails ? EResultStatus::Failed : EResultStatus::NotJudged);
+    EXPECT_EQ(StatusOf(result), c.fails ? EResultStatus::Failed : EResultStatus::NotJudged);
+    EXPECT_TRUE(releasedSafe());
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, RefusedSwitchOff,
+                         testing::Values(RefusedCase{"single, within", false, "55.1", false}, RefusedCase{"single, beyond", false, "1500", true},
+                                         RefusedCase{"multi, within", true, "45", false}, RefusedCase{"multi, beyond", true, "1500", true}));

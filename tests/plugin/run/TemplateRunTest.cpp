@@ -267,8 +267,8 @@ TEST_P(TemplateRun, AReadingNeverGivenLeavesItsTestNotMeasuredAndNoGroupHoldingI
 }
 
 // The group's module filter lets no module of the device through: nothing runs, not even the
-// tests without applied parts. Every test says it is not measured, the operator is told once, and
-// no group passes.
+// tests without applied parts. Every test says it is not measured, a test of the applied parts
+// for each module, the operator is told once, and no group passes.
 TEST_P(TemplateRun, AGroupWhoseFilterLetsNoModuleThroughLeavesEveryTestNotMeasured)
 {
     const GroupCase& c = GetParam();
@@ -286,8 +286,15 @@ TEST_P(TemplateRun, AGroupWhoseFilterLetsNoModuleThroughLeavesEveryTestNotMeasur
         }
         const auto result = resultOf(element);
         ASSERT_TRUE(result);
-        ASSERT_EQ(result->Count(), 1);
-        EXPECT_TRUE(result->Item(1)->NotMeasured());
+        // Keyed as the rows of a complete run, so that the result list puts each under its module.
+        QStringList rows;
+        for (int32_t i = 1; i <= result->Count(); ++i) {
+            rows << result->Item(i)->Key();
+            EXPECT_TRUE(result->Item(i)->NotMeasured());
+            EXPECT_FALSE(result->Item(i)->HasNumber());
+        }
+        const QStringList expected = host::query<IAutoTest>(element)->RequireModules() ? QStringList{"::1::BF", "::2::CF"} : QStringList{"::ST"};
+        EXPECT_EQ(rows, expected);
         EXPECT_EQ(result->Status(), 0);
         EXPECT_TRUE(guide.calls.contains(QStringLiteral("AddResult %1").arg(element->TestID())));
     }

@@ -8,6 +8,7 @@
 #include "plugin/runui/XResultView.h"
 #include "platform/MessageBox.h"
 #include "platform/Operator.h"
+#include "plugin/core/CModuleFilter.h"
 #include "plugin/core/MError.h"
 #include "plugin/run/MGlobalVTI.h"
 #include "sim/SimSerialLine.h"
@@ -504,3 +505,34 @@ TEST_P(GuideStartAgain, StartAfterAStopStartsANewRun)
 
 INSTANTIATE_TEST_SUITE_P(Ways, GuideStartAgain, testing::Values(StartWay{"F5", true}, StartWay{"click", false}),
                          [](const testing::TestParamInfo<StartWay>& i) { return std::string(i.param.name); });
+
+// The top group's filter lets no module through: nothing is measured, and the result list shows
+// the patient leakage not measured in the row of each module it should have measured.
+TEST_F(GuideRun, ATestOfTheAppliedPartsThatTheFiltersKeptFromMeasuringIsNotMeasuredUnderItsModule)
+{
+    device->Add(runModule(6, 3, 3, 1, QStringLiteral("Cath")), 6);
+    auto leakageGroup = addTo(group, newGroup(900));
+    leakageGroup->setID(4);
+    auto patient = addTo(leakageGroup, newMulti(910));
+    patient->setID(5);
+    patient->Info()->setName(QStringLiteral("Patient leakage NC"));
+    patient->setRequireModules(true);
+    patient->SafetyTest()->Initialize(vti::etcPatLeak, vti::epcNC);
+    configOf(group)->Modules()->Filter()->Add(QStringLiteral("Code"), QStringLiteral("EEG"), 0);
+    perform(group, [&] {
+        click(etbPlay);
+        expectIdle();
+        ASSERT_TRUE(resultOf(patient));
+        QStringList keys;
+        for (int32_t i = 1; i <= resultOf(patient)->Count(); ++i)
+            keys << resultOf(patient)->Item(i)->Key();
+        EXPECT_EQ(keys, (QStringList{"::3::BF", "::6::CF"}));
+        platform::ListView& list = *guide->xrvResult->lvwResult;
+        for (const QString& row : {QStringLiteral("::5@3"), QStringLiteral("::5@6")})
+            EXPECT_EQ(list.CellText(list.Item(row), QStringLiteral("VAL")), QStringLiteral("not measured")) << qPrintable(row);
+        click(etbBack);
+    });
+    EXPECT_FALSE(sim.analyzer().lines().contains(QStringLiteral("read_meter")));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("No module of the device passes the module filters"))) << qPrintable(boxes.shown[0].text);
+}
