@@ -195,17 +195,10 @@ void CAutoRunScheduler::MarkFilteredOut(const AutoTestPtr& test, bool started)
             filters = std::dynamic_pointer_cast<CTestGroup>(up) && hasFilterItems(up);
     if (filters && noModulePasses(element, m_setup->Modules())) {
         forEachTest(element, testSetup, [&](CTestLeaf& leaf) { leaf.StoreNotMeasured(*m_setup); });
-        QString name;
-        platform::ignoreErrors([&] {
-            if (const auto info = element->Info())
-                name = info->Name().isEmpty() ? info->Title() : info->Name();
-            if (name.isEmpty())
-                name = QString::number(element->TestID());
-        });
         platform::msgBox(host::HostApp::Translate(kZUR880,
                                                   QStringLiteral("20347::No module of the device passes the module filters of \"%%1\": "
                                                                  "nothing of it is measured."),
-                                                  {name}),
+                                                  {nameOf(element)}),
                          platform::MsgIcon::Information, platform::vbOKOnly);
         return;
     }

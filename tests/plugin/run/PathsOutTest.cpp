@@ -22,20 +22,24 @@ void PrintTo(const PathCase& c, std::ostream* os)
     *os << c.what;
 }
 
-class PathsOut : public OnAnalyzer, public testing::WithParamInterface<PathCase> {
+// The single test (500 V on the mains part) or the multi test (mains on the applied parts) in its
+// group, limited to 1000, its run started on the analyzer.
+template <class Case>
+class SingleOrMulti : public OnAnalyzer, public testing::WithParamInterface<Case> {
 protected:
     std::shared_ptr<CTestGroup> group;
     std::shared_ptr<CTestLeaf> test;
 
+    bool multi() const { return this->GetParam().multi; }
     void SetUp() override
     {
         OnAnalyzer::SetUp();
-        if (GetParam().multi) {
+        if (multi()) {
             group = newGroup(900);
-            auto multi = addTo(group, newMulti(910));
-            multi->setRequireModules(true);
-            multi->SafetyTest()->Initialize(vti::etcMAP, vti::epcNC);
-            test = multi;
+            auto leaf = addTo(group, newMulti(910));
+            leaf->setRequireModules(true);
+            leaf->SafetyTest()->Initialize(vti::etcMAP, vti::epcNC);
+            test = leaf;
             addModules(modules, {runModule(3, 2, 1, 2, QStringLiteral("SpO2"))});
         } else {
             group = newGroup(300);
@@ -46,10 +50,12 @@ protected:
         limitTo(test, 1000);
         startRun(group);
     }
-
-    QString switchedOn() const { return GetParam().multi ? QStringLiteral("map=norm") : QStringLiteral("500v=on"); }
-    QString reset() const { return GetParam().multi ? QStringLiteral("map=off") : QStringLiteral("500v=off"); }
+    QString switchedOn() const { return multi() ? QStringLiteral("map=norm") : QStringLiteral("500v=on"); }
+    QString function() const { return multi() ? QStringLiteral("map") : QStringLiteral("mains_ins"); }
+    QString reset() const { return multi() ? QStringLiteral("map=off") : QStringLiteral("500v=off"); }
 };
+
+class PathsOut : public SingleOrMulti<PathCase> {};
 
 }  // namespace
 
@@ -131,33 +137,7 @@ void PrintTo(const RefusedCase& c, std::ostream* os)
     *os << c.what;
 }
 
-class RefusedSwitchOff : public OnAnalyzer, public testing::WithParamInterface<RefusedCase> {
-protected:
-    std::shared_ptr<CTestGroup> group;
-    std::shared_ptr<CTestLeaf> test;
-
-    void SetUp() override
-    {
-        OnAnalyzer::SetUp();
-        if (GetParam().multi) {
-            group = newGroup(900);
-            auto multi = addTo(group, newMulti(910));
-            multi->setRequireModules(true);
-            multi->SafetyTest()->Initialize(vti::etcMAP, vti::epcNC);
-            test = multi;
-            addModules(modules, {runModule(3, 2, 1, 2, QStringLiteral("SpO2"))});
-        } else {
-            group = newGroup(300);
-            auto single = addTo(group, newSingle(310));
-            single->SafetyTest()->Initialize(vti::etcIRMains, vti::epcOff);
-            test = single;
-        }
-        limitTo(test, 1000);
-        startRun(group);
-    }
-    QString function() const { return GetParam().multi ? QStringLiteral("map") : QStringLiteral("mains_ins"); }
-    QString reset() const { return GetParam().multi ? QStringLiteral("map=off") : QStringLiteral("500v=off"); }
-};
+class RefusedSwitchOff : public SingleOrMulti<RefusedCase> {};
 
 TEST_P(RefusedSwitchOff, KeepsTheReadingTakenBesideTheMark)
 {
