@@ -137,12 +137,16 @@ INSTANTIATE_TEST_SUITE_P(Commands, Interrupted,
 // The third signal ends the program at once, saying that the analyzer may still be energised.
 TEST(ThirdSignal, EndsTheProgramAtOnceWithAWarning)
 {
-    SimProcess sim;
+    // The analyzer never confirms its return to local mode: the switch-offs after the first signal
+    // wait for it, resend it and wait again, so the program is still switching off when the
+    // other two come, however slowly this machine delivers them.
+    SimProcess sim({QStringLiteral("--drop"), QStringLiteral("local@1"), QStringLiteral("--drop"), QStringLiteral("local@2")});
     ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
     LoggedHost p({QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("1:1")});
-    // Opened: the analyzer wakes up for five seconds.
-    ASSERT_TRUE(p.waitFor(QStringLiteral(": Connected"))) << qPrintable(p.err());
-    for (int s : {SIGINT, SIGTERM, SIGHUP})
+    ASSERT_TRUE(p.waitFor(QStringLiteral("> remote"))) << qPrintable(p.err());
+    p.signal(SIGINT);
+    ASSERT_TRUE(p.waitFor(QStringLiteral("> local"))) << qPrintable(p.err());
+    for (int s : {SIGTERM, SIGHUP})
         p.signal(s);
     ASSERT_TRUE(p.finish());
     EXPECT_EQ(p.process().exitStatus(), QProcess::CrashExit);
