@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -21,22 +22,32 @@ QString reason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// The path that the symbolic link at path names, a relative one taken from the link's folder;
+// empty when path is no link.
+QByteArray linkTarget(const QByteArray& path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return {};
+    QByteArray to(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.constData(), to.data(), std::size_t(to.size()));
+    if (n <= 0)
+        return {};
+    to.truncate(n);
+    if (!to.startsWith('/'))
+        to.prepend(path.left(path.lastIndexOf('/') + 1));
+    return to;
+}
+
 // The file that a write to path is for: links are followed to the file they name, which need not
 // exist yet (a write through a dangling link makes it).
 QByteArray followLinks(QByteArray path)
 {
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        QByteArray to = linkTarget(path);
+        if (to.isEmpty())
             return path;
-        QByteArray to(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(path.constData(), to.data(), std::size_t(to.size()));
-        if (n <= 0)
-            return path;
-        to.truncate(n);
-        if (!to.startsWith('/'))
-            to.prepend(path.left(path.lastIndexOf('/') + 1));
-        path = to;
+        path = std::move(to);
     }
     return path;  // a loop of links: the write fails with the system's reason
 }
@@ -53,15 +64,10 @@ bool namesAnOpenFile(QByteArray path)
             path = QByteArray(folder) + path.mid(slash);
         if (path.startsWith("/proc/") && path.contains("/fd/"))
             return true;
-        struct stat st {};
-        QByteArray to(PATH_MAX, '\0');
-        ssize_t n = 0;
-        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode) || (n = ::readlink(path.constData(), to.data(), std::size_t(to.size()))) <= 0)
+        QByteArray to = linkTarget(path);
+        if (to.isEmpty())
             return false;
-        to.truncate(n);
-        if (!to.startsWith('/'))
-            to.prepend(path.left(path.lastIndexOf('/') + 1));
-        path = to;
+        path = std::move(to);
     }
     return false;
 }
