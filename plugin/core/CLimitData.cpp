@@ -11,6 +11,7 @@
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/MSetupForms.h"
 #include "plugin/core/MTestLimits.h"
+#include "plugin/core/MVerdict.h"
 #include "plugin/core/PlugInNames.h"
 
 #include <QWidget>
@@ -263,8 +264,7 @@ std::vector<std::pair<host::StandardPtr, host::StandardVerdict>> CLimitData::Ver
     // The analyzer's readings are magnitudes: a negative one is garbled and must not pass an
     // upper bound by its sign. As NaN it fails every limit that judges it.
     if (!overflow && value < 0) {
-        valueReason = translated(QStringLiteral("20870::The reading %%1 is negative: a magnitude cannot be, so no limit passes it."),
-                                 {host::HostUtils::ToText(value)});
+        valueReason = MVerdict::NegativeReason(value);
         value = std::nan("");
     }
 

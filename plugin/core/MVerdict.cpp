@@ -73,11 +73,16 @@ Reading Of(const CMeasurement& m)
         const double value = const_cast<CMeasurement&>(m).Value().toDouble();
         if (value < 0) {
             out.status = EResultStatus::Failed;
-            out.reason = translated(QStringLiteral("20870::The reading %%1 is negative: a magnitude cannot be, so no limit passes it."),
-                                    {host::HostUtils::ToText(value)});
+            out.reason = NegativeReason(value);
         }
     }
     return out;
+}
+
+QString NegativeReason(double value)
+{
+    return translated(QStringLiteral("20870::The reading %%1 is negative: a magnitude cannot be, so no limit passes it."),
+                      {host::HostUtils::ToText(value)});
 }
 
 QString Text(const Reading& reading)

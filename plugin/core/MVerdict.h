@@ -33,6 +33,8 @@ struct Reading {
 Reading Of(const CMeasurement& measurement);
 // The verdict in words, as the result list and the report show it; "" for a heading row.
 QString Text(const Reading& reading);
+// Why a negative reading passes no limit: the analyzer's readings are magnitudes.
+QString NegativeReason(double value);
 
 // What the readings stored with the elements say of the whole run.
 struct Outcome {
