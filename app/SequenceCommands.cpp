@@ -642,8 +642,9 @@ plugin::MVerdict::Outcome printMeasurements(const std::vector<host::TestElementP
 int runSequence(const RunOptions& o)
 {
     // Minutes of measuring are not to be lost to a file that cannot be written.
+    std::optional<platform::HeldOutput> results;
     if (!o.results.isEmpty())
-        if (const QString why = platform::whyNotWritable(o.results); !why.isEmpty())
+        if (const QString why = results.emplace(o.results).why(); !why.isEmpty())
             platform::raise(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(o.results, why));
     PlugInSession session;
     Sequence s = loadSequence(o.file, *session.plugIn, true);
@@ -728,13 +729,14 @@ int runSequence(const RunOptions& o)
 
     const plugin::MVerdict::Outcome outcome = printMeasurements(keptAtEnd ? host::SequenceFile::Elements(s.file) : s.elements);
     std::optional<platform::Error> notWritten;
-    if (!o.results.isEmpty()) {
+    if (results) {
         try {
             if (!keptAtEnd)
                 writeInto(s.file, s);
             if (simulated)
                 host::SequenceFile::MarkSimulated(s.file);
-            s.file->Save(o.results);
+            if (const QString why = results->write(s.file->Xml().toUtf8()); !why.isEmpty())
+                platform::raise(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(o.results, why));
         } catch (const platform::Error& e) {
             notWritten = e;
         }

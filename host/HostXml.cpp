@@ -2,6 +2,7 @@
 
 #include "host/HostUtils.h"
 #include "platform/Error.h"
+#include "platform/FileRead.h"
 #include "platform/FileWrite.h"
 
 #include <QFile>
@@ -143,12 +144,12 @@ public:
 
     void Load(const QString& path) override
     {
-        QFile f(path);
-        if (!f.exists())
+        if (!QFile::exists(path))
             platform::raise(platform::errors::FileNotFound, kSource, QStringLiteral("File not found: %1").arg(path));
-        if (!f.open(QIODevice::ReadOnly))
-            platform::raise(platform::errors::FileAccess, kSource, QStringLiteral("Path/File access error: %1 (%2)").arg(path, f.errorString()));
-        parse(f.readAll(), path);
+        QByteArray bytes;
+        if (const QString why = platform::readPlainFile(path, bytes); !why.isEmpty())
+            platform::raise(platform::errors::FileAccess, kSource, QStringLiteral("Path/File access error: %1 (%2)").arg(path, why));
+        parse(bytes, path);
     }
 
     void LoadXml(const QString& text) override { parse(text.toUtf8(), QStringLiteral("text")); }

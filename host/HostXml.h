@@ -73,7 +73,8 @@ public:
 class IXmlFile : public virtual IXmlDocument {
 public:
     // Replaces the document by the file's. A missing file raises platform::errors::FileNotFound,
-    // an unreadable one FileAccess, a malformed one XmlMalformed (with line and column).
+    // an unreadable one FileAccess (so does one that is no plain file, unopened: a device, a
+    // FIFO, a folder), a malformed one XmlMalformed (with line and column).
     virtual void Load(const QString& path) = 0;
     // Parses text; a malformed text raises platform::errors::XmlMalformed.
     virtual void LoadXml(const QString& text) = 0;

@@ -43,13 +43,34 @@ bool isDataOf(const XmlElementPtr& element, const QString& plugInID)
     return element->Name() == kPlugInData && element->GetAttribute(kPlugIn) == plugInID;
 }
 
+// The first test element under element that lies deeper than MaxNesting, element being depth
+// deep; looked for no deeper than that.
+XmlElementPtr nestedTooDeep(const XmlElementPtr& element, int depth)
+{
+    for (const XmlElementPtr& child : childrenOf(element)) {
+        if (!isElement(child))
+            continue;
+        if (depth == MaxNesting)
+            return child;
+        if (XmlElementPtr deeper = nestedTooDeep(child, depth + 1))
+            return deeper;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<IXmlFile> Load(const QString& path)
 {
     auto file = HostXml::CreateDocument();
     file->Load(path);
-    rootOf(file);
+    if (const XmlElementPtr deep = nestedTooDeep(rootOf(file), 0)) {
+        const QString id = deep->HasAttribute(QStringLiteral("ID")) ? QStringLiteral(" %1").arg(deep->GetAttribute(QStringLiteral("ID"))) : QString();
+        platform::raise(errNestedTooDeep, kSource,
+                        QStringLiteral("%1: test element%2 (TestID %3) lies inside %4 groups: test elements nest at most %4 deep.")
+                            .arg(path, id, deep->GetAttribute(QStringLiteral("TestID")))
+                            .arg(MaxNesting));
+    }
     return file;
 }
 

@@ -21,9 +21,15 @@ namespace host::SequenceFile {
 constexpr int32_t errNotASequence = int32_t(0x8004A2E0);
 // The file holds what a run cannot perform (raised by the host application's checks).
 constexpr int32_t errCannotRun = int32_t(0x8004A2E1);
+// The file nests test elements (groups in groups) deeper than MaxNesting.
+constexpr int32_t errNestedTooDeep = int32_t(0x8004A2E2);
+// How deep test elements may nest: an element on the top level is 1 deep, a child of it 2. Reading
+// and running go one call deeper for each level, and no stack holds thousands of them.
+constexpr int MaxNesting = 64;
 
-// The file's document. A missing file raises platform::errors::FileNotFound, an unreadable one
-// FileAccess, a malformed one XmlMalformed, another root errNotASequence.
+// The file's document. A missing file raises platform::errors::FileNotFound, an unreadable one (or
+// one that is no plain file) FileAccess, a malformed one XmlMalformed, another root
+// errNotASequence, test elements nested too deep errNestedTooDeep (naming the file).
 std::shared_ptr<IXmlFile> Load(const QString& path);
 // A new document holding an empty sequence.
 std::shared_ptr<IXmlFile> Create();

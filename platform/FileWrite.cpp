@@ -1,5 +1,7 @@
 #include "platform/FileWrite.h"
 
+#include "platform/FileRead.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -8,8 +10,10 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 
@@ -102,21 +106,42 @@ Output outputAt(const QByteArray& path)
     else {
         o.kind = Output::Refused;
         // A disk would lose what stood at its start; a socket cannot be opened as a file.
-        o.why = S_ISDIR(o.st.st_mode)   ? reason(EISDIR)
-                : S_ISBLK(o.st.st_mode) ? QStringLiteral("it is a block device, not a file")
-                : S_ISSOCK(o.st.st_mode) ? QStringLiteral("it is a socket, not a file")
-                                         : QStringLiteral("it is not a file");
+        o.why = whyNoPlainFile(o.st.st_mode);
     }
     return o;
 }
 
-// A plain file whose mode gives nobody the right to write is read-only for root as well.
-QString whyReadOnly(const QByteArray& path, const struct stat& st)
+// The folder that holds target.
+QByteArray folderOf(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+}
+
+// Whether the process may remove or replace another user's file in a folder with the sticky bit.
+bool mayReplaceOthersFiles()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return ::geteuid() == 0;
+    return (data[0].effective & (1u << CAP_FOWNER)) != 0;
+}
+
+// Why the plain file at path, which st describes, cannot be replaced. A mode that gives nobody the
+// right to write makes it read-only for root as well. In a folder with the sticky bit (/tmp) the
+// rename over another user's file would fail, also where the user may write that file.
+QString whyNotReplaceable(const QByteArray& path, const struct stat& st)
 {
     if ((st.st_mode & 0222) == 0)
         return QStringLiteral("it is read-only");
     if (::access(path.constData(), W_OK) != 0)
         return reason(errno);
+    struct stat folder {};
+    const uid_t user = ::geteuid();
+    if (::stat(folderOf(followLinks(path)).constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 && st.st_uid != user &&
+        folder.st_uid != user && !mayReplaceOthersFiles())
+        return QStringLiteral("it belongs to another user, in a folder whose sticky bit lets only its owner replace it");
     return {};
 }
 
@@ -152,27 +177,66 @@ int writeAll(int fd, const QByteArray& bytes)
     return 0;
 }
 
-QString writeDirectly(const QByteArray& path, bool fifo, bool append, const QByteArray& bytes)
+// While it lives, a reader that went away or a file-size limit is a failed write with its
+// errno (EPIPE, EFBIG), not the end of the program; the signals a write raised are taken back.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigemptyset(&m_held);
+        sigaddset(&m_held, SIGPIPE);
+        sigaddset(&m_held, SIGXFSZ);
+        pthread_sigmask(SIG_BLOCK, &m_held, &m_previous);
+        sigpending(&m_pendingBefore);
+    }
+    ~SignalsHeld()
+    {
+        sigset_t raised;
+        sigemptyset(&raised);
+        for (int signal : {SIGPIPE, SIGXFSZ})
+            if (!sigismember(&m_pendingBefore, signal))
+                sigaddset(&raised, signal);
+        const timespec now{};
+        while (sigtimedwait(&raised, nullptr, &now) > 0) {
+        }
+        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t m_held, m_previous, m_pendingBefore;
+};
+
+// Opens a device or FIFO for writing into fd; returns why it cannot.
+QString openDirectly(const QByteArray& path, bool fifo, bool append, int& fd)
 {
     // Without a reader, opening a FIFO would wait for one for ever.
-    const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0));
+    fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0));
     if (fd < 0)
         return fifo && errno == ENXIO ? QStringLiteral("no process reads the FIFO") : reason(errno);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    // A reader that goes away is an error of this write, not the end of the program.
-    sigset_t pipe, previous;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, &previous);
-    int error = writeAll(fd, bytes);
-    if (error == EPIPE) {
-        const timespec now{};
-        sigtimedwait(&pipe, nullptr, &now);
+    return {};
+}
+
+QString writeAndClose(int fd, const QByteArray& bytes)
+{
+    int error = 0;
+    {
+        const SignalsHeld held;
+        error = writeAll(fd, bytes);
     }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (::close(fd) != 0 && error == 0)
         error = errno;
     return error == 0 ? QString() : reason(error);
+}
+
+QString writeDirectly(const QByteArray& path, bool fifo, bool append, const QByteArray& bytes)
+{
+    int fd = -1;
+    if (QString why = openDirectly(path, fifo, append, fd); !why.isEmpty())
+        return why;
+    return writeAndClose(fd, bytes);
 }
 
 // Gives fd the owner, group and mode of the file old describes (as far as the process may), or
@@ -196,6 +260,7 @@ int fill(int fd, const struct stat* old, const QByteArray& bytes)
     }
     if (::fchmod(fd, mode) != 0)
         return errno;
+    const SignalsHeld held;
     if (const int error = writeAll(fd, bytes))
         return error;
     // On the disk before it takes the old file's place: a crash then leaves one or the other.
@@ -206,9 +271,7 @@ int fill(int fd, const struct stat* old, const QByteArray& bytes)
 // behind. -1 where the file system makes none.
 int unnamedBeside(const QByteArray& target)
 {
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    return ::open(folderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
 // Gives the unnamed file fd a temporary name beside target, just before the rename; false where
@@ -277,7 +340,7 @@ QString replaceFile(const QString& path, const QByteArray& bytes)
     case Output::Refused: return o.why;
     case Output::Direct: return writeDirectly(name, S_ISFIFO(o.st.st_mode), o.append, bytes);
     case Output::Plain:
-        if (QString why = whyReadOnly(name, o.st); !why.isEmpty())
+        if (QString why = whyNotReplaceable(name, o.st); !why.isEmpty())
             return why;
         return replacePlain(followLinks(name), &o.st, bytes);
     case Output::Missing: break;
@@ -295,7 +358,7 @@ QString whyNotWritable(const QString& path)
     case Output::Refused: return o.why;
     case Output::Direct: return ::access(name.constData(), W_OK) == 0 ? QString() : reason(errno);
     case Output::Plain:
-        if (QString why = whyReadOnly(name, o.st); !why.isEmpty())
+        if (QString why = whyNotReplaceable(name, o.st); !why.isEmpty())
             return why;
         break;
     case Output::Missing: break;
@@ -307,6 +370,28 @@ QString whyNotWritable(const QString& path)
     ::close(fd);
     ::unlink(temporary.constData());
     return {};
+}
+
+HeldOutput::HeldOutput(const QString& path) : m_path(path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (const Output o = outputAt(name); !path.isEmpty() && o.kind == Output::Direct)
+        m_why = openDirectly(name, S_ISFIFO(o.st.st_mode), o.append, m_fd);
+    else
+        m_why = whyNotWritable(path);
+}
+
+HeldOutput::~HeldOutput()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString HeldOutput::write(const QByteArray& bytes)
+{
+    if (m_fd < 0)
+        return replaceFile(m_path, bytes);
+    return writeAndClose(std::exchange(m_fd, -1), bytes);
 }
 
 }  // namespace platform

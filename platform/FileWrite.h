@@ -11,7 +11,9 @@
 
 namespace platform {
 
-// Writes bytes as the file at path. A link is followed: the file it names is written, the link
+// Writes bytes as the file at path; the signals a write can raise (SIGPIPE, SIGXFSZ) are held back
+// while it writes, so that a reader gone or a file-size limit is a failure told with its reason.
+// A link is followed: the file it names is written, the link
 // stays. A plain file is replaced whole and keeps its owner, group and mode as far as the process
 // may set them; a new one gets the permissions that the process gives new files. A character
 // device or a FIFO is written directly (a FIFO that no process reads is refused: the write would
@@ -21,9 +23,34 @@ namespace platform {
 QString replaceFile(const QString& path, const QByteArray& bytes);
 
 // Why the file at path could not be written now (no name, a folder, a folder that is missing or
-// not writable, a file that is read-only, a device the user may not write), or an empty text when
-// it can. For a plain file it tries by making and removing a temporary file in the folder; the
-// file itself is not touched, nor is a device or FIFO opened.
+// not writable, a file that is read-only or that the user may write but not replace, as another
+// user's file in a folder with the sticky bit, a device the user may not write), or an empty text
+// when it can. For a plain file it tries by making and removing a temporary file in the folder;
+// the file itself is not touched, nor is a device or FIFO opened.
 QString whyNotWritable(const QString& path);
+
+// An output written once, at the end of work that takes long (a run's results, a transcript),
+// checked when it is made as its write will go, so that the work is not done for an output that
+// cannot take it: a plain file as whyNotWritable checks it; a device or FIFO is opened then (a
+// FIFO that no process reads, a terminal that cannot be opened are refused) and held until the
+// write, since a FIFO opened and closed only to look would end the reading of its reader.
+class HeldOutput {
+public:
+    explicit HeldOutput(const QString& path);
+    ~HeldOutput();
+    HeldOutput(const HeldOutput&) = delete;
+    HeldOutput& operator=(const HeldOutput&) = delete;
+
+    // Why it cannot be written, as found when it was made; empty when it can.
+    const QString& why() const { return m_why; }
+    // Writes bytes, once: into the device or FIFO held, else as replaceFile does. Returns an empty
+    // text, or why it could not.
+    QString write(const QByteArray& bytes);
+
+private:
+    QString m_path;
+    QString m_why;
+    int m_fd = -1;
+};
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/Error.h"
+#include "platform/FileRead.h"
 #include "platform/FileWrite.h"
 
 #include <QDir>
@@ -49,12 +50,11 @@ struct Loaded {
 Loaded readFile()
 {
     Loaded out;
-    QFile f(Registry::filePath());
-    if (!f.exists())
+    if (!QFile::exists(Registry::filePath()))
         return out;
-    if (!f.open(QIODevice::ReadOnly))
-        corrupt(f.errorString());
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes;
+    if (const QString why = readPlainFile(Registry::filePath(), bytes); !why.isEmpty())
+        corrupt(why);
     if (bytes.trimmed().isEmpty())
         return out;
     QJsonParseError err;

@@ -7,7 +7,8 @@
 // A JSON number is a 32-bit value (REG_DWORD), a JSON string a text (REG_SZ). Key paths and value
 // names compare without regard to case (stored settings spell them either way). The file is named by
 // the environment variable ZUR880_REGISTRY, else it is ~/.config/zur880/registry.json. A missing
-// file is an empty registry; a file that cannot be read as such fails with RegistryCorrupt.
+// file is an empty registry; a file that cannot be read as such, or is no plain file (a device, a
+// FIFO), fails with RegistryCorrupt.
 // The parsed file is kept and read again when the file changes on disk.
 #include <QString>
 #include <cstdint>

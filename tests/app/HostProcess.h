@@ -38,6 +38,10 @@ struct HostSetup {
     int gid = -1;
     // Where it starts; empty: the test's own folder.
     QString workingDirectory;
+    // A file that standard output goes to, as "> FILE" sends it; empty: the pipe that out reads.
+    QString standardOutputFile;
+    // It starts a session of its own, without a controlling terminal, as a service does.
+    bool newSession = false;
     // How long it may take before it is ended.
     int waitMs = 120000;
 };
@@ -96,6 +100,8 @@ inline HostRun host(const QStringList& arguments, const HostSetup& setup = {})
             limit.rlim_cur = rlim_t(setup.fileSizeLimit);
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (setup.newSession && setsid() < 0)
+            _exit(126);
         if (setup.gid >= 0 && (setgroups(0, nullptr) != 0 || setgid(gid_t(setup.gid)) != 0))
             _exit(126);
         if (setup.uid >= 0 && setuid(uid_t(setup.uid)) != 0)
@@ -103,6 +109,8 @@ inline HostRun host(const QStringList& arguments, const HostSetup& setup = {})
     });
     if (!setup.workingDirectory.isEmpty())
         p.setWorkingDirectory(setup.workingDirectory);
+    if (!setup.standardOutputFile.isEmpty())
+        p.setStandardOutputFile(setup.standardOutputFile);
     p.start(program, arguments);
     p.waitForFinished(setup.waitMs);
     return HostRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()),

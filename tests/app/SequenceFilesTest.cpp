@@ -72,18 +72,43 @@ TEST_F(SequenceFiles, AFullDiskLeavesEveryFileAsItWasAndSaysWhy)
     EXPECT_TRUE(bytesOf(file).contains("<Measurement"));
 }
 
+// The output is checked as its write will go: a FIFO that no process reads, a terminal that
+// cannot be opened (there is none) and another user's file in a folder with the sticky bit, which
+// the user may write but not replace, are refused as a missing folder is.
 TEST_F(SequenceFiles, AnOutputThatCannotBeWrittenIsRefusedBeforeTheAnalyzerIsOpened)
 {
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    HostSetup withoutTerminal;
+    withoutTerminal.newSession = true;
     struct Case {
         QString output;
         QString says;
+        HostSetup setup;
     };
-    for (const Case& c : {Case{dir.filePath(QStringLiteral("missing/results.xml")), QStringLiteral("cannot be written: No such file or directory")},
-                          Case{dir.path(), QStringLiteral("cannot be written: Is a directory")},
-                          Case{QString(), QStringLiteral("--results needs a file name")}}) {
+    QList<Case> cases{{dir.filePath(QStringLiteral("missing/results.xml")), QStringLiteral("cannot be written: No such file or directory"), {}},
+                      {dir.path(), QStringLiteral("cannot be written: Is a directory"), {}},
+                      {QString(), QStringLiteral("--results needs a file name"), {}},
+                      {fifo, QStringLiteral("cannot be written: no process reads the FIFO"), {}},
+                      {QStringLiteral("/dev/tty"), QStringLiteral("cannot be written: No such device or address"), withoutTerminal}};
+    // Root may replace any file: another user is refused.
+    if (::geteuid() == 0) {
+        const QString sticky = dir.filePath(QStringLiteral("shared"));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(sticky).constData(), 01777), 0);
+        const QString othersFile = sticky + QStringLiteral("/results.xml");
+        write(othersFile, "<Sequence/>\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(othersFile).constData(), 0666), 0);
+        HostSetup nobody;
+        nobody.uid = nobody.gid = 65534;
+        nobody.environment.insert(QStringLiteral("ZUR880_REGISTRY"), sticky + QStringLiteral("/registry.json"));
+        cases.append({othersFile, QStringLiteral("cannot be written: it belongs to another user, in a folder whose sticky bit lets only its owner replace it"), nobody});
+    }
+    for (const Case& c : cases) {
         SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript()});
         ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
-        const HostRun r = host({"run", file, "--device", sim.devicePath(), "--results", c.output});
+        const HostRun r = host({"run", file, "--device", sim.devicePath(), "--results", c.output}, c.setup);
         EXPECT_EQ(r.exitCode, 1) << qPrintable(c.output);
         EXPECT_TRUE(r.err.contains(c.says)) << qPrintable(r.err);
         EXPECT_EQ(r.out, QString());
@@ -91,11 +116,17 @@ TEST_F(SequenceFiles, AnOutputThatCannotBeWrittenIsRefusedBeforeTheAnalyzerIsOpe
     }
     // The analyzer inside the program is not opened either: it would say first that its readings
     // are invented.
-    const HostRun r = host({"measure", "--transcript", dir.filePath(QStringLiteral("missing/t.txt")), "1:1"});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, QString());
-    EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004F012 (zur880-host): The file %1 cannot be written: No such file or directory\n")
-                         .arg(dir.filePath(QStringLiteral("missing/t.txt"))));
+    struct Transcript {
+        QString path;
+        QString why;
+    };
+    for (const Transcript& t : {Transcript{dir.filePath(QStringLiteral("missing/t.txt")), QStringLiteral("No such file or directory")},
+                                Transcript{fifo, QStringLiteral("no process reads the FIFO")}}) {
+        const HostRun r = host({"measure", "--transcript", t.path, "1:1"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, QString());
+        EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004F012 (zur880-host): The file %1 cannot be written: %2\n").arg(t.path, t.why));
+    }
 }
 
 TEST_F(SequenceFiles, ASequenceThatCannotRunIsRefusedAtOnceNamingTheElementAndWhy)
@@ -182,6 +213,88 @@ TEST_F(SequenceFiles, ErrorsOfAStoredFileNameTheFileTheElementAndWhy)
     const HostRun r = host({QStringLiteral("templates")}, elsewhere);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004A22A (PelkorWX50.CPlugInZUR880): The template file was not found: /nowhere/olvexZUR880.mpc.\n"));
+}
+
+// Inputs are plain files: a sequence, a registry or a template file that is a device, a FIFO or a
+// folder is refused at once with the reason, unread: reading /dev/zero would never end, a serial
+// device given in the sequence's place or a FIFO without a writer would wait for ever.
+TEST_F(SequenceFiles, AnInputThatIsNoPlainFileIsRefusedWithTheReason)
+{
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_TRUE(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+    const QString serial = QString::fromLocal8Bit(::ptsname(terminal));
+    const QString character = QStringLiteral("it is a character device, not a file");
+    HostSetup quick;
+    quick.waitMs = 30000;  // a program that waits would be ended long before
+    struct Case {
+        QString path;
+        QString why;
+    };
+    for (const Case& c : {Case{QStringLiteral("/dev/zero"), character}, Case{serial, character},
+                          Case{fifo, QStringLiteral("it is a FIFO, not a file")}, Case{dir.path(), QString::fromLocal8Bit(std::strerror(EISDIR))}}) {
+        for (const char* command : {"run", "report"}) {
+            const HostRun r = host({QString::fromLatin1(command), c.path}, quick);
+            EXPECT_FALSE(r.crashed) << command << ' ' << qPrintable(c.path);
+            EXPECT_EQ(r.exitCode, 1) << command << ' ' << qPrintable(c.path);
+            EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x800A004B (HostXml): Path/File access error: %1 (%2)\n").arg(c.path, c.why));
+        }
+    }
+    ::close(terminal);
+
+    for (const Case& c : {Case{QStringLiteral("/dev/full"), character}, Case{fifo, QStringLiteral("it is a FIFO, not a file")}}) {
+        HostSetup registry = quick;
+        registry.environment.insert(QStringLiteral("ZUR880_REGISTRY"), c.path);
+        const HostRun r = host({QStringLiteral("templates")}, registry);
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(c.path);
+        EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004F001 (Registry): The registry file %1 cannot be read: %2\n").arg(c.path, c.why));
+    }
+
+    const QString registry = dir.filePath(QStringLiteral("registry.json"));
+    write(registry, R"({"HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880": {"Configuration": "/dev/zero"}})");
+    HostSetup templates = quick;
+    templates.environment.insert(QStringLiteral("ZUR880_REGISTRY"), registry);
+    const HostRun r = host({QStringLiteral("templates")}, templates);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("/dev/zero (%1)").arg(character))) << qPrintable(r.err);
+}
+
+// Test elements nest as deep as a stated bound: a file nested deeper (thousands of groups would
+// overflow the stack) is refused with a numbered error that names it, before an element is read.
+TEST_F(SequenceFiles, TestElementsNestedDeeperThanTheBoundAreRefusedNamingTheFile)
+{
+    const auto nested = [](int groups) {
+        QByteArray xml = "<Sequence>";
+        for (int i = 1; i <= groups; ++i)
+            xml += QStringLiteral(R"(<TestElement PlugIn="ZUR880" ClassName="olvexZUR880.CTestGroup" TestID="100" ID="%1">)").arg(i).toUtf8();
+        xml += QStringLiteral(R"(<TestElement PlugIn="ZUR880" ClassName="olvexZUR880.CTestSingle" TestID="200" ID="%1"/>)").arg(groups + 1).toUtf8();
+        for (int i = 1; i <= groups; ++i)
+            xml += "</TestElement>";
+        return xml + "</Sequence>\n";
+    };
+    write(file, nested(63));  // the mains voltage 64 deep
+    HostRun r = host({"run", file});
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\n"));
+    EXPECT_EQ(host({"report", file}).exitCode, 0);
+
+    struct Case {
+        int groups;
+        int testID;  // of the element 65 deep
+    };
+    for (const Case& c : {Case{64, 200}, Case{10000, 100}}) {
+        write(file, nested(c.groups));
+        for (const char* command : {"run", "report"}) {
+            r = host({QString::fromLatin1(command), file});
+            EXPECT_FALSE(r.crashed) << command << ' ' << c.groups;
+            EXPECT_EQ(r.exitCode, 1) << command << ' ' << c.groups;
+            EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004A2E2 (SequenceFile): %1: test element 65 (TestID %2) lies inside 64 groups: "
+                                            "test elements nest at most 64 deep.\n")
+                                 .arg(file)
+                                 .arg(c.testID));
+        }
+    }
 }
 
 TEST_F(SequenceFiles, AHandWrittenElementIsJudgedByTheLimitsOfItsTemplate)
