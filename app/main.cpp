@@ -4,6 +4,7 @@
 #include "app/EditCommand.h"
 #include "app/Interrupts.h"
 #include "app/SequenceCommands.h"
+#include "app/StandardStreams.h"
 #include "host/HostUtils.h"
 #include "host/Instruments.h"
 #include "instrument/CZurMlcQuery.h"
@@ -23,7 +24,6 @@
 #include <QGuiApplication>
 #include <QStringList>
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -258,6 +258,8 @@ QStringList probeDevices(const QStringList& args)
     app::forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
         if (value)
             usageError(QStringLiteral("unknown option %1").arg(a));
+        if (a.isEmpty())
+            usageError(QStringLiteral("probe needs a device path, not an empty one"));
         devices << a;
     });
     return devices;
@@ -431,8 +433,9 @@ int measure(const MeasureOptions& o)
 {
     constexpr int kPort = 1;
     // Minutes of measuring are not to be lost to a file that cannot be written.
+    std::optional<platform::HeldOutput> transcript;
     if (!o.transcript.isEmpty())
-        if (const QString why = platform::whyNotWritable(o.transcript); !why.isEmpty()) {
+        if (const QString why = transcript.emplace(o.transcript).why(); !why.isEmpty()) {
             printError(platform::Error(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(o.transcript, why)));
             return 1;
         }
@@ -576,8 +579,8 @@ int measure(const MeasureOptions& o)
     if (!instrument->SwitchOffsConfirmed())
         rc = 1;
 
-    if (simulated && !o.transcript.isEmpty()) {
-        const QString why = platform::replaceFile(o.transcript, simulated->analyzer().transcriptText().toLatin1());
+    if (simulated && transcript) {
+        const QString why = transcript->write(simulated->analyzer().transcriptText().toLatin1());
         if (!why.isEmpty()) {
             printError(platform::Error(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(o.transcript, why)));
             return rc ? rc : 1;
@@ -625,13 +628,8 @@ void noDisplay(const QString& what, bool offscreenAskedFor = false)
         std::fprintf(stderr, "zur880-host: %s shows windows and needs a display, but none was found\n", qPrintable(what));
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int runCommand(int argc, char** argv)
 {
-    // Beyond a file-size limit a write then fails with "File too large", which is told, and its
-    // temporary file is removed, instead of the program ending at once and leaving it behind.
-    std::signal(SIGXFSZ, SIG_IGN);
     QString command = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (command.isEmpty() || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         std::fputs(qPrintable(usage(nullptr)), command.isEmpty() ? stderr : stdout);
@@ -728,4 +726,13 @@ int main(int argc, char** argv)
     if (command == QLatin1String("report"))
         return app::report(args);
     return app::preferences(args);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    app::StandardStreams streams;
+    const int rc = runCommand(argc, argv);
+    return streams.kept() ? rc : 1;
 }

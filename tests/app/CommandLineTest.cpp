@@ -247,6 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentCase{"FlagWithAValue", {"run", "c.xml", "--gui=yes"}, 1, {}, "zur880-host: --gui takes no value (see --help)\n"},
                     ArgumentCase{"UnknownOptionOfRun", {"run", "c.xml", "--result=o.xml"}, 1, {}, "zur880-host: unknown option --result (see --help)\n"},
                     ArgumentCase{"ProbeRefusesAnOption", {"probe", "--foo"}, 1, {}, "zur880-host: unknown option --foo (see --help)\n"},
+                    ArgumentCase{"ProbeRefusesAnEmptyDevice", {"probe", ""}, 1, {}, "zur880-host: probe needs a device path, not an empty one (see --help)\n"},
                     ArgumentCase{"ProbeTakesADeviceNamedLikeOne", {"probe", "--", "--foo"}, 1, "--foo\t0\t-\t-\t-\n", "--foo cannot be opened: No such file or directory"},
                     ArgumentCase{"MeasureValueAfterEquals", {"measure", "--on=x", "1:1"}, 1, {}, "--on needs a whole number, not \"x\""},
                     ArgumentCase{"MeasureEmptyTranscript", {"measure", "--transcript=", "1:1"}, 1, {}, "--transcript needs a file name"},
