@@ -108,6 +108,10 @@ TEST_F(SequenceFiles, AnOutputThatCannotBeWrittenIsRefusedBeforeTheAnalyzerIsOpe
     for (const Case& c : cases) {
         SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript()});
         ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+        // Another user may use the analyzer: the output alone is refused.
+        if (c.setup.uid >= 0) {
+            ASSERT_EQ(::chmod(QFile::encodeName(sim.devicePath()).constData(), 0666), 0);
+        }
         const HostRun r = host({"run", file, "--device", sim.devicePath(), "--results", c.output}, c.setup);
         EXPECT_EQ(r.exitCode, 1) << qPrintable(c.output);
         EXPECT_TRUE(r.err.contains(c.says)) << qPrintable(r.err);
