@@ -9,11 +9,16 @@
 #include <csignal>
 #include <cstring>
 #include <optional>
+#include <cstddef>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -90,8 +95,29 @@ TEST(FileWrite, AWriteCutShortLeavesTheOldFileAsItWasAndSaysWhyInTheSystemsWords
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("device.xml")});
 }
 
-// Killed in the middle of the write (here by SIGXFSZ at its default action, as a signal that
-// cannot be caught would), the program leaves the old file and nothing beside it.
+namespace {
+
+// Ends the calling process, as SIGKILL would, at its first write into a file (a descriptor past
+// standard error).
+void endAtTheFirstWriteIntoAFile()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 3, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        ::_exit(2);
+}
+
+}  // namespace
+
+// Killed in the middle of the write, by what no program can catch, it leaves the old file and
+// nothing beside it.
 TEST(FileWrite, AProgramKilledWhileWritingLeavesNoTemporaryFile)
 {
     QTemporaryDir dir;
@@ -100,19 +126,90 @@ TEST(FileWrite, AProgramKilledWhileWritingLeavesNoTemporaryFile)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        std::signal(SIGXFSZ, SIG_DFL);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 1024;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        endAtTheFirstWriteIntoAFile();
         replaceFile(path, QByteArray(8192, 'x'));
         ::_exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << status;
     EXPECT_EQ(bytesOf(path), QByteArray("<Sequence/>\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("device.xml")});
+}
+
+// In a program that keeps SIGXFSZ and SIGPIPE at their default action (which ends it), a write
+// beyond the file-size limit or to a reader that went away fails with its reason; the signals are
+// held back only while the file is written, and none of them is left pending.
+TEST(FileWrite, TheSignalsOfAFailedWriteEndNothingAndAreHeldBackOnlyWhileItWrites)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("device.xml"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(encoded(fifo).constData(), 0600), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        std::signal(SIGPIPE, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int failed = 0;
+        if (replaceFile(path, QByteArray(8192, 'x')) != systemText(EFBIG))
+            failed |= 1;
+        // A reader that is gone by the time the FIFO is written.
+        const int reader = ::open(encoded(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        HeldOutput output(fifo);
+        ::close(reader);
+        if (!output.why().isEmpty() || output.write("lines\n") != systemText(EPIPE))
+            failed |= 2;
+        sigset_t blocked, pending;
+        ::sigprocmask(SIG_BLOCK, nullptr, &blocked);
+        ::sigpending(&pending);
+        for (int signal : {SIGXFSZ, SIGPIPE})
+            if (sigismember(&blocked, signal) || sigismember(&pending, signal))
+                failed |= 4;
+        ::_exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (WIFSIGNALED(status) ? "ended by signal " : "failed ")
+                                                               << (WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// An output checked long before it is written (a run's results): a FIFO is opened by the check and
+// held, so that its reader does not see the end of it before the results come; without a reader it
+// is refused at once.
+TEST(FileWrite, AHeldOutputKeepsItsFifoOpenFromTheCheckToTheWrite)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(encoded(fifo).constData(), 0600), 0);
+    EXPECT_EQ(HeldOutput(fifo).why(), QStringLiteral("no process reads the FIFO"));
+
+    const int reader = ::open(encoded(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    HeldOutput output(fifo);
+    EXPECT_EQ(output.why(), QString());
+    char buffer[64];
+    // A writer is there, with nothing written yet: no end of the FIFO.
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), -1);
+    EXPECT_EQ(errno, EAGAIN);
+    EXPECT_EQ(output.write("<Sequence/>\n"), QString());
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 12);
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 0);  // now it ends
+    ::close(reader);
+
+    // A plain file is checked as whyNotWritable checks it and written as replaceFile writes it.
+    const QString plain = dir.filePath(QStringLiteral("results.xml"));
+    HeldOutput file(plain);
+    EXPECT_EQ(file.why(), QString());
+    EXPECT_FALSE(QFile::exists(plain));
+    EXPECT_EQ(file.write("<Sequence/>\n"), QString());
+    EXPECT_EQ(bytesOf(plain), QByteArray("<Sequence/>\n"));
+    EXPECT_EQ(HeldOutput(dir.filePath(QStringLiteral("missing/results.xml"))).why(), systemText(ENOENT));
 }
 
 TEST(FileWrite, AReplacedFileKeepsItsPermissionsAndALinkStaysALink)
