@@ -13,12 +13,12 @@ namespace platform {
 
 // Writes bytes as the file at path; the signals a write can raise (SIGPIPE, SIGXFSZ) are held back
 // while it writes, so that a reader gone or a file-size limit is a failure told with its reason.
-// A link is followed: the file it names is written, the link
-// stays. A plain file is replaced whole and keeps its owner, group and mode as far as the process
-// may set them; a new one gets the permissions that the process gives new files. A character
-// device or a FIFO is written directly (a FIFO that no process reads is refused: the write would
-// wait for ever), and so is, at its end, a file held open that path names through /proc
-// (/dev/stdout on "> FILE"); a block device or a socket is refused, as is a read-only file.
+// A link is followed: the file it names is written, the link stays. A plain file is replaced whole
+// and keeps its owner, group and mode as far as the process may set them; a new one gets the
+// permissions that the process gives new files. A character device or a FIFO is written directly
+// (a FIFO that no process reads is refused: the write would wait for ever), and so is, at its end,
+// a file held open that path names through /proc (/dev/stdout on "> FILE"); a block device or a
+// socket is refused, as is a read-only file or one the user may write but not replace.
 // Returns an empty text, or why it could not.
 QString replaceFile(const QString& path, const QByteArray& bytes);
 
