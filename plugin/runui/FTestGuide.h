@@ -53,8 +53,9 @@ class FTestGuide final : public QWidget, public ITestGuide, public std::enable_s
     Q_OBJECT
 public:
     // Design size in twips: wide enough for the result list to show the templates' group and test
-    // names whole beside the module, value, limit and verdict columns.
-    static constexpr int Width = 17100;
+    // names whole beside the module, value, limit and verdict columns, the verdict naming the
+    // standard that judged it when another is chosen.
+    static constexpr int Width = 17700;
     static constexpr int Height = 7200;
 
     FTestGuide();
