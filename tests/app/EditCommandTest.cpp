@@ -134,7 +134,7 @@ TEST_F(EditModules, AFileWithoutModulesGetsThemFirst)
 }
 
 // Answers the box of a write-back that failed: the cause is mended (the file-size limit lifted),
-// and the operator retries or gives up.
+// and the operator retries or gives up, or closes the box (answer 0).
 class WriteBackBox final : public platform::MessageBoxHandler {
 public:
     explicit WriteBackBox(int answer) : m_answer(answer) {}
@@ -142,7 +142,7 @@ public:
     {
         shown.push_back(request.text);
         limit.reset();
-        return m_answer;
+        return m_answer != 0 ? m_answer : platform::defaultAnswer(request.buttons);
     }
     std::optional<FileSizeLimit> limit;
     std::vector<QString> shown;
@@ -152,10 +152,11 @@ private:
 };
 
 // The file could be written when the window opened but not when it closed (a disk that filled
-// meanwhile): the operator is told why and may retry; the edit is lost only when they give up.
+// meanwhile): the operator is told why and may retry; the edit is lost only when they give up. A
+// box closed without an answer retries nothing.
 TEST_F(EditModules, AWriteBackThatFailsIsToldAndMayBeRetried)
 {
-    for (const int answer : {int(platform::vbRetry), int(platform::vbCancel)}) {
+    for (const int answer : {int(platform::vbRetry), int(platform::vbCancel), 0}) {
         const QString path = file(kSequence);
         WriteBackBox box(answer);
         platform::Scoped<platform::setMessageBoxHandler> boxes(&box);
