@@ -400,27 +400,13 @@ void testGuideOtherStandard(const QString& name)
     StartedPlugIn started;
     sim::InProcessAnalyzer sim{{1}};
     platform::Scoped<host::HostMlcConfig::setRunPort> port(plugin::kZUR880, 1);
-    const auto group = std::dynamic_pointer_cast<plugin::CTestGroup>(started.plugIn->CreateTest(100));
+    const auto group = started.numbered<plugin::CTestGroup>(100);
     if (!group)
         return;
-    started.plugIn->GiveTemplateStandards(group);
-    int32_t next = 0;
-    const std::function<void(const host::TestElementPtr&)> number = [&](const host::TestElementPtr& e) {
-        e->setID(++next);
-        if (const auto container = host::query<host::ITestContainer>(e))
-            for (const host::TestElementPtr& child : container->NewEnum())
-                number(child);
-    };
-    number(group);
 
     auto setup = std::make_shared<host::HostTestSetup>();
     setup->setPlugInData(plugin::kZUR880, deviceModules(5, 1));
-    setup->selectedStandards = std::make_shared<host::HostStandardSet>();
-    for (const auto& [identifier, edition] : {kIec60601, kIec62353}) {
-        auto selected = std::make_shared<host::HostStandard>();
-        selected->Init(identifier, edition, 1);
-        setup->selectedStandards->Add(selected);
-    }
+    setup->selectedStandards = StartedPlugIn::selection({kIec60601, kIec62353});
     // Every dialog of the run goes on.
     platform::Operator person([](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
         for (const auto& [form, button] : {std::pair{"FStopOnPC", "cmdContinue"}, std::pair{"FConnectLeads", "cmdOK"},

@@ -370,24 +370,6 @@ TEST_F(Guide, TheChooserStartsOnAStandardThatTheElementsTestsCarryAndNamesEachWh
 namespace {
 class TemplateInTheGuide : public testing::TestWithParam<int32_t> {};
 
-// A copy of the shipped template of testID with its standards, its elements numbered from 1.
-std::shared_ptr<CTestGroup> templateGroup(const StartedPlugIn& started, int32_t testID)
-{
-    const auto group = started.create<CTestGroup>(testID);
-    if (!group)
-        return nullptr;
-    started.plugIn->GiveTemplateStandards(group);
-    int32_t next = 0;
-    const std::function<void(const host::TestElementPtr&)> number = [&](const host::TestElementPtr& e) {
-        e->setID(++next);
-        if (const auto container = host::query<host::ITestContainer>(e))
-            for (const host::TestElementPtr& child : container->NewEnum())
-                number(child);
-    };
-    number(group);
-    return group;
-}
-
 // The main job's device: a BF module of 5 leads and a CF module of 1.
 std::shared_ptr<host::HostTestSetup> mainJobSetup()
 {
@@ -432,7 +414,7 @@ ListFit fitOf(const FTestGuide& guide)
 TEST_P(TemplateInTheGuide, ShowsEveryNameWholeBesideTheOtherColumns)
 {
     StartedPlugIn started;
-    const auto group = templateGroup(started, GetParam());
+    const auto group = started.numbered<CTestGroup>(GetParam());
     ASSERT_TRUE(group);
     const auto setup = mainJobSetup();
 
@@ -473,15 +455,10 @@ TEST_P(TemplateRunInTheGuide, ShowsEveryVerdictWholeBesideTheNames)
     platform::Scoped<host::HostMlcConfig::setRunPort> port(QStringLiteral("ZUR880"), 1);
     platform::RecordingMessageBoxHandler boxes;
     platform::Scoped<platform::setMessageBoxHandler> boxScope{&boxes};
-    const auto group = templateGroup(started, GetParam().testID);
+    const auto group = started.numbered<CTestGroup>(GetParam().testID);
     ASSERT_TRUE(group);
     const auto setup = mainJobSetup();
-    setup->selectedStandards = std::make_shared<host::HostStandardSet>();
-    for (const auto& [identifier, name] : {kIec60601, kIec62353}) {
-        auto s = std::make_shared<host::HostStandard>();
-        s->Init(identifier, name, 1);
-        setup->selectedStandards->Add(s);
-    }
+    setup->selectedStandards = StartedPlugIn::selection({kIec60601, kIec62353});
     // Every dialog of the run goes on.
     platform::Operator person([](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
         static const std::map<QString, QString> go = {{QStringLiteral("FStopOnPC"), QStringLiteral("cmdContinue")},
