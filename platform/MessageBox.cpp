@@ -30,7 +30,7 @@ int defaultAnswer(int buttons)
     case vbYesNoCancel:
     case vbRetryCancel: return vbCancel;
     case vbAbortRetryIgnore: return vbAbort;
-    case vbYesNo: return vbNo;
+    case vbYesNo: return vbYes;
     default: return vbOK;
     }
 }

@@ -31,7 +31,8 @@ public:
 };
 
 // What a box answers when it is closed without a button, or nobody is there to answer: its Cancel
-// where it has one, else the button that neither repeats nor goes on (Abort, No), else OK.
+// where it has one, else its first button (Abort, OK; a yes-or-no question is asked so that Yes
+// neither repeats nor goes on).
 int defaultAnswer(int buttons);
 
 // Shows a box through the current handler and returns the answer.

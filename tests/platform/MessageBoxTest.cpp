@@ -37,8 +37,8 @@ int closedByItsCloseBox(int buttons)
 
 }  // namespace
 
-// Cancel where the box has one; else the button that neither repeats (Retry) nor goes on (Ignore,
-// Yes): a caller that asks again on Retry would otherwise ask for ever.
+// Cancel where the box has one, never a button that repeats (Retry) or goes on (Ignore): a caller
+// that asks again on Retry would otherwise ask for ever. Without Cancel, the first button.
 TEST_P(UnansweredBox, TakesCancelOrTheButtonThatStops)
 {
     const auto [buttons, answer] = GetParam();
@@ -60,7 +60,7 @@ TEST_P(UnansweredBox, TakesCancelOrTheButtonThatStops)
 INSTANTIATE_TEST_SUITE_P(EverySet, UnansweredBox,
                          testing::Values(UnansweredCase{vbOKOnly, vbOK}, UnansweredCase{vbOKCancel, vbCancel},
                                          UnansweredCase{vbAbortRetryIgnore, vbAbort}, UnansweredCase{vbYesNoCancel, vbCancel},
-                                         UnansweredCase{vbYesNo, vbNo}, UnansweredCase{vbRetryCancel, vbCancel}));
+                                         UnansweredCase{vbYesNo, vbYes}, UnansweredCase{vbRetryCancel, vbCancel}));
 
 TEST(MessageBoxWindow, AButtonPressedIsTheAnswer)
 {
