@@ -334,7 +334,7 @@ std::optional<EditRequest> parseEdit(const QStringList& args)
     EditRequest r;
     QStringList operands;
     try {
-        forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+        forEachArgument(args, {"--test"}, [&](const QString& a, const std::function<QString()>& value) {
             if (!value) {
                 operands << a;
             } else if (a == QLatin1String("--test")) {
@@ -386,7 +386,7 @@ bool checkEditArguments(const QStringList& args)
 bool checkPreferencesArguments(const QStringList& args)
 {
     try {
-        forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+        forEachArgument(args, {}, [&](const QString& a, const std::function<QString()>& value) {
             if (!value)
                 throw UsageError{QStringLiteral("preferences takes no arguments")};
             if (a != QLatin1String("--gui"))

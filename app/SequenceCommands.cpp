@@ -41,6 +41,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -63,7 +64,7 @@ const char* const kSimulatedResults = "Made on the simulated analyzer: the readi
 QStringList operandsOf(const QStringList& args)
 {
     QStringList operands;
-    forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+    forEachArgument(args, {}, [&](const QString& a, const std::function<QString()>& value) {
         if (value)
             usage(QStringLiteral("unknown option %1").arg(a));
         operands << a;
@@ -182,6 +183,26 @@ void writeInto(const std::shared_ptr<host::IXmlFile>& file, const Sequence& s)
 {
     host::SequenceFile::SetDeviceData(file, s.device->Save(file));
     host::SequenceFile::SetElements(file, s.elements);
+}
+
+// The rows of readings that elements hold. Holding them keeps each one's place from a new row.
+using Readings = std::vector<std::shared_ptr<plugin::CMeasurement>>;
+
+Readings readingsOf(const std::vector<host::TestElementPtr>& elements)
+{
+    Readings rows;
+    plugin::MVerdict::ForEachReading(elements, [&](const host::TestElementPtr&, const std::shared_ptr<plugin::CMeasurement>& m,
+                                                   const plugin::MVerdict::Reading&) { rows.push_back(m); });
+    return rows;
+}
+
+bool holdsAnyOf(const std::vector<host::TestElementPtr>& elements, const Readings& rows)
+{
+    const std::set<std::shared_ptr<plugin::CMeasurement>> old(rows.begin(), rows.end());
+    bool held = false;
+    plugin::MVerdict::ForEachReading(elements, [&](const host::TestElementPtr&, const std::shared_ptr<plugin::CMeasurement>& m,
+                                                   const plugin::MVerdict::Reading&) { held = held || old.count(m) > 0; });
+    return held;
 }
 
 // A standard as the guide's chooser shows it: its identifier, then its name.
@@ -573,7 +594,7 @@ private:
 RunOptions parseRun(const QStringList& args)
 {
     RunOptions o;
-    forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+    forEachArgument(args, {"--device", "--operator", "--abort-after", "--standard", "--results"}, [&](const QString& a, const std::function<QString()>& value) {
         if (!value) {
             if (!o.file.isEmpty())
                 usage(QStringLiteral("run takes one sequence file"));
@@ -677,8 +698,13 @@ int runSequence(const RunOptions& o)
     // sequence as it stood when the operator ended it. The input file is not read again: it
     // may be gone or changed by now.
     bool keptAtEnd = false;
+    // The file's mark of invented readings tells how its readings were made: a run on a device
+    // takes it off once no reading that the file held is left in it.
+    const Readings held = readingsOf(s.elements);
+    bool inventedLeft = host::SequenceFile::Simulated(s.file);
     context->onEndDiscard = [&] {
         writeInto(s.file, s);
+        inventedLeft = inventedLeft && holdsAnyOf(s.elements, held);
         keptAtEnd = true;
     };
 
@@ -730,10 +756,14 @@ int runSequence(const RunOptions& o)
     std::optional<platform::Error> notWritten;
     if (!o.results.isEmpty()) {
         try {
-            if (!keptAtEnd)
+            if (!keptAtEnd) {
                 writeInto(s.file, s);
-            if (simulated)
+                inventedLeft = inventedLeft && holdsAnyOf(s.elements, held);
+            }
+            if (simulated || inventedLeft)
                 host::SequenceFile::MarkSimulated(s.file);
+            else
+                host::SequenceFile::ClearSimulatedMark(s.file);
             s.file->Save(o.results);
         } catch (const platform::Error& e) {
             notWritten = e;
@@ -791,13 +821,21 @@ std::shared_ptr<plugin::CModule> makeModule(plugin::CModuleSetup& setup, const N
     return module;
 }
 
-int writeNew(const QStringList& args)
-{
+struct NewRequest {
     QString path;
     std::optional<int32_t> nomenclature;
     std::vector<NewModule> modules;
     std::vector<int32_t> ids;
-    forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+};
+
+NewRequest parseNew(const QStringList& args)
+{
+    NewRequest r;
+    QString& path = r.path;
+    std::optional<int32_t>& nomenclature = r.nomenclature;
+    std::vector<NewModule>& modules = r.modules;
+    std::vector<int32_t>& ids = r.ids;
+    forEachArgument(args, {"--nomenclature", "--module"}, [&](const QString& a, const std::function<QString()>& value) {
         if (!value) {
             if (path.isEmpty()) {
                 path = a;
@@ -830,16 +868,21 @@ int writeNew(const QStringList& args)
         usage(QStringLiteral("new needs a file and at least one test ID"));
     if (QFileInfo::exists(path))
         usage(QStringLiteral("%1 exists already; new writes a new file only").arg(path));
+    return r;
+}
 
+int writeNew(const NewRequest& r)
+{
+    const QString& path = r.path;
     PlugInSession session;
-    const int32_t terms = nomenclature.value_or(session.plugIn->PlugInSetup()->Nomenclature());
+    const int32_t terms = r.nomenclature.value_or(session.plugIn->PlugInSetup()->Nomenclature());
     session.plugIn->PlugInSetup()->setNomenclature(terms);
 
     Sequence s;
     s.device->setNomenclature(terms);
     const QStringList classes = terms == 0 ? QStringList{"B", "BF", "CF"} : QStringList{"NI", "I"};
     int32_t post = 1;
-    for (const NewModule& m : modules) {
+    for (const NewModule& m : r.modules) {
         if (!classes.contains(m.cls))
             usage(QStringLiteral("class %1 is not one of %2 (the %3 terms)").arg(m.cls, classes.join(QStringLiteral(", ")),
                                                                                   terms == 0 ? QStringLiteral("IEC") : QStringLiteral("AAMI")));
@@ -848,7 +891,7 @@ int writeNew(const QStringList& args)
         s.device->Add(makeModule(*s.device, m, post), 0);
         post += m.leads;
     }
-    for (int32_t id : ids) {
+    for (int32_t id : r.ids) {
         const host::TestElementPtr test = session.plugIn->CreateTest(id);
         if (!test)
             platform::raise(host::HostErrors::TemplatesUnavailable, kSource, QStringLiteral("There is no template of test ID %1.").arg(id));
@@ -866,13 +909,43 @@ int writeNew(const QStringList& args)
     return 0;
 }
 
+void checkTemplates(const QStringList& args)
+{
+    if (!operandsOf(args).isEmpty())
+        usage(QStringLiteral("templates takes no arguments"));
+}
+
+QString reportFile(const QStringList& args)
+{
+    const QStringList file = operandsOf(args);
+    if (file.size() != 1)
+        usage(QStringLiteral("report takes one sequence file"));
+    return file.front();
+}
+
 }  // namespace
+
+bool checkArguments(const QString& command, const QStringList& args, bool& windows)
+{
+    windows = false;
+    return guarded([&] {
+               if (command == QLatin1String("templates"))
+                   checkTemplates(args);
+               else if (command == QLatin1String("new"))
+                   parseNew(args);
+               else if (command == QLatin1String("run"))
+                   windows = parseRun(args).gui;
+               else
+                   reportFile(args);
+               return 0;
+           })
+           == 0;
+}
 
 int templates(const QStringList& args)
 {
     return guarded([&] {
-        if (!operandsOf(args).isEmpty())
-            usage(QStringLiteral("templates takes no arguments"));
+        checkTemplates(args);
         PlugInSession session;
         forEachElement(session.plugIn->Tests()->NewEnum(), [](const host::TestElementPtr& e, int depth) {
             std::printf("%s%d %s %s\n", qPrintable(QString(depth * 2, QLatin1Char(' '))), e->TestID(), qPrintable(kindOf(e)),
@@ -885,7 +958,7 @@ int templates(const QStringList& args)
 
 int newSequence(const QStringList& args)
 {
-    return guarded([&] { return writeNew(args); });
+    return guarded([&] { return writeNew(parseNew(args)); });
 }
 
 int run(const QStringList& args)
@@ -893,23 +966,12 @@ int run(const QStringList& args)
     return guarded([&] { return runSequence(parseRun(args)); });
 }
 
-bool checkRunArguments(const QStringList& args)
-{
-    return guarded([&] {
-               parseRun(args);
-               return 0;
-           })
-           == 0;
-}
-
 int report(const QStringList& args)
 {
     return guarded([&] {
-        const QStringList file = operandsOf(args);
-        if (file.size() != 1)
-            usage(QStringLiteral("report takes one sequence file"));
+        const QString file = reportFile(args);
         PlugInSession session;
-        const Sequence s = loadSequence(file.front(), *session.plugIn);
+        const Sequence s = loadSequence(file, *session.plugIn);
         auto context = std::make_shared<RunContext>();
         context->standards = standardsOf(s.elements, {});
         context->device = s.device;
