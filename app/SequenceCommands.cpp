@@ -232,7 +232,8 @@ host::StandardSetPtr standardsOf(const std::vector<host::TestElementPtr>& elemen
 
 // --- the run ---------------------------------------------------------------------------------
 
-// The run context of this host: every element takes part; the first "end and discard" is told.
+// The run context of this host: every element takes part; the first "end and discard" is told,
+// and every Skip before the element drops its results.
 class RunContext final : public host::ITestSetup {
 public:
     int32_t Action() override { return m_action; }
@@ -244,6 +245,8 @@ public:
             onEndDiscard = nullptr;
             once();
         }
+        if (plugin::ActionOf(*this) == plugin::ETestGuideAction::Skip && onSkip)
+            onSkip();
     }
     bool ShouldPerform(const host::TestElementPtr&) override { return true; }
     host::StandardSetPtr SelectedStandards() override { return standards; }
@@ -259,6 +262,7 @@ public:
     host::StandardSetPtr standards;
     host::ObjectPtr device;
     std::function<void()> onEndDiscard;
+    std::function<void()> onSkip;
 
 private:
     int32_t m_action = 0;
@@ -269,11 +273,13 @@ private:
 // which the operator may act on a guide: when it is shown and when its run state changes.
 class RunWatch {
 public:
-    // The last run was stopped.
+    // The last run was stopped, or failed.
     bool stopped = false;
     std::optional<platform::ErrorInfo> failure;
     // Called from the message loop soon after a guide was shown or its run state changed.
     std::function<void()> onChance;
+    // Called when a run starts: what an earlier run ended with no longer counts.
+    std::function<void()> onRunStart;
 
     // Every guide the elements open passes here first.
     RunWatch()
@@ -315,11 +321,14 @@ private:
         g->installEventFilter(&m_shows);
         QObject::connect(g, &plugin::FTestGuide::RunStateChanged, g, [this, g](int32_t state) {
             chance();
-            // The status tells how the last run ended: a run started again after a stop
-            // clears it.
-            if (state == 1) {
+            // The status tells how the last run ended: a run started again after a stop or a
+            // failure clears it.
+            if (state == 1 && !m_running) {
                 m_running = true;
                 stopped = false;
+                failure.reset();
+                if (onRunStart)
+                    onRunStart();
             }
             if (state != 0 || !m_running)
                 return;
@@ -327,7 +336,7 @@ private:
             if (const auto& e = g->LastRunError()) {
                 if (e->number == plugin::STOP_ERROR || e->number == vti::errVTI_UserAbort)
                     stopped = true;
-                else if (!failure)
+                else
                     failure = *e;
             }
         });
@@ -609,6 +618,68 @@ RunOptions parseRun(const QStringList& args)
     return o;
 }
 
+// What the operator's Skip dropped: the results of an element, as they stood when it was left.
+class Skips {
+public:
+    void skipped(const host::TestElementPtr& element)
+    {
+        if (!element)
+            return;
+        Dropped d{element};
+        plugin::MVerdict::ForEachReading({element}, [&](const host::TestElementPtr&, const std::shared_ptr<plugin::CMeasurement>& m,
+                                                        const plugin::MVerdict::Reading& verdict) {
+            if (m->HasNumber() || m->Flags().contains(QLatin1Char('O')))
+                ++d.readings;
+            if (verdict.status == plugin::EResultStatus::Failed)
+                ++d.failed;
+        });
+        std::erase_if(m_dropped, [&](const Dropped& earlier) { return earlier.element == element; });
+        m_dropped.push_back(d);
+    }
+
+    // A line for each element that was skipped and not performed again since; whether there is one.
+    bool tell() const
+    {
+        bool told = false;
+        for (const Dropped& d : m_dropped) {
+            if (holdsResults(d.element))
+                continue;
+            told = true;
+            const QString what = d.readings == 0 ? QStringLiteral("nothing of it was measured")
+                                 : d.failed == 0 ? QStringLiteral("its %1 readings were discarded").arg(d.readings)
+                                                 : QStringLiteral("its %1 readings were discarded, %2 of them failed").arg(d.readings).arg(d.failed);
+            std::fprintf(stderr, "zur880-host: test %d \"%s\" was skipped by the operator: %s\n", d.element->TestID(), qPrintable(nameOf(d.element)),
+                         qPrintable(what));
+        }
+        return told;
+    }
+
+private:
+    struct Dropped {
+        host::TestElementPtr element;
+        int readings = 0;
+        int failed = 0;
+    };
+
+    // Performed again after the skip: it has a verdict or readings of its own.
+    static bool holdsResults(const host::TestElementPtr& element)
+    {
+        bool rows = false;
+        plugin::MVerdict::ForEachReading({element}, [&](const host::TestElementPtr&, const std::shared_ptr<plugin::CMeasurement>&,
+                                                        const plugin::MVerdict::Reading&) { rows = true; });
+        if (rows)
+            return true;
+        bool judged = false;
+        platform::ignoreErrors([&] {
+            const std::shared_ptr<host::IResultData> result = element->Result();
+            judged = result && plugin::StatusOf(result) != plugin::EResultStatus::NotJudged;
+        });
+        return judged;
+    }
+
+    std::vector<Dropped> m_dropped;
+};
+
 const char* statusWord(plugin::EResultStatus status)
 {
     switch (status) {
@@ -687,6 +758,13 @@ int runSequence(const RunOptions& o)
     platform::ConsoleMessageBoxHandler console;
     FailureNotes notes(o.gui ? static_cast<platform::MessageBoxHandler&>(windows) : console, !o.gui);
     const platform::Scoped<platform::setMessageBoxHandler> noteScope(&notes);
+    // The failure of a run that was started again is told no more; a switch-off left unconfirmed is.
+    watch.onRunStart = [&notes] { notes.failure.reset(); };
+    Skips skips;
+    context->onSkip = [&] {
+        if (const std::shared_ptr<plugin::FTestGuide> guide = watch.guide())
+            skips.skipped(guide->CurrentElement());
+    };
     RunOperator person(o, watch, notes);
     const Interrupts interrupts([&person](int signal, int count) {
         if (count == 1) {
@@ -727,6 +805,7 @@ int runSequence(const RunOptions& o)
         failure = notes.failure;
 
     const plugin::MVerdict::Outcome outcome = printMeasurements(keptAtEnd ? host::SequenceFile::Elements(s.file) : s.elements);
+    const bool skipped = skips.tell();
     std::optional<platform::Error> notWritten;
     if (!o.results.isEmpty()) {
         try {
@@ -762,7 +841,7 @@ int runSequence(const RunOptions& o)
     }
     if (outcome.failed)
         return 3;
-    if (outcome.notMeasured || outcome.notJudged) {
+    if (skipped || outcome.notMeasured || outcome.notJudged) {
         if (outcome.notMeasured)
             std::fprintf(stderr, "zur880-host: the run completed, but not every reading that should have been taken was taken\n");
         if (outcome.notJudged)
