@@ -628,9 +628,10 @@ public:
         Dropped d{element};
         plugin::MVerdict::ForEachReading({element}, [&](const host::TestElementPtr&, const std::shared_ptr<plugin::CMeasurement>& m,
                                                         const plugin::MVerdict::Reading& verdict) {
-            if (m->HasNumber() || m->Flags().contains(QLatin1Char('O')))
+            const bool failed = verdict.status == plugin::EResultStatus::Failed;
+            if (failed || m->HasNumber() || m->Flags().contains(QLatin1Char('O')))
                 ++d.readings;
-            if (verdict.status == plugin::EResultStatus::Failed)
+            if (failed)
                 ++d.failed;
         });
         std::erase_if(m_dropped, [&](const Dropped& earlier) { return earlier.element == element; });
@@ -645,11 +646,13 @@ public:
             if (holdsResults(d.element))
                 continue;
             told = true;
-            const QString what = d.readings == 0 ? QStringLiteral("nothing of it was measured")
-                                 : d.failed == 0 ? QStringLiteral("its %1 readings were discarded").arg(d.readings)
-                                                 : QStringLiteral("its %1 readings were discarded, %2 of them failed").arg(d.readings).arg(d.failed);
-            std::fprintf(stderr, "zur880-host: test %d \"%s\" was skipped by the operator: %s\n", d.element->TestID(), qPrintable(nameOf(d.element)),
-                         qPrintable(what));
+            QString what = QStringLiteral("nothing of it was measured");
+            if (d.readings > 0)
+                what = QStringLiteral("its %1 readings were discarded").arg(d.readings);
+            if (d.failed > 0)
+                what += QStringLiteral(", %1 of them failed").arg(d.failed);
+            std::fprintf(stderr, "zur880-host: test %d \"%s\" was skipped by the operator: %s\n", d.element->TestID(),
+                         qPrintable(nameOf(d.element)), qPrintable(what));
         }
         return told;
     }

@@ -109,7 +109,7 @@ int32_t CTestSingle::Measure(CAutoRunSetup& setup)
             action = AskRepeat(measurement, setup);
         else
             action = 0;
-        // Stop Test keeps the failed reading the operator was shown, beside the stop.
+        // Stop Test keeps the reading the operator was shown, beside the stop.
         if (action == 0 || action == 3) {
             ResultData()->AddMeasurement(measurement, QString());
             PostStored(setup, [&](ITestGuide& guide) { guide.AddResult(self()); });

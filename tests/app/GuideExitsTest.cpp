@@ -124,7 +124,8 @@ Exit runPatientLeakage(std::vector<Key> keys, bool stopAtFirstFailure, const std
     Exit e;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    e.rc = app::run({file, QStringLiteral("--device"), QStringLiteral("/dev/zur880-test"), QStringLiteral("--gui"), QStringLiteral("--results"), out});
+    e.rc = app::run(
+        {file, QStringLiteral("--device"), QStringLiteral("/dev/zur880-test"), QStringLiteral("--gui"), QStringLiteral("--results"), out});
     e.lines = QString::fromStdString(testing::internal::GetCapturedStdout());
     e.err = QString::fromStdString(testing::internal::GetCapturedStderr());
     e.results = textOf(out);
