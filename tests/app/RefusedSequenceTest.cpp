@@ -4,30 +4,19 @@
 // result was measured with, whose numbers it would print.
 #include "HostProcess.h"
 
-#include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 struct Refused {
     const char* name;
     QStringList made;       // new's arguments after the file
     bool measured;          // the made file is run first and holds its results
-    const char* from;       // replaced by to: its last occurrence (a result's modules follow the device's); null: to is the whole file
+    // Its last occurrence is replaced by to (a result's modules follow the device's); null: to is
+    // the whole file.
+    const char* from;
     const char* to;
     const char* says;       // the error, after the file's name
     bool reportRefuses;     // else report prints the file
@@ -58,12 +47,12 @@ TEST_P(RefusedSequence, RunRefusesItBeforeTheAnalyzerOpensAndReportLoadsIt)
         if (c.measured) {
             ASSERT_EQ(host({"run", file, "--results", file}).exitCode, 3);
         }
-        bytes = bytesOf(file);
+        bytes = textOf(file).toUtf8();
         const qsizetype at = bytes.lastIndexOf(c.from);
         ASSERT_GE(at, 0) << c.from;
         bytes.replace(at, qsizetype(std::strlen(c.from)), c.to);
     }
-    write(file, bytes);
+    ASSERT_TRUE(putFile(file, bytes));
     const QString error = QStringLiteral("zur880-host: error 0x8004A2E1 (zur880-host): %1: %2\n").arg(file, QString::fromUtf8(c.says));
 
     // Refused before the analyzer inside the program says that it opened.
@@ -71,7 +60,7 @@ TEST_P(RefusedSequence, RunRefusesItBeforeTheAnalyzerOpensAndReportLoadsIt)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, error);
     EXPECT_EQ(run.out, QString());
-    EXPECT_EQ(bytesOf(file), bytes);
+    EXPECT_EQ(textOf(file).toUtf8(), bytes);
 
     const HostRun report = host({"report", file});
     if (c.reportRefuses) {
@@ -180,11 +169,11 @@ TEST(NewSequenceTerms, TakeTheAamiTermsOnlyWhenTheSettingIsOne)
     for (const Case& c : {Case{7, "Cath:CF:1", "<ModuleSetup>", "test=910 key=::1::CF value=12.5 unit=uA status=failed"},
                           Case{-1, "Cath:CF:1", "<ModuleSetup>", "test=910 key=::1::CF value=12.5 unit=uA status=failed"},
                           Case{1, "Cath:I:1", R"(<ModuleSetup Nomenclature="1">)", "test=910 key=::1::CF value=12.5 unit=uA status=failed"}}) {
-        write(registry, QStringLiteral(R"({"HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880": {"Nomenclature": %1}})").arg(c.setting).toUtf8());
+        ASSERT_TRUE(putFile(registry, QStringLiteral(R"({"HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880": {"Nomenclature": %1}})").arg(c.setting).toUtf8()));
         const QString file = dir.filePath(QStringLiteral("device%1.xml").arg(c.setting));
         const HostRun made = host({"new", file, "--module", c.module, "900"}, setup);
         ASSERT_EQ(made.exitCode, 0) << c.setting << qPrintable(made.err);
-        const QByteArray bytes = bytesOf(file);
+        const QByteArray bytes = textOf(file).toUtf8();
         EXPECT_TRUE(bytes.contains(c.setupElement)) << c.setting << bytes.constData();
         // The group's own module setup, copied from its template, takes the same terms.
         EXPECT_EQ(bytes.count("Nomenclature="), c.setting == 1 ? 2 : 0) << c.setting << bytes.constData();
