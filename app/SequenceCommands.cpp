@@ -155,7 +155,8 @@ struct Sequence {
     std::vector<host::TestElementPtr> elements;
 };
 
-// forRun: the file is first checked for what a run cannot perform. An error names the file.
+// forRun: the file is first checked for what a run cannot perform. The modules kept with its
+// results are checked for a report too. An error names the file.
 Sequence loadSequence(const QString& path, plugin::CPlugInZUR880& plugIn, bool forRun = false)
 {
     Sequence s;
@@ -167,6 +168,7 @@ Sequence loadSequence(const QString& path, plugin::CPlugInZUR880& plugIn, bool f
             s.device->Load(data, nullptr);
         plugIn.setDUTData(s.device);
         s.elements = host::SequenceFile::Elements(s.file);
+        checkLoaded(path, s.file, forRun);
     } catch (const platform::Error& e) {
         if (e.description().contains(path))
             throw;
@@ -914,7 +916,8 @@ int writeNew(const QStringList& args)
         usage(QStringLiteral("%1 exists already; new writes a new file only").arg(path));
 
     PlugInSession session;
-    const int32_t terms = nomenclature.value_or(session.plugIn->PlugInSetup()->Nomenclature());
+    // AAMI only when the setting says so: a new module setup reads any other value as IEC.
+    const int32_t terms = nomenclature.value_or(session.plugIn->PlugInSetup()->Nomenclature() == 1 ? 1 : 0);
     session.plugIn->PlugInSetup()->setNomenclature(terms);
 
     Sequence s;
