@@ -156,7 +156,8 @@ struct Sequence {
     std::vector<host::TestElementPtr> elements;
 };
 
-// forRun: the file is first checked for what a run cannot perform. An error names the file.
+// forRun: the file is first checked for what a run cannot perform. The modules kept with its
+// results are checked for a report too. An error names the file.
 Sequence loadSequence(const QString& path, plugin::CPlugInZUR880& plugIn, bool forRun = false)
 {
     Sequence s;
@@ -168,6 +169,7 @@ Sequence loadSequence(const QString& path, plugin::CPlugInZUR880& plugIn, bool f
             s.device->Load(data, nullptr);
         plugIn.setDUTData(s.device);
         s.elements = host::SequenceFile::Elements(s.file);
+        checkLoaded(path, s.file, forRun);
     } catch (const platform::Error& e) {
         if (e.description().contains(path))
             throw;
@@ -253,7 +255,8 @@ host::StandardSetPtr standardsOf(const std::vector<host::TestElementPtr>& elemen
 
 // --- the run ---------------------------------------------------------------------------------
 
-// The run context of this host: every element takes part; the first "end and discard" is told.
+// The run context of this host: every element takes part; the first "end and discard" is told,
+// and every Skip before the element drops its results.
 class RunContext final : public host::ITestSetup {
 public:
     int32_t Action() override { return m_action; }
@@ -265,6 +268,8 @@ public:
             onEndDiscard = nullptr;
             once();
         }
+        if (plugin::ActionOf(*this) == plugin::ETestGuideAction::Skip && onSkip)
+            onSkip();
     }
     bool ShouldPerform(const host::TestElementPtr&) override { return true; }
     host::StandardSetPtr SelectedStandards() override { return standards; }
@@ -280,6 +285,7 @@ public:
     host::StandardSetPtr standards;
     host::ObjectPtr device;
     std::function<void()> onEndDiscard;
+    std::function<void()> onSkip;
 
 private:
     int32_t m_action = 0;
@@ -290,11 +296,13 @@ private:
 // which the operator may act on a guide: when it is shown and when its run state changes.
 class RunWatch {
 public:
-    // The last run was stopped.
+    // The last run was stopped, or failed.
     bool stopped = false;
     std::optional<platform::ErrorInfo> failure;
     // Called from the message loop soon after a guide was shown or its run state changed.
     std::function<void()> onChance;
+    // Called when a run starts: what an earlier run ended with no longer counts.
+    std::function<void()> onRunStart;
 
     // Every guide the elements open passes here first.
     RunWatch()
@@ -336,11 +344,14 @@ private:
         g->installEventFilter(&m_shows);
         QObject::connect(g, &plugin::FTestGuide::RunStateChanged, g, [this, g](int32_t state) {
             chance();
-            // The status tells how the last run ended: a run started again after a stop
-            // clears it.
-            if (state == 1) {
+            // The status tells how the last run ended: a run started again after a stop or a
+            // failure clears it.
+            if (state == 1 && !m_running) {
                 m_running = true;
                 stopped = false;
+                failure.reset();
+                if (onRunStart)
+                    onRunStart();
             }
             if (state != 0 || !m_running)
                 return;
@@ -348,7 +359,7 @@ private:
             if (const auto& e = g->LastRunError()) {
                 if (e->number == plugin::STOP_ERROR || e->number == vti::errVTI_UserAbort)
                     stopped = true;
-                else if (!failure)
+                else
                     failure = *e;
             }
         });
@@ -630,6 +641,71 @@ RunOptions parseRun(const QStringList& args)
     return o;
 }
 
+// What the operator's Skip dropped: the results of an element, as they stood when it was left.
+class Skips {
+public:
+    void skipped(const host::TestElementPtr& element)
+    {
+        if (!element)
+            return;
+        Dropped d{element};
+        plugin::MVerdict::ForEachReading({element}, [&](const host::TestElementPtr&, const std::shared_ptr<plugin::CMeasurement>& m,
+                                                        const plugin::MVerdict::Reading& verdict) {
+            const bool failed = verdict.status == plugin::EResultStatus::Failed;
+            if (failed || m->HasNumber() || m->Flags().contains(QLatin1Char('O')))
+                ++d.readings;
+            if (failed)
+                ++d.failed;
+        });
+        std::erase_if(m_dropped, [&](const Dropped& earlier) { return earlier.element == element; });
+        m_dropped.push_back(d);
+    }
+
+    // A line for each element that was skipped and not performed again since; whether there is one.
+    bool tell() const
+    {
+        bool told = false;
+        for (const Dropped& d : m_dropped) {
+            if (holdsResults(d.element))
+                continue;
+            told = true;
+            QString what = QStringLiteral("nothing of it was measured");
+            if (d.readings > 0)
+                what = QStringLiteral("its %1 readings were discarded").arg(d.readings);
+            if (d.failed > 0)
+                what += QStringLiteral(", %1 of them failed").arg(d.failed);
+            std::fprintf(stderr, "zur880-host: test %d \"%s\" was skipped by the operator: %s\n", d.element->TestID(),
+                         qPrintable(nameOf(d.element)), qPrintable(what));
+        }
+        return told;
+    }
+
+private:
+    struct Dropped {
+        host::TestElementPtr element;
+        int readings = 0;
+        int failed = 0;
+    };
+
+    // Performed again after the skip: it has a verdict or readings of its own.
+    static bool holdsResults(const host::TestElementPtr& element)
+    {
+        bool rows = false;
+        plugin::MVerdict::ForEachReading({element}, [&](const host::TestElementPtr&, const std::shared_ptr<plugin::CMeasurement>&,
+                                                        const plugin::MVerdict::Reading&) { rows = true; });
+        if (rows)
+            return true;
+        bool judged = false;
+        platform::ignoreErrors([&] {
+            const std::shared_ptr<host::IResultData> result = element->Result();
+            judged = result && plugin::StatusOf(result) != plugin::EResultStatus::NotJudged;
+        });
+        return judged;
+    }
+
+    std::vector<Dropped> m_dropped;
+};
+
 const char* statusWord(plugin::EResultStatus status)
 {
     switch (status) {
@@ -713,6 +789,13 @@ int runSequence(const RunOptions& o)
     platform::ConsoleMessageBoxHandler console;
     FailureNotes notes(o.gui ? static_cast<platform::MessageBoxHandler&>(windows) : console, !o.gui);
     const platform::Scoped<platform::setMessageBoxHandler> noteScope(&notes);
+    // The failure of a run that was started again is told no more; a switch-off left unconfirmed is.
+    watch.onRunStart = [&notes] { notes.failure.reset(); };
+    Skips skips;
+    context->onSkip = [&] {
+        if (const std::shared_ptr<plugin::FTestGuide> guide = watch.guide())
+            skips.skipped(guide->CurrentElement());
+    };
     RunOperator person(o, watch, notes);
     const Interrupts interrupts([&person](int signal, int count) {
         if (count == 1) {
@@ -753,6 +836,7 @@ int runSequence(const RunOptions& o)
         failure = notes.failure;
 
     const plugin::MVerdict::Outcome outcome = printMeasurements(keptAtEnd ? host::SequenceFile::Elements(s.file) : s.elements);
+    const bool skipped = skips.tell();
     std::optional<platform::Error> notWritten;
     if (!o.results.isEmpty()) {
         try {
@@ -792,7 +876,7 @@ int runSequence(const RunOptions& o)
     }
     if (outcome.failed)
         return 3;
-    if (outcome.notMeasured || outcome.notJudged) {
+    if (skipped || outcome.notMeasured || outcome.notJudged) {
         if (outcome.notMeasured)
             std::fprintf(stderr, "zur880-host: the run completed, but not every reading that should have been taken was taken\n");
         if (outcome.notJudged)
@@ -875,7 +959,8 @@ int writeNew(const NewRequest& r)
 {
     const QString& path = r.path;
     PlugInSession session;
-    const int32_t terms = r.nomenclature.value_or(session.plugIn->PlugInSetup()->Nomenclature());
+    // AAMI only when the setting says so: a new module setup reads any other value as IEC.
+    const int32_t terms = r.nomenclature.value_or(session.plugIn->PlugInSetup()->Nomenclature() == 1 ? 1 : 0);
     session.plugIn->PlugInSetup()->setNomenclature(terms);
 
     Sequence s;

@@ -172,12 +172,14 @@ int32_t CTestMulti::Measure(CAutoRunSetup& setup)
                     m = NotMeasuredRow(m->Key(), m->Description());
             action = 0;
         }
-        if (action == 0) {
+        if (action == 0 || action == 3) {
+            // Stop Test keeps the failed reading the operator was shown, beside the stop.
             Store(collection, setup, allLeads, pass);
             EvaluateCompleteness();
             if (!taken)
                 TellNotMeasured();
-        } else if (action == 3) {
+        }
+        if (action == 3) {
             if (const auto instrument = setup.Services().Instrument())
                 instrument->setStopFlagForAPScreen(true);
             RaiseStop();

@@ -1,5 +1,6 @@
 // zur880-host's run inside the test's own process, against an analyzer that misbehaves on the
 // test's virtual time: a whole device check takes no time, so the analyzer can fail late in it.
+#include "GuideRuns.h"
 #include "app/SequenceCommands.h"
 #include "host/ui/XTgToolbar.h"
 #include "platform/MessageLoop.h"
@@ -181,28 +182,28 @@ private:
 
     void watch()
     {
-        auto guide = std::dynamic_pointer_cast<plugin::FTestGuide>(plugin::MGlobalTestGuide::TestGuide());
-        if (!guide || guide.get() == m_guide)
+        if (!m_runs.follow())
             return;
-        m_guide = guide.get();
-        QObject::connect(m_guide, &plugin::FTestGuide::RunStateChanged, m_guide, [this](int32_t state) {
-            if (state == 2 && runs == 0 && m_stopBy == StopBy::ToolbarKey && !std::exchange(m_stopPlanned, true))
-                later(10000, [this] {
-                    stopped = true;
-                    key(Qt::Key_F5, Qt::ShiftModifier);
-                });
-            if (state == 1)
-                m_running = true;
-            if (state != 0 || !m_running)
-                return;
-            m_running = false;
-            ++runs;
-            if (runs == 1 && m_startAgain)
-                later(500, [this] { key(Qt::Key_F5); });
-            else
-                later(500, [this] { key(Qt::Key_Right, Qt::AltModifier); });
-        });
+        m_guide = m_runs.guide();
         later(500, [this] { key(Qt::Key_F5); });
+    }
+
+    void stateChanged(int32_t state)
+    {
+        if (state == 2 && runs == 0 && m_stopBy == StopBy::ToolbarKey && !std::exchange(m_stopPlanned, true))
+            later(10000, [this] {
+                stopped = true;
+                key(Qt::Key_F5, Qt::ShiftModifier);
+            });
+    }
+
+    void runEnded()
+    {
+        ++runs;
+        if (runs == 1 && m_startAgain)
+            later(500, [this] { key(Qt::Key_F5); });
+        else
+            later(500, [this] { key(Qt::Key_Right, Qt::AltModifier); });
     }
 
     void later(int ms, std::function<void()> fn)
@@ -222,8 +223,8 @@ private:
     StopBy m_stopBy;
     bool m_startAgain;
     platform::Operator m_person;
+    GuideRuns m_runs{[this](int32_t state) { stateChanged(state); }, [this] { runEnded(); }};
     plugin::FTestGuide* m_guide = nullptr;
-    bool m_running = false;
     bool m_stopPlanned = false;
 };
 

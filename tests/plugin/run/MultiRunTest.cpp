@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, MultiHaltAnswers,
                          testing::Values(HaltCase{0, 1, 4, 2, false},   // saved: all four rows, failed
                                          HaltCase{1, 1, 4, 0, false},   // discarded: all four rows not measured
                                          HaltCase{2, 2, 4, 1, false},   // repeated: the mended values
-                                         HaltCase{3, 1, 0, -1, true}));  // Stop Test
+                                         HaltCase{3, 1, 4, 2, true}));   // Stop Test: kept, failed, beside the stop
 
 // --- all-leads mode ---------------------------------------------------------------------------
 
