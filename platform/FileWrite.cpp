@@ -110,13 +110,28 @@ Output outputAt(const QByteArray& path)
     return o;
 }
 
-// A plain file whose mode gives nobody the right to write is read-only for root as well.
-QString whyReadOnly(const QByteArray& path, const struct stat& st)
+QByteArray folderOf(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+}
+
+// Why the plain file at path, which st describes, cannot be replaced: its mode gives nobody the
+// right to write (read-only for root as well), the user may not write it, or it lies in a folder
+// with the sticky bit (/tmp), where only its owner, the folder's owner and root may rename another
+// file over it, whatever its mode lets others write.
+QString whyNotReplaceable(const QByteArray& path, const struct stat& st)
 {
     if ((st.st_mode & 0222) == 0)
         return QStringLiteral("it is read-only");
     if (::access(path.constData(), W_OK) != 0)
         return reason(errno);
+    const QByteArray folder = folderOf(followLinks(path));
+    struct stat f {};
+    const uid_t me = ::geteuid();
+    if (::stat(folder.constData(), &f) == 0 && (f.st_mode & S_ISVTX) && me != 0 && me != st.st_uid && me != f.st_uid)
+        return QStringLiteral("%1: it belongs to another user, in the folder %2, where only a file's owner may replace it")
+            .arg(reason(EPERM), QFile::decodeName(folder));
     return {};
 }
 
@@ -206,9 +221,7 @@ int fill(int fd, const struct stat* old, const QByteArray& bytes)
 // behind. -1 where the file system makes none.
 int unnamedBeside(const QByteArray& target)
 {
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    return ::open(folderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
 // Gives the unnamed file fd a temporary name beside target, just before the rename; false where
@@ -277,7 +290,7 @@ QString replaceFile(const QString& path, const QByteArray& bytes)
     case Output::Refused: return o.why;
     case Output::Direct: return writeDirectly(name, S_ISFIFO(o.st.st_mode), o.append, bytes);
     case Output::Plain:
-        if (QString why = whyReadOnly(name, o.st); !why.isEmpty())
+        if (QString why = whyNotReplaceable(name, o.st); !why.isEmpty())
             return why;
         return replacePlain(followLinks(name), &o.st, bytes);
     case Output::Missing: break;
@@ -295,7 +308,7 @@ QString whyNotWritable(const QString& path)
     case Output::Refused: return o.why;
     case Output::Direct: return ::access(name.constData(), W_OK) == 0 ? QString() : reason(errno);
     case Output::Plain:
-        if (QString why = whyReadOnly(name, o.st); !why.isEmpty())
+        if (QString why = whyNotReplaceable(name, o.st); !why.isEmpty())
             return why;
         break;
     case Output::Missing: break;
