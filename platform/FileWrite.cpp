@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -245,8 +246,25 @@ bool nameBeside(int fd, const QByteArray& target, QByteArray& name)
     return false;
 }
 
-// Replaces target, which old describes when it exists, through a temporary file beside it.
-QString replacePlain(const QByteArray& target, const struct stat* old, const QByteArray& bytes)
+// Renames from to a name where nothing stands yet: 0, or -1 with errno set (EEXIST when something
+// stands there).
+int renameNew(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without the flag: a second name, made only where none stands, then the first
+    // one taken away.
+    if (::link(from.constData(), to.constData()) != 0)
+        return -1;
+    ::unlink(from.constData());
+    return 0;
+}
+
+// Replaces target, which old describes when it exists, through a temporary file beside it; with
+// replace false only makes it, and fails when anything stands at target.
+QString replacePlain(const QByteArray& target, const struct stat* old, const QByteArray& bytes, bool replace = true)
 {
     QByteArray temporary;
     bool named = false;
@@ -268,7 +286,7 @@ QString replacePlain(const QByteArray& target, const struct stat* old, const QBy
         if (::close(fd) != 0 && error == 0)
             error = errno;
     }
-    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+    if (error == 0 && (replace ? ::rename(temporary.constData(), target.constData()) : renameNew(temporary, target)) != 0)
         error = errno;
     if (error != 0) {
         if (named)
@@ -296,6 +314,13 @@ QString replaceFile(const QString& path, const QByteArray& bytes)
     case Output::Missing: break;
     }
     return replacePlain(followLinks(name), nullptr, bytes);
+}
+
+QString writeNewFile(const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty())
+        return QStringLiteral("no file name");
+    return replacePlain(QFile::encodeName(path), nullptr, bytes, false);
 }
 
 QString whyNotWritable(const QString& path)

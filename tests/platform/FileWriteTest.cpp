@@ -346,3 +346,23 @@ TEST(FileWrite, AnotherUsersFileInAStickyFolderIsToldBeforehandAsNotReplaceable)
     EXPECT_EQ(QDir(sticky).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("new.xml"), QStringLiteral("own.xml"), QStringLiteral("theirs.xml")}));
 }
+
+// A new file is made only where nothing stands: a file, or a link even to nothing, stays as it was
+// and the write says so; no temporary file is left either way.
+TEST(FileWrite, ANewFileIsMadeOnlyWhereNothingStands)
+{
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("made.xml"));
+    const QString dangling = dir.filePath(QStringLiteral("dangling.xml"));
+    ASSERT_EQ(::symlink("nowhere.xml", encoded(dangling).constData()), 0);
+    EXPECT_EQ(writeNewFile(made, "first"), QString());
+    EXPECT_EQ(writeNewFile(made, "second"), systemText(EEXIST));
+    EXPECT_EQ(writeNewFile(dangling, "through"), systemText(EEXIST));
+    EXPECT_EQ(writeNewFile(dir.filePath(QStringLiteral("missing/new.xml")), "x"), systemText(ENOENT));
+    EXPECT_EQ(bytesOf(made), QByteArray("first"));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(statOf(made).st_mode & 0777, 0666u & ~mask);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{QStringLiteral("dangling.xml"), QStringLiteral("made.xml")}));
+}
