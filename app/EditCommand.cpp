@@ -96,8 +96,6 @@ QString changeSince(const Loaded& then, const QString& path)
     const Loaded now = loadedAt(path);
     if (!now.exists)
         return then.exists ? QStringLiteral("it was removed") : QString();
-    if (!then.exists)
-        return QStringLiteral("it was made");
     if (now.bytes != then.bytes)
         return QStringLiteral("its content changed");
     if (now.st.st_dev != then.st.st_dev || now.st.st_ino != then.st.st_ino)
@@ -111,11 +109,11 @@ QString changeSince(const Loaded& then, const QString& path)
 // "lu.edited-2.xml" and on.
 QString asideOf(const QString& path)
 {
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QFileInfo name(path.mid(folder.size()));
+    const QString suffix = name.suffix().isEmpty() ? QString() : QLatin1Char('.') + name.suffix();
     for (int n = 1;; ++n) {
-        const QString name = info.completeBaseName() + QStringLiteral(".edited") + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + suffix;
-        const QString aside = info.path() == QLatin1String(".") && !path.startsWith(QLatin1String("./")) ? name : info.path() + QLatin1Char('/') + name;
+        const QString aside = folder + name.completeBaseName() + QStringLiteral(".edited") + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + suffix;
         if (!QFileInfo::exists(aside) && !QFileInfo(aside).isSymLink())
             return aside;
     }
@@ -166,7 +164,6 @@ int stoppedBy(int signal, const QString& changeOf)
 // Returns the exit status: 0 when path holds the change.
 int writeBack(const std::shared_ptr<host::IXmlFile>& file, const QString& path, const Loaded& loaded, const EditInterrupts& interrupts)
 {
-    const QString title = QStringLiteral("zur880-host");
     for (;;) {
         QString aside;
         const QString change = changeSince(loaded, path);
@@ -176,7 +173,7 @@ int writeBack(const std::shared_ptr<host::IXmlFile>& file, const QString& path, 
                                                 "changed there.\n\nYes saves your change as the new file %3 and leaves %1 as it is; "
                                                 "No writes your change over %1.")
                                      .arg(path, change, aside);
-            const int answer = platform::msgBox(text, platform::MsgIcon::Exclamation, platform::vbYesNo, title);
+            const int answer = platform::msgBox(text, platform::MsgIcon::Exclamation, platform::vbYesNo, kSource);
             if (interrupts.signal())
                 return stoppedBy(interrupts.signal(), path);
             if (answer == platform::vbNo)
@@ -194,7 +191,7 @@ int writeBack(const std::shared_ptr<host::IXmlFile>& file, const QString& path, 
             return 1;
         } catch (const platform::Error& e) {
             const QString text = QStringLiteral("%1\n\nRetry once the cause is mended; Cancel loses the change.").arg(e.description());
-            const int answer = platform::msgBox(text, platform::MsgIcon::Critical, platform::vbRetryCancel, title);
+            const int answer = platform::msgBox(text, platform::MsgIcon::Critical, platform::vbRetryCancel, kSource);
             if (interrupts.signal())
                 return stoppedBy(interrupts.signal(), path);
             if (answer != platform::vbRetry)
