@@ -61,6 +61,16 @@ protected:
         f.write(text);
         return path;
     }
+    // lu.xml, the main job's whole device check of a BF module of 5 leads and a CF module of 1;
+    // empty when it cannot be made.
+    QString deviceCheck()
+    {
+        const QString path = dir.filePath(QStringLiteral("lu.xml"));
+        return app::newSequence({path, QStringLiteral("--module"), QStringLiteral("ECG:BF:5"), QStringLiteral("--module"), QStringLiteral("Cath:CF:1"),
+                                 QStringLiteral("100")}) == 0
+                   ? path
+                   : QString();
+    }
     static QByteArray read(const QString& path)
     {
         QFile f(path);
@@ -287,10 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
 // readings that the run stored stay in FILE, and the operator's change goes beside it.
 TEST_F(EditModules, AChangeKeepsTheReadingsThatARunStoredMeanwhile)
 {
-    const QString path = dir.filePath(QStringLiteral("lu.xml"));
-    ASSERT_EQ(app::newSequence({path, QStringLiteral("--module"), QStringLiteral("ECG:BF:5"), QStringLiteral("--module"), QStringLiteral("Cath:CF:1"),
-                                QStringLiteral("100")}),
-              0);
+    const QString path = deviceCheck();
+    ASSERT_FALSE(path.isEmpty());
     QByteArray results;
     operate([&](QWidget* window) {
         testing::internal::CaptureStdout();
@@ -312,10 +320,8 @@ TEST_F(EditModules, AChangeKeepsTheReadingsThatARunStoredMeanwhile)
 // in the file; the second's goes beside it.
 TEST_F(EditModules, TheSecondOfTwoEditsKeepsTheFirstOnesChange)
 {
-    const QString path = dir.filePath(QStringLiteral("lu.xml"));
-    ASSERT_EQ(app::newSequence({path, QStringLiteral("--module"), QStringLiteral("ECG:BF:5"), QStringLiteral("--module"), QStringLiteral("Cath:CF:1"),
-                                QStringLiteral("100")}),
-              0);
+    const QString path = deviceCheck();
+    ASSERT_FALSE(path.isEmpty());
     const QByteArray made = read(path);
     QByteArray first;
     operate([&](QWidget* window) {
@@ -373,10 +379,8 @@ class EditStoppedBySignal : public EditModules, public testing::WithParamInterfa
 TEST_P(EditStoppedBySignal, WritesNothingAndSaysWhatWasLost)
 {
     const EditSignal& c = GetParam();
-    const QString path = dir.filePath(QStringLiteral("lu.xml"));
-    ASSERT_EQ(app::newSequence({path, QStringLiteral("--module"), QStringLiteral("ECG:BF:5"), QStringLiteral("--module"), QStringLiteral("Cath:CF:1"),
-                                QStringLiteral("100")}),
-              0);
+    const QString path = deviceCheck();
+    ASSERT_FALSE(path.isEmpty());
     const QString command = QString::fromLatin1(c.command);
     SignalledBox box;
     std::optional<platform::Scoped<platform::setMessageBoxHandler>> boxes;
