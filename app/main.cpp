@@ -89,7 +89,9 @@ const CommandHelp kCommands[] = {
      "  zur880-host edit FILE modules\n"
      "  zur880-host edit FILE [--test ID] configuration|limits|result\n",
      "edit     Opens the module setup of the sequence FILE in its editor, in a window (needs a\n"
-     "         display); when the window closes after a change, writes FILE again.\n"
+     "         display); when the window closes after a change, writes FILE again. When FILE\n"
+     "         changed meanwhile, asks first: by default the change goes to a new file beside\n"
+     "         it, NAME.edited.xml, and the exit status is 1.\n"
      "         configuration, limits and result open that part of a test element of the plug-in\n"
      "         instead: the element whose ID attribute is ID, or the first one that has the part.\n"},
     {"preferences", "  zur880-host preferences\n",

@@ -211,6 +211,19 @@ TEST(CommandLine, EditRefusesAFileItCannotWriteBackBeforeItsWindowOpens)
     }
     ASSERT_EQ(chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
     ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    // Another user's file that everybody may write, in a folder with the sticky bit as /tmp has:
+    // the user may write it but not replace it, as the write-back does.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+    ASSERT_EQ(chmod(QFile::encodeName(dir.filePath(QStringLiteral("shared"))).constData(), 01777), 0);
+    const QString othersInSticky = dir.filePath(QStringLiteral("shared/sequence.xml"));
+    {
+        QFile f(othersInSticky);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(sequence), sequence.size());
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(othersInSticky).constData(), 0666), 0);
+    const QString notReplaceable = QStringLiteral("%1: it belongs to another user, in the folder %2, where only a file's owner may replace it")
+                                       .arg(QString::fromLocal8Bit(std::strerror(EPERM)), dir.filePath(QStringLiteral("shared")));
     ASSERT_EQ(chmod(QFile::encodeName(dir.filePath(QStringLiteral("closed"))).constData(), root ? 0755 : 0555), 0);
     HostSetup asIs;
     asIs.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -227,13 +240,62 @@ TEST(CommandLine, EditRefusesAFileItCannotWriteBackBeforeItsWindowOpens)
     for (const Case& c : {Case{{"edit", readOnly, "modules"}, asIs, QStringLiteral("it is read-only")},
                           Case{{"edit", readOnly, "--test", "2", "limits"}, asIs, QStringLiteral("it is read-only")},
                           Case{{"edit", inClosedFolder, "modules"}, someoneElse, denied},
-                          Case{{"edit", inClosedFolder, "configuration"}, someoneElse, denied}}) {
+                          Case{{"edit", inClosedFolder, "configuration"}, someoneElse, denied},
+                          Case{{"edit", othersInSticky, "modules"}, someoneElse, notReplaceable},
+                          Case{{"edit", othersInSticky, "--test", "2", "limits"}, someoneElse, notReplaceable}}) {
+        if (c.args[1] == othersInSticky && !root)
+            continue;  // only root can make another user's file
         const HostRun r = host(c.args, c.setup);
         EXPECT_EQ(r.exitCode, 1) << qPrintable(c.args.join(' '));
         EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004F012 (zur880-host): The file %1 cannot be written: %2\n").arg(c.args[1], c.why));
         EXPECT_EQ(textOf(c.args[1]).toUtf8(), sequence) << qPrintable(c.args.join(' '));
     }
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("closed"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sequence.xml")});
+}
+
+// A change to the preferences that could not be written to the registry would be lost when the
+// window closes: a registry file that is read-only, or another user's in a folder with the sticky
+// bit, is refused with the registry's error and the reason before the window opens, and stays as
+// it was. Root may replace another user's file: there the program runs as another user.
+TEST(CommandLine, PreferencesRefuseARegistryTheyCannotWriteBeforeTheirWindowOpens)
+{
+    const QByteArray settings = R"({ "HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880": { "Overlay": 0 } })";
+    QTemporaryDir dir;
+    const bool root = geteuid() == 0;
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+    ASSERT_EQ(chmod(QFile::encodeName(dir.filePath(QStringLiteral("shared"))).constData(), 01777), 0);
+    const QString readOnly = dir.filePath(QStringLiteral("registry.json"));
+    const QString othersInSticky = dir.filePath(QStringLiteral("shared/registry.json"));
+    for (const QString& path : {readOnly, othersInSticky}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(settings), settings.size());
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(othersInSticky).constData(), 0666), 0);
+    struct Case {
+        QString registry;
+        bool asAnotherUser;
+        QString why;
+    };
+    for (const Case& c : {Case{readOnly, false, QStringLiteral("it is read-only")},
+                          Case{othersInSticky, true,
+                               QStringLiteral("%1: it belongs to another user, in the folder %2, where only a file's owner may replace it")
+                                   .arg(QString::fromLocal8Bit(std::strerror(EPERM)), dir.filePath(QStringLiteral("shared")))}}) {
+        if (c.asAnotherUser && !root)
+            continue;  // only root can make another user's file
+        HostSetup setup;
+        setup.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        setup.environment.insert(QStringLiteral("ZUR880_REGISTRY"), c.registry);
+        setup.waitMs = 30000;  // an opened window would wait for the operator
+        if (c.asAnotherUser)
+            setup.uid = setup.gid = 65534;
+        const HostRun r = host({QStringLiteral("preferences")}, setup);
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(c.registry);
+        EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004F002 (Registry): The registry file %1 cannot be written: %2\n").arg(c.registry, c.why));
+        EXPECT_EQ(textOf(c.registry).toUtf8(), settings) << qPrintable(c.registry);
+    }
 }
 
 // Options as GNU programs take them: "--name=value", "--" before operands that look like options,
