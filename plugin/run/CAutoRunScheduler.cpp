@@ -194,7 +194,7 @@ void CAutoRunScheduler::MarkFilteredOut(const AutoTestPtr& test, bool started)
         for (host::TestElementPtr up = element->Parent(); up && !filters; up = up->Parent())
             filters = std::dynamic_pointer_cast<CTestGroup>(up) && hasFilterItems(up);
     if (filters && noModulePasses(element, m_setup->Modules())) {
-        // Its tests that need no module measured all the same.
+        // Its tests that need no module were measured all the same.
         bool marked = false;
         forEachTest(element, testSetup, [&](CTestLeaf& leaf) {
             if (!leaf.RequireModules())

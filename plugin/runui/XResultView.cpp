@@ -81,7 +81,8 @@ bool holdsStoredRows(const host::TestElementPtr& element, host::ITestSetup& test
         if (const auto container = host::query<host::ITestContainer>(element))
             for (const host::TestElementPtr& child : container->NewEnum())
                 platform::ignoreErrors([&] {
-                    holds = holds || (child && child->PlugInID() == kZUR880 && testSetup.ShouldPerform(child) && holdsStoredRows(child, testSetup));
+                    holds = holds || (child && child->PlugInID() == kZUR880 && testSetup.ShouldPerform(child) &&
+                                      holdsStoredRows(child, testSetup));
                 });
     });
     return holds;

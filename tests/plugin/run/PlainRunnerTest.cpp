@@ -185,7 +185,8 @@ namespace {
 class ForeignTest final : public FakeElement {
 public:
     ForeignTest(Journal journal, std::shared_ptr<host::HostTestSetup> setup, ETestGuideAction action, const ScriptedGuide& guide)
-        : FakeElement(QStringLiteral("Other"), 5000), m_journal(std::move(journal)), m_setup(std::move(setup)), m_action(action), m_guide(guide)
+        : FakeElement(QStringLiteral("Other"), 5000), m_journal(std::move(journal)), m_setup(std::move(setup)), m_action(action),
+          m_guide(guide)
     {
     }
     void setParent(const host::TestElementPtr& parent) override { setParentWeakly(parent); }
