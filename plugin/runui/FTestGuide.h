@@ -87,6 +87,8 @@ public:
     bool Running() const { return m_running; }
     ETestGuideAction ResultCode() const { return m_resultCode; }
     bool Calibrated() const { return m_calibrated; }
+    // The element of the latest Perform: the one a command leaves.
+    const host::TestElementPtr& CurrentElement() const { return m_currentElement; }
     // The dialogs its runs ask the operator through; the real ones unless set.
     void setRunDialogs(RunDialogsPtr dialogs) { m_runDialogs = std::move(dialogs); }
     // The error that ended the last run; none when it ended normally.
