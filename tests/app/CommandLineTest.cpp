@@ -131,7 +131,8 @@ TEST(CommandLine, CommandsThatShowWindowsSayTheyNeedADisplayWhenThereIsNone)
             EXPECT_EQ(r.exitCode, 1) << p.name;
             const QString what = args.size() > 1 ? QStringLiteral("run --gui") : args[0];
             EXPECT_TRUE(std::any_of(p.says.begin(), p.says.end(), [&](const QString& says) {
-                return r.err.endsWith(QStringLiteral("zur880-host: %1 shows windows and needs a display, but %2\n").arg(what, says));
+                // Under the sanitizers the framebuffer platform's own leaks are told after it.
+                return r.err.contains(QStringLiteral("zur880-host: %1 shows windows and needs a display, but %2\n").arg(what, says));
             })) << p.name << ": " << qPrintable(r.err);
         }
     }
