@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -128,20 +129,22 @@ bool mayReplaceOthersFiles()
     return (data[0].effective & (1u << CAP_FOWNER)) != 0;
 }
 
-// Why the plain file at path, which st describes, cannot be replaced. A mode that gives nobody the
-// right to write makes it read-only for root as well. In a folder with the sticky bit (/tmp) the
-// rename over another user's file would fail, also where the user may write that file.
+// Why the plain file at path, which st describes, cannot be replaced: its mode gives nobody the
+// right to write (read-only for root as well), the user may not write it, or it lies in a folder
+// with the sticky bit (/tmp), where only its owner, the folder's owner and root may rename another
+// file over it, whatever its mode lets others write.
 QString whyNotReplaceable(const QByteArray& path, const struct stat& st)
 {
     if ((st.st_mode & 0222) == 0)
         return QStringLiteral("it is read-only");
     if (::access(path.constData(), W_OK) != 0)
         return reason(errno);
-    struct stat folder {};
-    const uid_t user = ::geteuid();
-    if (::stat(folderOf(followLinks(path)).constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 && st.st_uid != user &&
-        folder.st_uid != user && !mayReplaceOthersFiles())
-        return QStringLiteral("it belongs to another user, in a folder whose sticky bit lets only its owner replace it");
+    const QByteArray folder = folderOf(followLinks(path));
+    struct stat f {};
+    const uid_t me = ::geteuid();
+    if (::stat(folder.constData(), &f) == 0 && (f.st_mode & S_ISVTX) && me != st.st_uid && me != f.st_uid && !mayReplaceOthersFiles())
+        return QStringLiteral("%1: it belongs to another user, in the folder %2, where only a file's owner may replace it")
+            .arg(reason(EPERM), QFile::decodeName(folder));
     return {};
 }
 
@@ -295,8 +298,25 @@ bool nameBeside(int fd, const QByteArray& target, QByteArray& name)
     return false;
 }
 
-// Replaces target, which old describes when it exists, through a temporary file beside it.
-QString replacePlain(const QByteArray& target, const struct stat* old, const QByteArray& bytes)
+// Renames from to a name where nothing stands yet: 0, or -1 with errno set (EEXIST when something
+// stands there).
+int renameNew(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without the flag: a second name, made only where none stands, then the first
+    // one taken away.
+    if (::link(from.constData(), to.constData()) != 0)
+        return -1;
+    ::unlink(from.constData());
+    return 0;
+}
+
+// Replaces target, which old describes when it exists, through a temporary file beside it; with
+// replace false only makes it, and fails when anything stands at target.
+QString replacePlain(const QByteArray& target, const struct stat* old, const QByteArray& bytes, bool replace = true)
 {
     QByteArray temporary;
     bool named = false;
@@ -318,7 +338,7 @@ QString replacePlain(const QByteArray& target, const struct stat* old, const QBy
         if (::close(fd) != 0 && error == 0)
             error = errno;
     }
-    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+    if (error == 0 && (replace ? ::rename(temporary.constData(), target.constData()) : renameNew(temporary, target)) != 0)
         error = errno;
     if (error != 0) {
         if (named)
@@ -346,6 +366,13 @@ QString replaceFile(const QString& path, const QByteArray& bytes)
     case Output::Missing: break;
     }
     return replacePlain(followLinks(name), nullptr, bytes);
+}
+
+QString writeNewFile(const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty())
+        return QStringLiteral("no file name");
+    return replacePlain(QFile::encodeName(path), nullptr, bytes, false);
 }
 
 QString whyNotWritable(const QString& path)

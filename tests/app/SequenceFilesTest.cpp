@@ -103,7 +103,7 @@ TEST_F(SequenceFiles, AnOutputThatCannotBeWrittenIsRefusedBeforeTheAnalyzerIsOpe
         HostSetup nobody;
         nobody.uid = nobody.gid = 65534;
         nobody.environment.insert(QStringLiteral("ZUR880_REGISTRY"), sticky + QStringLiteral("/registry.json"));
-        cases.append({othersFile, QStringLiteral("cannot be written: it belongs to another user, in a folder whose sticky bit lets only its owner replace it"), nobody});
+        cases.append({othersFile, QStringLiteral("cannot be written: Operation not permitted: it belongs to another user, in the folder %1, where only a file's owner may replace it").arg(sticky), nobody});
     }
     for (const Case& c : cases) {
         SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript()});
