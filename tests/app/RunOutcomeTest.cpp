@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"earth_res", "...."}},
                     0,
                     4,
-                    {"test=200 key=::ST value=230.4 unit=V status=passed", "test=400 key=::ST value=none unit=Ohm status=not measured"},
+                    {"test=200 key=::ST value=230.4 unit=V status=recorded", "test=400 key=::ST value=none unit=Ohm status=not measured"},
                     "",
                     "gave no reading for \"Protective earth resistance\"",  // a hand-written test has its template's name
                     1,
