@@ -221,13 +221,20 @@ Reading Of(const host::TestElementPtr& element, const CMeasurement& m)
     const host::StandardSetPtr standards = standardsOf(element);
     bool judged = false;
     bool passes = false;
-    QString failedStandard, reason;
+    QString failedStandard, shownName, reason;
     for (const host::StandardPtr& standard : itemsOf(standards)) {
         const host::StandardVerdict verdict = verdictUnder(standard, m);
         judged = judged || verdict.status == host::StandardPassed || verdict.status == host::StandardFailed;
         passes = passes || verdict.status == host::StandardPassed;
         if (verdict.status == host::StandardFailed && failedStandard.isEmpty()) {
-            platform::ignoreErrors([&] { failedStandard = standard->Name(); });
+            platform::ignoreErrors([&] {
+                failedStandard = standard->Name();
+                // As the guide's chooser names it.
+                const QString identifier = standard->Identifier();
+                shownName = identifier.isEmpty() || failedStandard.startsWith(identifier) ? failedStandard
+                            : failedStandard.isEmpty()                                      ? identifier
+                                                                                            : identifier + QLatin1Char(' ') + failedStandard;
+            });
             reason = verdict.reason;
         }
     }
@@ -241,7 +248,7 @@ Reading Of(const host::TestElementPtr& element, const CMeasurement& m)
         out.status = EResultStatus::Failed;
         out.failedStandard = failedStandard;
         out.reason = !reason.isEmpty() ? reason
-                                       : translated(QStringLiteral("20875::Stored as passed, yet beyond the limits of %%1."), {failedStandard});
+                                       : translated(QStringLiteral("20875::Stored as passed, yet beyond the limits of %%1."), {shownName});
     }
     return out;
 }
