@@ -17,14 +17,49 @@ struct UsageError {
 // with an empty function.
 using ArgumentHandler = std::function<void(const QString& argument, const std::function<QString()>& value)>;
 
-// Hands each argument to handle in order. An option's value is the text after "=", else the next
-// argument. Throws UsageError when the value is missing or an option that takes none is given one.
-inline void forEachArgument(const QStringList& args, const ArgumentHandler& handle)
+// --help or -h where an option stands, anywhere among the arguments: the command explains itself
+// instead of doing anything.
+struct HelpAsked {};
+
+namespace detail {
+
+inline bool isOption(const QString& a)
 {
+    return a.size() >= 2 && a.startsWith(QLatin1Char('-'));
+}
+
+// The option's name: "--name=value" without "=value".
+inline QString nameOf(const QString& a)
+{
+    const qsizetype eq = a.startsWith(QLatin1String("--")) ? a.indexOf(QLatin1Char('=')) : -1;
+    return eq < 0 ? a : a.left(eq);
+}
+
+}  // namespace detail
+
+// Hands each argument to handle in order. withValue names the options that take a value: its
+// text after "=", else the next argument, which is then no option itself (`--results --help`
+// writes to a file named "--help"). Throws HelpAsked when --help or -h stands where an option
+// does, before handle sees any argument; UsageError when a value is missing or an option that
+// takes none is given one.
+inline void forEachArgument(const QStringList& args, const QStringList& withValue, const ArgumentHandler& handle)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--"))
+            break;
+        if (!detail::isOption(a))
+            continue;
+        const QString name = detail::nameOf(a);
+        if (name == QLatin1String("--help") || name == QLatin1String("-h"))
+            throw HelpAsked{};
+        if (withValue.contains(name) && name == a)
+            ++i;
+    }
     bool operandsOnly = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (operandsOnly || a.size() < 2 || !a.startsWith(QLatin1Char('-'))) {
+        if (operandsOnly || !detail::isOption(a)) {
             handle(a, nullptr);
             continue;
         }
@@ -32,35 +67,30 @@ inline void forEachArgument(const QStringList& args, const ArgumentHandler& hand
             operandsOnly = true;
             continue;
         }
-        const qsizetype eq = a.startsWith(QLatin1String("--")) ? a.indexOf(QLatin1Char('=')) : -1;
-        const QString name = eq < 0 ? a : a.left(eq);
+        const QString name = detail::nameOf(a);
+        const bool inline_ = name != a;
+        if (!withValue.contains(name)) {
+            // An option the command does not know is refused as unknown, before its value is.
+            handle(name, [name]() -> QString { throw UsageError{QStringLiteral("%1 takes no value").arg(name)}; });
+            if (inline_)
+                throw UsageError{QStringLiteral("%1 takes no value").arg(name)};
+            continue;
+        }
         bool taken = false;
         handle(name, [&]() -> QString {
             if (taken)
                 throw UsageError{QStringLiteral("%1 takes one value").arg(name)};
             taken = true;
-            if (eq >= 0)
-                return a.mid(eq + 1);
+            if (inline_)
+                return a.mid(name.size() + 1);
             if (i + 1 >= args.size())
                 throw UsageError{QStringLiteral("%1 needs a value").arg(name)};
             return args[++i];
         });
-        if (eq >= 0 && !taken)
-            throw UsageError{QStringLiteral("%1 takes no value").arg(name)};
+        // An option of the command that takes a value, handled without one, still owns it.
+        if (!taken && !inline_ && i + 1 < args.size())
+            ++i;
     }
-}
-
-// The names of the options before "--", without a value given after "=".
-inline QStringList optionsOf(const QStringList& args)
-{
-    QStringList names;
-    for (const QString& a : args) {
-        if (a == QLatin1String("--"))
-            break;
-        if (a.size() >= 2 && a.startsWith(QLatin1Char('-')))
-            names << a.section(QLatin1Char('='), 0, 0);
-    }
-    return names;
 }
 
 }  // namespace app

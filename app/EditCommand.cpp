@@ -1,5 +1,6 @@
 #include "app/EditCommand.h"
 #include "app/Arguments.h"
+#include "app/Interrupts.h"
 
 #include "host/CallBack.h"
 #include "host/ElementFactory.h"
@@ -11,6 +12,7 @@
 #include "platform/Graphics.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
+#include "platform/Modal.h"
 #include "platform/Registry.h"
 #include "plugin/library/PlugIn.h"
 #include "plugin/core/CModuleSetup.h"
@@ -19,12 +21,15 @@
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/PlugInNames.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 
 namespace app {
 
@@ -67,18 +72,129 @@ void checkWritable(const QString& path)
         platform::raise(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(path, why));
 }
 
-// Writes the edited file back. Should that fail all the same (a disk that filled meanwhile), the
-// operator is told why and may retry once the cause is mended; the edit is lost only when they
-// give up, with the error.
-void writeBack(const std::shared_ptr<host::IXmlFile>& file, const QString& path)
+// The file as an edit loaded it: the change is written back only over that same file.
+struct Loaded {
+    bool exists = false;
+    struct stat st {};
+    QByteArray bytes;
+};
+
+Loaded loadedAt(const QString& path)
+{
+    Loaded l;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || ::fstat(f.handle(), &l.st) != 0)
+        return l;
+    l.exists = true;
+    l.bytes = f.readAll();
+    return l;
+}
+
+// How the file at path differs from the one loaded; empty when it is that file as it was.
+QString changeSince(const Loaded& then, const QString& path)
+{
+    const Loaded now = loadedAt(path);
+    if (!now.exists)
+        return then.exists ? QStringLiteral("it was removed") : QString();
+    if (now.bytes != then.bytes)
+        return QStringLiteral("its content changed");
+    if (now.st.st_dev != then.st.st_dev || now.st.st_ino != then.st.st_ino)
+        return QStringLiteral("it was replaced by a file of the same content");
+    if (now.st.st_mtim.tv_sec != then.st.st_mtim.tv_sec || now.st.st_mtim.tv_nsec != then.st.st_mtim.tv_nsec)
+        return QStringLiteral("it was written again with the same content");
+    return {};
+}
+
+// A name beside path where nothing stands yet: "lu.xml" gives "lu.edited.xml", then
+// "lu.edited-2.xml" and on.
+QString asideOf(const QString& path)
+{
+    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QFileInfo name(path.mid(folder.size()));
+    const QString suffix = name.suffix().isEmpty() ? QString() : QLatin1Char('.') + name.suffix();
+    for (int n = 1;; ++n) {
+        const QString aside = folder + name.completeBaseName() + QStringLiteral(".edited") + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + suffix;
+        if (!QFileInfo::exists(aside) && !QFileInfo(aside).isSymLink())
+            return aside;
+    }
+}
+
+// SIGINT, SIGTERM and SIGHUP while an editor is open or its change is being written: the window,
+// and any box over it, close, and nothing more is written.
+class EditInterrupts {
+public:
+    EditInterrupts()
+        : m_interrupts(
+              [this](int signal, int) {
+                  if (!m_signal)
+                      m_signal = signal;
+                  while (QWidget* box = platform::topModal())
+                      box->hide();
+                  for (QWidget* w : QApplication::topLevelWidgets())
+                      if (w->objectName() == QLatin1String("EditWindow"))
+                          w->close();
+              },
+              "zur880-host: interrupted a third time, ending at once; what the editor held was not saved.\n")
+    {
+    }
+    // The first signal that came, or 0.
+    int signal() const { return m_signal; }
+
+private:
+    int m_signal = 0;
+    Interrupts m_interrupts;
+};
+
+// The exit status of an edit stopped by a signal, told with what it lost.
+int stoppedBy(int signal, const QString& changeOf)
+{
+    if (changeOf.isEmpty())
+        std::fprintf(stderr, "zur880-host: stopped by %s\n", qPrintable(Interrupts::name(signal)));
+    else
+        std::fprintf(stderr, "zur880-host: stopped by %s: the change to %s was not saved\n", qPrintable(Interrupts::name(signal)),
+                     qPrintable(changeOf));
+    return 2;
+}
+
+// Writes the edited file back over path while it is the file that was loaded. When it changed
+// meanwhile (a run stored its results there, another edit saved), writing over it would lose
+// that: the operator is asked, and the change goes to a new file beside it unless they choose to
+// write over it. Should a write fail (a disk that filled meanwhile), the operator is told why and
+// may retry once the cause is mended; the edit is lost only when they give up, with the error.
+// Returns the exit status: 0 when path holds the change.
+int writeBack(const std::shared_ptr<host::IXmlFile>& file, const QString& path, const Loaded& loaded, const EditInterrupts& interrupts)
 {
     for (;;) {
+        QString aside;
+        const QString change = changeSince(loaded, path);
+        if (!change.isEmpty()) {
+            aside = asideOf(path);
+            const QString text = QStringLiteral("%1 changed while it was being edited: %2. Writing your change over it would lose what "
+                                                "changed there.\n\nYes saves your change as the new file %3 and leaves %1 as it is; "
+                                                "No writes your change over %1.")
+                                     .arg(path, change, aside);
+            const int answer = platform::msgBox(text, platform::MsgIcon::Exclamation, platform::vbYesNo, kSource);
+            if (interrupts.signal())
+                return stoppedBy(interrupts.signal(), path);
+            if (answer == platform::vbNo)
+                aside.clear();
+        }
         try {
-            file->Save(path);
-            return;
+            if (aside.isEmpty()) {
+                file->Save(path);
+                return 0;
+            }
+            if (const QString why = platform::writeNewFile(aside, file->Xml().toUtf8()); !why.isEmpty())
+                platform::raise(platform::errors::XmlFileWrite, kSource, QStringLiteral("The file %1 cannot be written: %2").arg(aside, why));
+            std::fprintf(stderr, "zur880-host: %s changed while it was being edited (%s): the change was saved as %s, and %s was left as it is\n",
+                         qPrintable(path), qPrintable(change), qPrintable(aside), qPrintable(path));
+            return 1;
         } catch (const platform::Error& e) {
             const QString text = QStringLiteral("%1\n\nRetry once the cause is mended; Cancel loses the change.").arg(e.description());
-            if (platform::msgBox(text, platform::MsgIcon::Critical, platform::vbRetryCancel, QStringLiteral("zur880-host")) != platform::vbRetry)
+            const int answer = platform::msgBox(text, platform::MsgIcon::Critical, platform::vbRetryCancel, kSource);
+            if (interrupts.signal())
+                return stoppedBy(interrupts.signal(), path);
+            if (answer != platform::vbRetry)
                 throw;
         }
     }
@@ -227,6 +343,8 @@ host::TestElementPtr findElement(const host::TestElementPtr& element, const std:
 int editModules(const QString& path)
 {
     try {
+        // Taken before it is read: a change from then on is one the edit did not see.
+        const Loaded loaded = loadedAt(path);
         const std::shared_ptr<host::IXmlFile> file = host::SequenceFile::Load(path);
         checkWritable(path);
         // Started as the host starts it: its settings give the lead picture its overlay.
@@ -237,11 +355,14 @@ int editModules(const QString& path)
         const host::DialogPtr dialog = setup->CreateDialog();
         if (!dialog)
             fail(QStringLiteral("The plug-in has no module setup editor."));
-        if (showDocked(dialog, QStringLiteral("Module setup - %1").arg(QFileInfo(path).fileName()), kWidth, kHeight, false)) {
-            host::SequenceFile::SetDeviceData(file, setup->Save(file));
-            writeBack(file, path);
-        }
-        return 0;
+        const EditInterrupts interrupts;
+        const bool changed = showDocked(dialog, QStringLiteral("Module setup - %1").arg(QFileInfo(path).fileName()), kWidth, kHeight, false);
+        if (interrupts.signal())
+            return stoppedBy(interrupts.signal(), changed ? path : QString());
+        if (!changed)
+            return 0;
+        host::SequenceFile::SetDeviceData(file, setup->Save(file));
+        return writeBack(file, path, loaded, interrupts);
     } catch (const platform::Error& e) {
         printError(e);
         return 1;
@@ -251,6 +372,7 @@ int editModules(const QString& path)
 int editElement(const QString& path, ElementPart part, int32_t id)
 {
     try {
+        const Loaded loaded = loadedAt(path);
         const std::shared_ptr<host::IXmlFile> file = host::SequenceFile::Load(path);
         checkWritable(path);
         PlugInScope plugIn;
@@ -284,13 +406,18 @@ int editElement(const QString& path, ElementPart part, int32_t id)
                                   .arg(element->ID())
                                   .arg(QFileInfo(path).fileName());
         const bool large = part == ElementPart::Configuration;
-        if (showDocked(dialog, title, large ? 15000 : kWidth, large ? 5400 : kHeight, true)) {
+        const EditInterrupts interrupts;
+        const bool changed = showDocked(dialog, title, large ? 15000 : kWidth, large ? 5400 : kHeight, true);
+        int rc = 0;
+        if (interrupts.signal()) {
+            rc = stoppedBy(interrupts.signal(), changed ? path : QString());
+        } else if (changed) {
             const host::XmlElementPtr scratch = file->CreateElement(QStringLiteral("Scratch"));
             host::SequenceFile::ReplaceChild(file, index, top->Save(scratch, 0));
-            writeBack(file, path);
+            rc = writeBack(file, path, loaded, interrupts);
         }
         top->Terminate();
-        return 0;
+        return rc;
     } catch (const platform::Error& e) {
         printError(e);
         return 1;
@@ -305,12 +432,18 @@ int preferences(const QStringList& args)
         // The host shows the page of a loaded plug-in, started or not, registered on its first start.
         plugin::InstallPlugIn();
         registerPlugIn();
+        // A change that could not be written would be lost when the window closes.
+        platform::Registry::checkWritable();
         auto setup = std::make_shared<plugin::CPlugInSetup>();
         setup->RegLoad(0, QString());
         const host::DialogPtr dialog = setup->CreateDialog();
         if (!dialog)
             fail(QStringLiteral("The plug-in has no preferences page."));
-        if (showDocked(dialog, QStringLiteral("ZUR880 preferences"), kWidth, 4800, false))
+        const EditInterrupts interrupts;
+        const bool changed = showDocked(dialog, QStringLiteral("ZUR880 preferences"), kWidth, 4800, false);
+        if (interrupts.signal())
+            return stoppedBy(interrupts.signal(), changed ? QStringLiteral("the preferences") : QString());
+        if (changed)
             setup->RegSave(0, QString());
         return 0;
     } catch (const platform::Error& e) {
@@ -334,7 +467,7 @@ std::optional<EditRequest> parseEdit(const QStringList& args)
     EditRequest r;
     QStringList operands;
     try {
-        forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+        forEachArgument(args, {"--test"}, [&](const QString& a, const std::function<QString()>& value) {
             if (!value) {
                 operands << a;
             } else if (a == QLatin1String("--test")) {
@@ -386,7 +519,7 @@ bool checkEditArguments(const QStringList& args)
 bool checkPreferencesArguments(const QStringList& args)
 {
     try {
-        forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+        forEachArgument(args, {}, [&](const QString& a, const std::function<QString()>& value) {
             if (!value)
                 throw UsageError{QStringLiteral("preferences takes no arguments")};
             if (a != QLatin1String("--gui"))
@@ -394,6 +527,13 @@ bool checkPreferencesArguments(const QStringList& args)
         });
     } catch (const UsageError& u) {
         std::fprintf(stderr, "zur880-host: %s (see --help)\n", qPrintable(u.why));
+        return false;
+    }
+    // Told before a display is looked for, as edit tells its file.
+    try {
+        platform::Registry::checkWritable();
+    } catch (const platform::Error& e) {
+        printError(e);
         return false;
     }
     return true;

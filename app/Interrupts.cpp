@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +20,10 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 int g_pipe[2] = {-1, -1};
 std::atomic<int> g_count{0};
+const char kEnergised[] =
+    "zur880-host: interrupted a third time, ending at once. The ZUR880 may still be energised: switch it off at its "
+    "panel before touching the device under test.\n";
+const char* g_third = kEnergised;
 struct sigaction g_previous[std::size(kSignals)];
 
 // Only what may be called in a signal handler.
@@ -26,10 +31,7 @@ void onSignal(int signal)
 {
     const int saved = errno;
     if (g_count.fetch_add(1) + 1 >= 3) {
-        static const char text[] =
-            "zur880-host: interrupted a third time, ending at once. The ZUR880 may still be energised: switch it off at its "
-            "panel before touching the device under test.\n";
-        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, text, sizeof text - 1);
+        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, g_third, std::strlen(g_third));
         struct sigaction fallback {};
         fallback.sa_handler = SIG_DFL;
         ::sigaction(signal, &fallback, nullptr);
@@ -44,9 +46,10 @@ void onSignal(int signal)
 
 }  // namespace
 
-Interrupts::Interrupts(std::function<void(int, int)> onSignal) : m_onSignal(std::move(onSignal))
+Interrupts::Interrupts(std::function<void(int, int)> onSignal, const char* thirdSignal) : m_onSignal(std::move(onSignal))
 {
     g_count = 0;
+    g_third = thirdSignal ? thirdSignal : kEnergised;
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;  // without a pipe the signals keep their defaults
     m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);

@@ -17,8 +17,9 @@ namespace app {
 class Interrupts final {
 public:
     // onSignal runs in the message loop for the first and the second signal, with the signal and
-    // how many have come.
-    explicit Interrupts(std::function<void(int signal, int count)> onSignal);
+    // how many have come. thirdSignal: the line told when the third ends the program (it lives as
+    // long as this object), by default that the analyzer may still be energised.
+    explicit Interrupts(std::function<void(int signal, int count)> onSignal, const char* thirdSignal = nullptr);
     // The signals do what they did before.
     ~Interrupts();
     Interrupts(const Interrupts&) = delete;

@@ -41,6 +41,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -63,7 +64,7 @@ const char* const kSimulatedResults = "Made on the simulated analyzer: the readi
 QStringList operandsOf(const QStringList& args)
 {
     QStringList operands;
-    forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+    forEachArgument(args, {}, [&](const QString& a, const std::function<QString()>& value) {
         if (value)
             usage(QStringLiteral("unknown option %1").arg(a));
         operands << a;
@@ -155,7 +156,8 @@ struct Sequence {
     std::vector<host::TestElementPtr> elements;
 };
 
-// forRun: the file is first checked for what a run cannot perform. An error names the file.
+// forRun: the file is first checked for what a run cannot perform. The modules kept with its
+// results are checked for a report too. An error names the file.
 Sequence loadSequence(const QString& path, plugin::CPlugInZUR880& plugIn, bool forRun = false)
 {
     Sequence s;
@@ -167,6 +169,7 @@ Sequence loadSequence(const QString& path, plugin::CPlugInZUR880& plugIn, bool f
             s.device->Load(data, nullptr);
         plugIn.setDUTData(s.device);
         s.elements = host::SequenceFile::Elements(s.file);
+        checkLoaded(path, s.file, forRun);
     } catch (const platform::Error& e) {
         if (e.description().contains(path))
             throw;
@@ -182,6 +185,26 @@ void writeInto(const std::shared_ptr<host::IXmlFile>& file, const Sequence& s)
 {
     host::SequenceFile::SetDeviceData(file, s.device->Save(file));
     host::SequenceFile::SetElements(file, s.elements);
+}
+
+// The rows of readings that elements hold. Holding them keeps each one's place from a new row.
+using Readings = std::vector<std::shared_ptr<plugin::CMeasurement>>;
+
+Readings readingsOf(const std::vector<host::TestElementPtr>& elements)
+{
+    Readings rows;
+    plugin::MVerdict::ForEachReading(elements, [&](const host::TestElementPtr&, const std::shared_ptr<plugin::CMeasurement>& m,
+                                                   const plugin::MVerdict::Reading&) { rows.push_back(m); });
+    return rows;
+}
+
+bool holdsAnyOf(const std::vector<host::TestElementPtr>& elements, const Readings& rows)
+{
+    const std::set<std::shared_ptr<plugin::CMeasurement>> old(rows.begin(), rows.end());
+    bool held = false;
+    plugin::MVerdict::ForEachReading(elements, [&](const host::TestElementPtr&, const std::shared_ptr<plugin::CMeasurement>& m,
+                                                   const plugin::MVerdict::Reading&) { held = held || old.count(m) > 0; });
+    return held;
 }
 
 // A standard as the guide's chooser shows it: its identifier, then its name.
@@ -232,7 +255,8 @@ host::StandardSetPtr standardsOf(const std::vector<host::TestElementPtr>& elemen
 
 // --- the run ---------------------------------------------------------------------------------
 
-// The run context of this host: every element takes part; the first "end and discard" is told.
+// The run context of this host: every element takes part; the first "end and discard" is told,
+// and every Skip before the element drops its results.
 class RunContext final : public host::ITestSetup {
 public:
     int32_t Action() override { return m_action; }
@@ -244,6 +268,8 @@ public:
             onEndDiscard = nullptr;
             once();
         }
+        if (plugin::ActionOf(*this) == plugin::ETestGuideAction::Skip && onSkip)
+            onSkip();
     }
     bool ShouldPerform(const host::TestElementPtr&) override { return true; }
     host::StandardSetPtr SelectedStandards() override { return standards; }
@@ -259,6 +285,7 @@ public:
     host::StandardSetPtr standards;
     host::ObjectPtr device;
     std::function<void()> onEndDiscard;
+    std::function<void()> onSkip;
 
 private:
     int32_t m_action = 0;
@@ -269,11 +296,13 @@ private:
 // which the operator may act on a guide: when it is shown and when its run state changes.
 class RunWatch {
 public:
-    // The last run was stopped.
+    // The last run was stopped, or failed.
     bool stopped = false;
     std::optional<platform::ErrorInfo> failure;
     // Called from the message loop soon after a guide was shown or its run state changed.
     std::function<void()> onChance;
+    // Called when a run starts: what an earlier run ended with no longer counts.
+    std::function<void()> onRunStart;
 
     // Every guide the elements open passes here first.
     RunWatch()
@@ -315,11 +344,14 @@ private:
         g->installEventFilter(&m_shows);
         QObject::connect(g, &plugin::FTestGuide::RunStateChanged, g, [this, g](int32_t state) {
             chance();
-            // The status tells how the last run ended: a run started again after a stop
-            // clears it.
-            if (state == 1) {
+            // The status tells how the last run ended: a run started again after a stop or a
+            // failure clears it.
+            if (state == 1 && !m_running) {
                 m_running = true;
                 stopped = false;
+                failure.reset();
+                if (onRunStart)
+                    onRunStart();
             }
             if (state != 0 || !m_running)
                 return;
@@ -327,7 +359,7 @@ private:
             if (const auto& e = g->LastRunError()) {
                 if (e->number == plugin::STOP_ERROR || e->number == vti::errVTI_UserAbort)
                     stopped = true;
-                else if (!failure)
+                else
                     failure = *e;
             }
         });
@@ -573,7 +605,7 @@ private:
 RunOptions parseRun(const QStringList& args)
 {
     RunOptions o;
-    forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+    forEachArgument(args, {"--device", "--operator", "--abort-after", "--standard", "--results"}, [&](const QString& a, const std::function<QString()>& value) {
         if (!value) {
             if (!o.file.isEmpty())
                 usage(QStringLiteral("run takes one sequence file"));
@@ -608,6 +640,71 @@ RunOptions parseRun(const QStringList& args)
         usage(QStringLiteral("run needs a sequence file"));
     return o;
 }
+
+// What the operator's Skip dropped: the results of an element, as they stood when it was left.
+class Skips {
+public:
+    void skipped(const host::TestElementPtr& element)
+    {
+        if (!element)
+            return;
+        Dropped d{element};
+        plugin::MVerdict::ForEachReading({element}, [&](const host::TestElementPtr&, const std::shared_ptr<plugin::CMeasurement>& m,
+                                                        const plugin::MVerdict::Reading& verdict) {
+            const bool failed = verdict.status == plugin::EResultStatus::Failed;
+            if (failed || m->HasNumber() || m->Flags().contains(QLatin1Char('O')))
+                ++d.readings;
+            if (failed)
+                ++d.failed;
+        });
+        std::erase_if(m_dropped, [&](const Dropped& earlier) { return earlier.element == element; });
+        m_dropped.push_back(d);
+    }
+
+    // A line for each element that was skipped and not performed again since; whether there is one.
+    bool tell() const
+    {
+        bool told = false;
+        for (const Dropped& d : m_dropped) {
+            if (holdsResults(d.element))
+                continue;
+            told = true;
+            QString what = QStringLiteral("nothing of it was measured");
+            if (d.readings > 0)
+                what = QStringLiteral("its %1 readings were discarded").arg(d.readings);
+            if (d.failed > 0)
+                what += QStringLiteral(", %1 of them failed").arg(d.failed);
+            std::fprintf(stderr, "zur880-host: test %d \"%s\" was skipped by the operator: %s\n", d.element->TestID(),
+                         qPrintable(nameOf(d.element)), qPrintable(what));
+        }
+        return told;
+    }
+
+private:
+    struct Dropped {
+        host::TestElementPtr element;
+        int readings = 0;
+        int failed = 0;
+    };
+
+    // Performed again after the skip: it has a verdict or readings of its own.
+    static bool holdsResults(const host::TestElementPtr& element)
+    {
+        bool rows = false;
+        plugin::MVerdict::ForEachReading({element}, [&](const host::TestElementPtr&, const std::shared_ptr<plugin::CMeasurement>&,
+                                                        const plugin::MVerdict::Reading&) { rows = true; });
+        if (rows)
+            return true;
+        bool judged = false;
+        platform::ignoreErrors([&] {
+            const std::shared_ptr<host::IResultData> result = element->Result();
+            judged = result && plugin::StatusOf(result) != plugin::EResultStatus::NotJudged;
+        });
+        return judged;
+    }
+
+    std::vector<Dropped> m_dropped;
+};
 
 const char* statusWord(plugin::EResultStatus status)
 {
@@ -679,8 +776,13 @@ int runSequence(const RunOptions& o)
     // sequence as it stood when the operator ended it. The input file is not read again: it
     // may be gone or changed by now.
     bool keptAtEnd = false;
+    // The file's mark of invented readings tells how its readings were made: a run on a device
+    // takes it off once no reading that the file held is left in it.
+    const Readings held = readingsOf(s.elements);
+    bool inventedLeft = host::SequenceFile::Simulated(s.file);
     context->onEndDiscard = [&] {
         writeInto(s.file, s);
+        inventedLeft = inventedLeft && holdsAnyOf(s.elements, held);
         keptAtEnd = true;
     };
 
@@ -689,6 +791,13 @@ int runSequence(const RunOptions& o)
     platform::ConsoleMessageBoxHandler console;
     FailureNotes notes(o.gui ? static_cast<platform::MessageBoxHandler&>(windows) : console, !o.gui);
     const platform::Scoped<platform::setMessageBoxHandler> noteScope(&notes);
+    // The failure of a run that was started again is told no more; a switch-off left unconfirmed is.
+    watch.onRunStart = [&notes] { notes.failure.reset(); };
+    Skips skips;
+    context->onSkip = [&] {
+        if (const std::shared_ptr<plugin::FTestGuide> guide = watch.guide())
+            skips.skipped(guide->CurrentElement());
+    };
     RunOperator person(o, watch, notes);
     const Interrupts interrupts([&person](int signal, int count) {
         if (count == 1) {
@@ -729,13 +838,18 @@ int runSequence(const RunOptions& o)
         failure = notes.failure;
 
     const plugin::MVerdict::Outcome outcome = printMeasurements(keptAtEnd ? host::SequenceFile::Elements(s.file) : s.elements);
+    const bool skipped = skips.tell();
     std::optional<platform::Error> notWritten;
     if (!o.results.isEmpty()) {
         try {
-            if (!keptAtEnd)
+            if (!keptAtEnd) {
                 writeInto(s.file, s);
-            if (simulated)
+                inventedLeft = inventedLeft && holdsAnyOf(s.elements, held);
+            }
+            if (simulated || inventedLeft)
                 host::SequenceFile::MarkSimulated(s.file);
+            else
+                host::SequenceFile::ClearSimulatedMark(s.file);
             s.file->Save(o.results);
         } catch (const platform::Error& e) {
             notWritten = e;
@@ -764,7 +878,7 @@ int runSequence(const RunOptions& o)
     }
     if (outcome.failed)
         return 3;
-    if (outcome.notMeasured || outcome.notJudged) {
+    if (skipped || outcome.notMeasured || outcome.notJudged) {
         if (outcome.notMeasured)
             std::fprintf(stderr, "zur880-host: the run completed, but not every reading that should have been taken was taken\n");
         if (outcome.notJudged)
@@ -793,13 +907,21 @@ std::shared_ptr<plugin::CModule> makeModule(plugin::CModuleSetup& setup, const N
     return module;
 }
 
-int writeNew(const QStringList& args)
-{
+struct NewRequest {
     QString path;
     std::optional<int32_t> nomenclature;
     std::vector<NewModule> modules;
     std::vector<int32_t> ids;
-    forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+};
+
+NewRequest parseNew(const QStringList& args)
+{
+    NewRequest r;
+    QString& path = r.path;
+    std::optional<int32_t>& nomenclature = r.nomenclature;
+    std::vector<NewModule>& modules = r.modules;
+    std::vector<int32_t>& ids = r.ids;
+    forEachArgument(args, {"--nomenclature", "--module"}, [&](const QString& a, const std::function<QString()>& value) {
         if (!value) {
             if (path.isEmpty()) {
                 path = a;
@@ -832,16 +954,22 @@ int writeNew(const QStringList& args)
         usage(QStringLiteral("new needs a file and at least one test ID"));
     if (QFileInfo::exists(path))
         usage(QStringLiteral("%1 exists already; new writes a new file only").arg(path));
+    return r;
+}
 
+int writeNew(const NewRequest& r)
+{
+    const QString& path = r.path;
     PlugInSession session;
-    const int32_t terms = nomenclature.value_or(session.plugIn->PlugInSetup()->Nomenclature());
+    // AAMI only when the setting says so: a new module setup reads any other value as IEC.
+    const int32_t terms = r.nomenclature.value_or(session.plugIn->PlugInSetup()->Nomenclature() == 1 ? 1 : 0);
     session.plugIn->PlugInSetup()->setNomenclature(terms);
 
     Sequence s;
     s.device->setNomenclature(terms);
     const QStringList classes = terms == 0 ? QStringList{"B", "BF", "CF"} : QStringList{"NI", "I"};
     int32_t post = 1;
-    for (const NewModule& m : modules) {
+    for (const NewModule& m : r.modules) {
         if (!classes.contains(m.cls))
             usage(QStringLiteral("class %1 is not one of %2 (the %3 terms)").arg(m.cls, classes.join(QStringLiteral(", ")),
                                                                                   terms == 0 ? QStringLiteral("IEC") : QStringLiteral("AAMI")));
@@ -850,7 +978,7 @@ int writeNew(const QStringList& args)
         s.device->Add(makeModule(*s.device, m, post), 0);
         post += m.leads;
     }
-    for (int32_t id : ids) {
+    for (int32_t id : r.ids) {
         const host::TestElementPtr test = session.plugIn->CreateTest(id);
         if (!test)
             platform::raise(host::HostErrors::TemplatesUnavailable, kSource, QStringLiteral("There is no template of test ID %1.").arg(id));
@@ -868,13 +996,43 @@ int writeNew(const QStringList& args)
     return 0;
 }
 
+void checkTemplates(const QStringList& args)
+{
+    if (!operandsOf(args).isEmpty())
+        usage(QStringLiteral("templates takes no arguments"));
+}
+
+QString reportFile(const QStringList& args)
+{
+    const QStringList file = operandsOf(args);
+    if (file.size() != 1)
+        usage(QStringLiteral("report takes one sequence file"));
+    return file.front();
+}
+
 }  // namespace
+
+bool checkArguments(const QString& command, const QStringList& args, bool& windows)
+{
+    windows = false;
+    return guarded([&] {
+               if (command == QLatin1String("templates"))
+                   checkTemplates(args);
+               else if (command == QLatin1String("new"))
+                   parseNew(args);
+               else if (command == QLatin1String("run"))
+                   windows = parseRun(args).gui;
+               else
+                   reportFile(args);
+               return 0;
+           })
+           == 0;
+}
 
 int templates(const QStringList& args)
 {
     return guarded([&] {
-        if (!operandsOf(args).isEmpty())
-            usage(QStringLiteral("templates takes no arguments"));
+        checkTemplates(args);
         PlugInSession session;
         forEachElement(session.plugIn->Tests()->NewEnum(), [](const host::TestElementPtr& e, int depth) {
             std::printf("%s%d %s %s\n", qPrintable(QString(depth * 2, QLatin1Char(' '))), e->TestID(), qPrintable(kindOf(e)),
@@ -887,7 +1045,7 @@ int templates(const QStringList& args)
 
 int newSequence(const QStringList& args)
 {
-    return guarded([&] { return writeNew(args); });
+    return guarded([&] { return writeNew(parseNew(args)); });
 }
 
 int run(const QStringList& args)
@@ -895,23 +1053,12 @@ int run(const QStringList& args)
     return guarded([&] { return runSequence(parseRun(args)); });
 }
 
-bool checkRunArguments(const QStringList& args)
-{
-    return guarded([&] {
-               parseRun(args);
-               return 0;
-           })
-           == 0;
-}
-
 int report(const QStringList& args)
 {
     return guarded([&] {
-        const QStringList file = operandsOf(args);
-        if (file.size() != 1)
-            usage(QStringLiteral("report takes one sequence file"));
+        const QString file = reportFile(args);
         PlugInSession session;
-        const Sequence s = loadSequence(file.front(), *session.plugIn);
+        const Sequence s = loadSequence(file, *session.plugIn);
         auto context = std::make_shared<RunContext>();
         context->standards = standardsOf(s.elements, {});
         context->device = s.device;

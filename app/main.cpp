@@ -20,11 +20,13 @@
 #include "sim/SimSerialLine.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -55,11 +57,12 @@ const CommandHelp kCommands[] = {
      "         NAME is a standard as the guide's chooser shows it (\"IEC 60601-1 3rd edition, class\n"
      "         I\"), its identifier alone (\"IEC 60601-1\", every edition the tests carry) or its\n"
      "         edition alone (\"3rd edition, class I\"). The lines:\n"
-     "           test=ID key=KEY value=V unit=U status=passed|failed|none|marked|not measured\n"
-     "                  [reason=TEXT]\n"
+     "           test=ID key=KEY value=V unit=U\n"
+     "                  status=passed|failed|none|recorded|marked|not measured [reason=TEXT]\n"
      "         passed and failed: a limit of a selected standard judged the reading (reason: why\n"
-     "         it failed when its value does not tell); none: no limit judged it (the mains\n"
-     "         voltage, recorded, is passed); marked: not applicable. value=overflow is over range.\n"
+     "         it failed when its value does not tell); none: no limit judged it; recorded: the\n"
+     "         mains voltage, which no limit judges; marked: not applicable. value=overflow is\n"
+     "         over range.\n"
      "         A file that cannot run (a module's class, leads or lead posts out of range, test\n"
      "         elements without an ID of their own) is refused before the analyzer is opened, and\n"
      "         so is an OUT that cannot be written. --results OUT writes the sequence with its\n"
@@ -87,7 +90,9 @@ const CommandHelp kCommands[] = {
      "  zur880-host edit FILE modules\n"
      "  zur880-host edit FILE [--test ID] configuration|limits|result\n",
      "edit     Opens the module setup of the sequence FILE in its editor, in a window (needs a\n"
-     "         display); when the window closes after a change, writes FILE again.\n"
+     "         display); when the window closes after a change, writes FILE again. When FILE\n"
+     "         changed meanwhile, asks first: by default the change goes to a new file beside\n"
+     "         it, NAME.edited.xml, and the exit status is 1.\n"
      "         configuration, limits and result open that part of a test element of the plug-in\n"
      "         instead: the element whose ID attribute is ID, or the first one that has the part.\n"},
     {"preferences", "  zur880-host preferences\n",
@@ -161,23 +166,48 @@ const CommandHelp kCommands[] = {
 };
 
 // What holds for every command.
-const char* const kEverywhere =
+const char* const kOptions =
     "\n"
     "Options: --NAME VALUE and --NAME=VALUE are the same; after \"--\" every argument is a file,\n"
-    "device or test, also one that begins with \"-\". An unknown option is refused (exit status 1).\n"
-    "\n"
-    "Environment:\n"
-    "  ZUR880_REGISTRY   the registry file, the plug-in's settings and the serial ports (default\n"
-    "                    ~/.config/zur880/registry.json); made, with its folder, when a command\n"
-    "                    first needs it; one that cannot be written is error 0x8004F002 with the\n"
-    "                    reason\n"
-    "  QT_LOGGING_RULES  \"zur880.serial=true\" logs every line sent to the analyzer and received\n"
-    "                    from it on standard error (the serial log)\n"
-    "  QT_QPA_PLATFORM   how windows are shown; the commands that show them need a display and\n"
-    "                    refuse \"offscreen\"\n"
-    "\n"
-    "Programs: zur880-host, the simulated analyzer zur880-sim (a pseudo-terminal to give as\n"
-    "--device) and zur880-screens are built into build/default/bin.\n";
+    "device or test, also one that begins with \"-\". An unknown option is refused (exit status 1).\n";
+
+// The environment, each variable with the commands that read it (names between spaces).
+struct EnvironmentHelp {
+    const char* text;
+    const char* commands;
+};
+
+const EnvironmentHelp kEnvironment[] = {
+    {"  ZUR880_REGISTRY   the registry file, the plug-in's settings and the serial ports (default\n"
+     "                    ~/.config/zur880/registry.json); made, with its folder, when a command\n"
+     "                    first needs it; one that cannot be written is error 0x8004F002 with the\n"
+     "                    reason\n",
+     " templates new run report edit preferences probe measure "},
+    {"  QT_LOGGING_RULES  \"zur880.serial=true\" logs every line sent to the analyzer and received\n"
+     "                    from it on standard error (the serial log)\n",
+     " run probe measure "},
+    {"  QT_QPA_PLATFORM   how windows are shown (run --gui, measure --gui, edit, preferences); they\n"
+     "                    need a display, and a platform where nobody could answer them\n"
+     "                    (\"offscreen\", \"minimal\", \"minimalegl\", one without a screen) is refused\n"
+     "  DISPLAY, WAYLAND_DISPLAY\n"
+     "                    the display that the windows are shown on\n",
+     " run measure edit preferences "},
+};
+
+// The folder this program stands in: an installed tree's, or the build's.
+QString programFolder()
+{
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
+QString programsText()
+{
+    const QString folder = programFolder();
+    const bool screens = QFileInfo::exists(folder + QStringLiteral("/zur880-screens"));
+    return QStringLiteral("\nPrograms: zur880-host and the simulated analyzer zur880-sim (a pseudo-terminal to give as\n"
+                          "--device)%1 are in %2.\n")
+        .arg(screens ? QStringLiteral(", and zur880-screens,") : QString(), folder);
+}
 
 const CommandHelp* findCommand(const QString& name)
 {
@@ -198,8 +228,15 @@ QString usage(const CommandHelp* only)
     for (const CommandHelp& c : kCommands)
         if (!only || only == &c)
             text += QLatin1Char('\n') + QString::fromUtf8(c.text);
+    text += QString::fromUtf8(kOptions);
+    QString environment;
+    for (const EnvironmentHelp& e : kEnvironment)
+        if (!only || QLatin1String(e.commands).contains(QLatin1Char(' ') + QLatin1String(only->name) + QLatin1Char(' ')))
+            environment += QString::fromUtf8(e.text);
+    if (!environment.isEmpty())
+        text += QStringLiteral("\nEnvironment:\n") + environment;
     if (!only)
-        text += QString::fromUtf8(kEverywhere);
+        text += programsText();
     return text;
 }
 
@@ -255,7 +292,7 @@ private:
 QStringList probeDevices(const QStringList& args)
 {
     QStringList devices;
-    app::forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+    app::forEachArgument(args, {}, [&](const QString& a, const std::function<QString()>& value) {
         if (value)
             usageError(QStringLiteral("unknown option %1").arg(a));
         devices << a;
@@ -347,7 +384,8 @@ MeasureOptions parseMeasure(const QStringList& args)
 {
     MeasureOptions o;
     bool transcriptGiven = false;
-    app::forEachArgument(args, [&](const QString& a, const std::function<QString()>& value) {
+    const QStringList withValue{"--device", "--on", "--off", "--abort-after", "--transcript", "--load", "--power-off-screen", "--map-polarity", "--operator"};
+    app::forEachArgument(args, withValue, [&](const QString& a, const std::function<QString()>& value) {
         if (!value)
             o.tests.push_back(parseTest(a));
         else if (a == QLatin1String("--device")) {
@@ -609,18 +647,37 @@ bool offerOffscreenLast()
     return true;
 }
 
-// While Qt looks for a platform: its notes on the ones that failed are ours to tell.
-void dropPlatformMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+// Platforms whose windows nobody can see, so nobody could answer them.
+bool nobodyAnswersOn(const QString& platform)
 {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal") || platform == QLatin1String("minimalegl");
 }
 
-void noDisplay(const QString& what, bool offscreenAskedFor = false)
+// What shows windows (the command, "run --gui") and on which platform, for a platform that ends
+// the program while it starts.
+QString g_showingWindows;
+QByteArray g_platformAsked;
+
+// While Qt looks for a platform: its notes on the ones that failed are ours to tell. A platform
+// that fails for good would end the program with an abort: it ends with the reason instead.
+void dropPlatformMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
-    if (offscreenAskedFor)
-        std::fprintf(stderr, "zur880-host: %s shows windows and needs a display, but QT_QPA_PLATFORM asks for the offscreen platform\n",
-                     qPrintable(what));
+    if (type != QtCriticalMsg && type != QtFatalMsg)
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "zur880-host: %s shows windows and needs a display, but the platform \"%s\" could not start\n",
+                     qPrintable(g_showingWindows), g_platformAsked.constData());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
+void noDisplay(const QString& what, const QString& platformAskedFor = QString())
+{
+    if (!platformAskedFor.isEmpty())
+        std::fprintf(stderr, "zur880-host: %s shows windows and needs a display, but QT_QPA_PLATFORM asks for the %s platform\n",
+                     qPrintable(what), qPrintable(platformAskedFor));
     else
         std::fprintf(stderr, "zur880-host: %s shows windows and needs a display, but none was found\n", qPrintable(what));
 }
@@ -645,37 +702,41 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 2; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const QStringList options = app::optionsOf(args);
-    if (options.contains(QStringLiteral("--help")) || options.contains(QStringLiteral("-h"))) {
+
+    // The arguments first, each command's read by the one reader that knows its options: a
+    // mistake in them is told before anything starts, a display included.
+    std::optional<MeasureOptions> measureOptions;
+    QStringList devices;
+    bool gui = command == QLatin1String("edit") || command == QLatin1String("preferences");
+    try {
+        if (command == QLatin1String("version")) {
+            app::forEachArgument(args, {}, [](const QString& a, const std::function<QString()>& value) {
+                throw app::UsageError{value ? QStringLiteral("unknown option %1").arg(a) : QStringLiteral("version takes no arguments")};
+            });
+            std::printf("zur880-host %s\n", ZUR880_VERSION);
+            return 0;
+        }
+        if (command == QLatin1String("measure")) {
+            measureOptions = parseMeasure(args);
+            gui = measureOptions->gui;
+        } else if (command == QLatin1String("probe")) {
+            devices = probeDevices(args);
+        } else if (command == QLatin1String("edit")) {
+            if (!app::checkEditArguments(args))
+                return 1;
+        } else if (command == QLatin1String("preferences")) {
+            if (!app::checkPreferencesArguments(args))
+                return 1;
+        } else if (!app::checkArguments(command, args, gui)) {
+            return 1;
+        }
+    } catch (const app::UsageError& u) {
+        usageError(u.why);
+    } catch (const app::HelpAsked&) {
         std::fputs(qPrintable(usage(help)), stdout);
         return 0;
     }
 
-    // The arguments first: a mistake in them is told before anything starts, a display included.
-    std::optional<MeasureOptions> measureOptions;
-    QStringList devices;
-    if (command == QLatin1String("version")) {
-        if (!args.isEmpty())
-            usageError(QStringLiteral("version takes no arguments"));
-        std::printf("zur880-host %s\n", ZUR880_VERSION);
-        return 0;
-    }
-    try {
-        if (command == QLatin1String("measure"))
-            measureOptions = parseMeasure(args);
-        if (command == QLatin1String("probe"))
-            devices = probeDevices(args);
-    } catch (const app::UsageError& u) {
-        usageError(u.why);
-    }
-    if (command == QLatin1String("edit") && !app::checkEditArguments(args))
-        return 1;
-    if (command == QLatin1String("run") && !app::checkRunArguments(args))
-        return 1;
-    if (command == QLatin1String("preferences") && !app::checkPreferencesArguments(args))
-        return 1;
-
-    const bool gui = options.contains(QStringLiteral("--gui")) || command == QLatin1String("edit") || command == QLatin1String("preferences");
     const QString what = command == QLatin1String("run") || command == QLatin1String("measure") ? command + QStringLiteral(" --gui") : command;
     bool offscreenMeansNoDisplay = false;
     if (gui) {
@@ -695,16 +756,28 @@ int main(int argc, char** argv)
         });
     }
     std::optional<QtMessageHandler> quietPlatforms;
-    if (gui)
+    if (gui) {
+        g_showingWindows = what;
+        g_platformAsked = qgetenv("QT_QPA_PLATFORM").split(';').value(0);
         quietPlatforms = qInstallMessageHandler(dropPlatformMessages);
+    }
     QApplication app(argc, argv);
     if (quietPlatforms)
         qInstallMessageHandler(*quietPlatforms);
-    // Windows on the offscreen platform, asked for or fallen back on, would wait for a person
-    // who cannot see them.
-    if (gui && QGuiApplication::platformName() == QLatin1String("offscreen")) {
-        noDisplay(what, !offscreenMeansNoDisplay);
-        return 1;
+    // Windows that nobody sees (the offscreen platform asked for or fallen back on, the minimal
+    // ones) would wait for a person for ever; on a platform without a screen, Qt would end the
+    // program at the first window.
+    if (gui) {
+        const QString platform = QGuiApplication::platformName();
+        if (nobodyAnswersOn(platform)) {
+            noDisplay(what, platform == QLatin1String("offscreen") && offscreenMeansNoDisplay ? QString() : platform);
+            return 1;
+        }
+        if (QGuiApplication::screens().isEmpty()) {
+            std::fprintf(stderr, "zur880-host: %s shows windows and needs a display, but the platform \"%s\" has no screen\n",
+                         qPrintable(what), qPrintable(platform));
+            return 1;
+        }
     }
     // A port number names the device that the run was given or that the host's settings name.
     platform::Scoped<platform::setPortLookup> ports(host::HostPortConfig::DevicePath);

@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/Modal.h"
+#include "platform/Operator.h"
 #include "platform/TreeView.h"
 #include "plugin/core/CModuleFilter.h"
 #include "plugin/core/CResultTestGroup.h"
@@ -36,10 +37,12 @@
 #include "sim/SimSerialLine.h"
 #include "support/FakeLimits.h"
 #include "support/ModuleSetups.h"
+#include "support/StartedPlugIn.h"
 #include "support/TestElements.h"
 #include "support/TestPlugIn.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QPushButton>
 #include <QDir>
@@ -389,6 +392,44 @@ void testGuideProtectiveEarth(const QString& name)
     plugin::MGlobalVTI::ReleaseVTI();
 }
 
+// The test guide after a run of the shipped group 100 on the main job's device (a BF module of 5
+// leads, a CF module of 1) with both shipped standards selected and IEC 62353 chosen: every
+// verdict names IEC 60601-1, whose limits judged it.
+void testGuideOtherStandard(const QString& name)
+{
+    StartedPlugIn started;
+    sim::InProcessAnalyzer sim{{1}};
+    platform::Scoped<host::HostMlcConfig::setRunPort> port(plugin::kZUR880, 1);
+    const auto group = started.numbered<plugin::CTestGroup>(100);
+    if (!group)
+        return;
+
+    auto setup = std::make_shared<host::HostTestSetup>();
+    setup->setPlugInData(plugin::kZUR880, deviceModules(5, 1));
+    setup->selectedStandards = StartedPlugIn::selection({kIec60601, kIec62353});
+    // Every dialog of the run goes on.
+    platform::Operator person([](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
+        for (const auto& [form, button] : {std::pair{"FStopOnPC", "cmdContinue"}, std::pair{"FConnectLeads", "cmdOK"},
+                                           std::pair{"FHaltOnFail", "cmdOK"}, std::pair{"FMultiTest", "cmdContinue"}})
+            if (w.className == QLatin1String(form))
+                return platform::OperatorAnswer{QString::fromLatin1(button), 0};
+        return std::nullopt;
+    });
+
+    auto guide = std::make_shared<plugin::FTestGuide>();
+    platform::Scoped<plugin::MGlobalTestGuide::SetGuideMaker> maker([guide] { return guide; });
+    const auto press = [guide](int32_t id) { guide->xtbToolbar->Button(id)->click(); };
+    platform::loop().singleShot(10, [&] {
+        QComboBox* chooser = guide->xtbToolbar->StandardSelector()->combo;
+        chooser->setCurrentIndex(chooser->findText(kIec62353.first + QLatin1Char(' ') + kIec62353.second));
+        press(plugin::etbPlay);
+        shoot(name, guide.get());
+        press(plugin::etbNext);
+    });
+    group->Perform(setup);
+    plugin::MGlobalVTI::ReleaseVTI();
+}
+
 std::shared_ptr<plugin::CModuleFilter> sampleFilter()
 {
     auto filter = std::make_shared<plugin::CModuleFilter>();
@@ -514,6 +555,7 @@ const std::vector<std::pair<QString, std::function<void(const QString&)>>> kScre
     {QStringLiteral("XPLCModuleSetup"), plcModuleSetup},
     {QStringLiteral("FTestGuide"), testGuide},
     {QStringLiteral("FTestGuide-PE"), testGuideProtectiveEarth},
+    {QStringLiteral("FTestGuide-62353"), testGuideOtherStandard},
     {QStringLiteral("FConfigTestGroup"), configTestGroup},
     {QStringLiteral("FConfigTestGroup-400"), configProtectiveEarth},
     {QStringLiteral("XModuleFilter"), moduleFilter},

@@ -40,6 +40,7 @@ public:
     QString GetAttribute(const QString& name) const override { return fromUtf8(m_node.attribute(utf8(name).c_str()).value()); }
     bool HasAttribute(const QString& name) const override { return bool(m_node.attribute(utf8(name).c_str())); }
     void SetAttribute(const QString& name, const QVariant& value) override;
+    void RemoveAttribute(const QString& name) override;
     QStringList AttributeNames() const override;
     XmlElementsPtr ChildElements() const override;
     XmlElementPtr FindChild(const QString& name) const override;
@@ -205,6 +206,11 @@ void Element::SetAttribute(const QString& name, const QVariant& value)
     if (!a)
         a = m_node.append_attribute(n.c_str());
     a.set_value(utf8(HostUtils::ToText(value)).c_str());
+}
+
+void Element::RemoveAttribute(const QString& name)
+{
+    m_node.remove_attribute(utf8(name).c_str());
 }
 
 QStringList Element::AttributeNames() const

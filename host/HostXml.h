@@ -32,6 +32,8 @@ public:
     virtual bool HasAttribute(const QString& name) const = 0;
     // Writes the value's text (HostUtils::ToText); a new attribute goes after the existing ones.
     virtual void SetAttribute(const QString& name, const QVariant& value) = 0;
+    // Removes the attribute; a missing one is no error.
+    virtual void RemoveAttribute(const QString& name) = 0;
     virtual QStringList AttributeNames() const = 0;
     virtual XmlElementsPtr ChildElements() const = 0;
     // The first child element of that name (case-sensitive), or null.

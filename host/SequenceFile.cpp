@@ -136,6 +136,11 @@ void MarkSimulated(const XmlDocumentPtr& document)
     rootOf(document)->SetAttribute(kAnalyzer, kSimulated);
 }
 
+void ClearSimulatedMark(const XmlDocumentPtr& document)
+{
+    rootOf(document)->RemoveAttribute(kAnalyzer);
+}
+
 void ReplaceChild(const XmlDocumentPtr& document, int32_t index, const XmlElementPtr& element)
 {
     if (!element)

@@ -42,6 +42,7 @@ void SetElements(const XmlDocumentPtr& document, const std::vector<TestElementPt
 // setting that mark; a file without it loads as one from a real analyzer.
 bool Simulated(const XmlDocumentPtr& document);
 void MarkSimulated(const XmlDocumentPtr& document);
+void ClearSimulatedMark(const XmlDocumentPtr& document);
 // Puts element (not a child of the root) in place of the root's child at index (from 0); an
 // index outside the children raises platform::errors::InvalidProcedureCall.
 void ReplaceChild(const XmlDocumentPtr& document, int32_t index, const XmlElementPtr& element);

@@ -13,8 +13,7 @@ namespace {
 // The probe's own waits: short, since most ports it asks have nothing attached.
 constexpr int kWakeUpMs = 100;
 constexpr int kQueryMs = 200;
-// What an analyzer in local mode, and one that does not know the question, answer.
-const QString kInLocalMode = QStringLiteral("ERR=23, NOT VALID IN LOCAL MODE");
+// What an analyzer that does not know the question answers.
 const QString kIllegalCommand = QStringLiteral("ERR=02, ILLEGAL COMMAND");
 }  // namespace
 
@@ -93,7 +92,7 @@ MtiQueryRecord CZurMlcQuery::QueryMTI(int32_t portNumber)
     if (!answer.isEmpty()) {
         const QString line = FirstLine(answer);
         int32_t status = 0;
-        if (line == kInLocalMode) {
+        if (line == InLocalMode) {
             status = 1;
         } else if (IsIdentification(line) || line == kIllegalCommand) {
             m_fwVersion = FirmwareAfterVer(line).value_or(QString());

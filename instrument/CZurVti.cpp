@@ -230,6 +230,8 @@ bool CZurVti::SendConfirmed(const QString& command, const QString& ack, platform
             const QString reply = m_channel->Transmit(command, ack);
             if (!reply.isEmpty() && !IsError(reply))
                 return true;
+            if (command == Local && FirstLine(reply) == InLocalMode)
+                return true;
             if (IsError(reply))
                 MError::RaiseInvalidReply(kSource, reply);
             // An exchange cut short (only a stop during the first switch-offs of a test does that)

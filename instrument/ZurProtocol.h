@@ -60,6 +60,9 @@ QString ArgumentOf(const QString& instruction);
 // The upper-case first letter of the value: "C" closed, "O" open for the neutral; "N" normal,
 // "R" reversed for the polarity. Null for an empty value.
 QChar ValueLetter(const QString& instruction);
+// What an analyzer in local mode answers a command that needs remote control; to "local" it is
+// the analyzer's word that it is in local mode.
+inline const QString InLocalMode = QStringLiteral("ERR=23, NOT VALID IN LOCAL MODE");
 // An identification line begins with the analyzer's name.
 bool IsIdentification(const QString& line);
 // The firmware in an identification line: the text from the fourth character after the start

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -110,13 +111,28 @@ Output outputAt(const QByteArray& path)
     return o;
 }
 
-// A plain file whose mode gives nobody the right to write is read-only for root as well.
-QString whyReadOnly(const QByteArray& path, const struct stat& st)
+QByteArray folderOf(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+}
+
+// Why the plain file at path, which st describes, cannot be replaced: its mode gives nobody the
+// right to write (read-only for root as well), the user may not write it, or it lies in a folder
+// with the sticky bit (/tmp), where only its owner, the folder's owner and root may rename another
+// file over it, whatever its mode lets others write.
+QString whyNotReplaceable(const QByteArray& path, const struct stat& st)
 {
     if ((st.st_mode & 0222) == 0)
         return QStringLiteral("it is read-only");
     if (::access(path.constData(), W_OK) != 0)
         return reason(errno);
+    const QByteArray folder = folderOf(followLinks(path));
+    struct stat f {};
+    const uid_t me = ::geteuid();
+    if (::stat(folder.constData(), &f) == 0 && (f.st_mode & S_ISVTX) && me != 0 && me != st.st_uid && me != f.st_uid)
+        return QStringLiteral("%1: it belongs to another user, in the folder %2, where only a file's owner may replace it")
+            .arg(reason(EPERM), QFile::decodeName(folder));
     return {};
 }
 
@@ -206,9 +222,7 @@ int fill(int fd, const struct stat* old, const QByteArray& bytes)
 // behind. -1 where the file system makes none.
 int unnamedBeside(const QByteArray& target)
 {
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    return ::open(folderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
 // Gives the unnamed file fd a temporary name beside target, just before the rename; false where
@@ -232,8 +246,25 @@ bool nameBeside(int fd, const QByteArray& target, QByteArray& name)
     return false;
 }
 
-// Replaces target, which old describes when it exists, through a temporary file beside it.
-QString replacePlain(const QByteArray& target, const struct stat* old, const QByteArray& bytes)
+// Renames from to a name where nothing stands yet: 0, or -1 with errno set (EEXIST when something
+// stands there).
+int renameNew(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without the flag: a second name, made only where none stands, then the first
+    // one taken away.
+    if (::link(from.constData(), to.constData()) != 0)
+        return -1;
+    ::unlink(from.constData());
+    return 0;
+}
+
+// Replaces target, which old describes when it exists, through a temporary file beside it; with
+// replace false only makes it, and fails when anything stands at target.
+QString replacePlain(const QByteArray& target, const struct stat* old, const QByteArray& bytes, bool replace = true)
 {
     QByteArray temporary;
     bool named = false;
@@ -255,7 +286,7 @@ QString replacePlain(const QByteArray& target, const struct stat* old, const QBy
         if (::close(fd) != 0 && error == 0)
             error = errno;
     }
-    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+    if (error == 0 && (replace ? ::rename(temporary.constData(), target.constData()) : renameNew(temporary, target)) != 0)
         error = errno;
     if (error != 0) {
         if (named)
@@ -277,12 +308,19 @@ QString replaceFile(const QString& path, const QByteArray& bytes)
     case Output::Refused: return o.why;
     case Output::Direct: return writeDirectly(name, S_ISFIFO(o.st.st_mode), o.append, bytes);
     case Output::Plain:
-        if (QString why = whyReadOnly(name, o.st); !why.isEmpty())
+        if (QString why = whyNotReplaceable(name, o.st); !why.isEmpty())
             return why;
         return replacePlain(followLinks(name), &o.st, bytes);
     case Output::Missing: break;
     }
     return replacePlain(followLinks(name), nullptr, bytes);
+}
+
+QString writeNewFile(const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty())
+        return QStringLiteral("no file name");
+    return replacePlain(QFile::encodeName(path), nullptr, bytes, false);
 }
 
 QString whyNotWritable(const QString& path)
@@ -295,7 +333,7 @@ QString whyNotWritable(const QString& path)
     case Output::Refused: return o.why;
     case Output::Direct: return ::access(name.constData(), W_OK) == 0 ? QString() : reason(errno);
     case Output::Plain:
-        if (QString why = whyReadOnly(name, o.st); !why.isEmpty())
+        if (QString why = whyNotReplaceable(name, o.st); !why.isEmpty())
             return why;
         break;
     case Output::Missing: break;

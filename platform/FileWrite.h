@@ -20,10 +20,16 @@ namespace platform {
 // Returns an empty text, or why it could not.
 QString replaceFile(const QString& path, const QByteArray& bytes);
 
-// Why the file at path could not be written now (no name, a folder, a folder that is missing or
-// not writable, a file that is read-only, a device the user may not write), or an empty text when
-// it can. For a plain file it tries by making and removing a temporary file in the folder; the
-// file itself is not touched, nor is a device or FIFO opened.
+// Writes bytes as a new plain file at path, through a temporary file as replaceFile does; never
+// over anything that stands there, not even a link ("File exists"). Returns an empty text, or why
+// it could not.
+QString writeNewFile(const QString& path, const QByteArray& bytes);
+
+// Why replaceFile could not write the file at path now (no name, a folder, a folder that is missing
+// or not writable, a file that is read-only, another user's file in a folder with the sticky bit,
+// which the user may write but not replace, a device the user may not write), or an empty text
+// when it can. For a plain file it tries by making and removing a temporary file in the folder;
+// the file itself is not touched, nor is a device or FIFO opened.
 QString whyNotWritable(const QString& path);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/Modal.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <vector>
@@ -11,6 +12,7 @@ namespace platform {
 int GuiMessageBoxHandler::show(const MessageBoxRequest& r)
 {
     QMessageBox box;
+    box.setObjectName(QStringLiteral("MessageBox"));
     box.setText(r.text);
     box.setWindowTitle(r.title);
     switch (r.icon) {
@@ -37,15 +39,21 @@ int GuiMessageBoxHandler::show(const MessageBoxRequest& r)
     for (const Choice& c : choices)
         set |= c.button;
     box.setStandardButtons(set);
-    int answer = defaultAnswer(r.buttons);
+    // The close box and Escape press the button a box answers when closed.
+    const int closed = defaultAnswer(r.buttons);
+    for (const Choice& c : choices)
+        if (c.answer == closed)
+            box.setEscapeButton(c.button);
+    // Over the window that waits for the answer, which keeps it in front.
+    QWidget* owner = topModal();
+    if (!owner)
+        owner = QApplication::activeWindow();
     // The box is shown through our loop, so timers and the serial line keep running.
-    QObject::connect(&box, &QMessageBox::buttonClicked, [&](QAbstractButton* b) {
-        for (const Choice& c : choices)
-            if (box.button(c.button) == b)
-                answer = c.answer;
-    });
-    showModal(&box);
-    return answer;
+    showModal(&box, owner);
+    for (const Choice& c : choices)
+        if (box.clickedButton() && box.clickedButton() == box.button(c.button))
+            return c.answer;
+    return closed;
 }
 
 }  // namespace platform

@@ -26,11 +26,11 @@ const char* iconWord(MsgIcon icon)
 int defaultAnswer(int buttons)
 {
     switch (buttons & 7) {
-    case vbOKCancel: return vbOK;
-    case vbAbortRetryIgnore: return vbAbort;
+    case vbOKCancel:
     case vbYesNoCancel:
+    case vbRetryCancel: return vbCancel;
+    case vbAbortRetryIgnore: return vbAbort;
     case vbYesNo: return vbYes;
-    case vbRetryCancel: return vbRetry;
     default: return vbOK;
     }
 }

@@ -30,7 +30,9 @@ public:
     virtual int show(const MessageBoxRequest& request) = 0;
 };
 
-// The first button of a set: what a box answers when nobody is there to press another.
+// What a box answers when it is closed without a button, or nobody is there to answer: its Cancel
+// where it has one, else its first button (Abort, OK; a yes-or-no question is asked so that Yes
+// neither repeats nor goes on).
 int defaultAnswer(int buttons);
 
 // Shows a box through the current handler and returns the answer.
@@ -41,14 +43,14 @@ int msgBox(const MessageBoxRequest& request);
 // returns the one it replaces. Scoped<setMessageBoxHandler> installs one for a scope.
 MessageBoxHandler* setMessageBoxHandler(MessageBoxHandler* h);
 
-// Writes each box to standard error and answers with the first button; a numbered one as the
+// Writes each box to standard error and answers as a closed box does; a numbered one as the
 // program's errors are written ("PROGRAM: warning NUMBER (SOURCE): TEXT").
 class ConsoleMessageBoxHandler final : public MessageBoxHandler {
 public:
     int show(const MessageBoxRequest& request) override;
 };
 
-// Keeps every box; answers from a queue, then with the first button.
+// Keeps every box; answers from a queue, then as a closed box does.
 class RecordingMessageBoxHandler final : public MessageBoxHandler {
 public:
     int show(const MessageBoxRequest& request) override;

@@ -194,6 +194,16 @@ void addKey(Loaded& l, const QString& path)
 
 }  // namespace
 
+void Registry::checkWritable()
+{
+    // A missing one is made by its first write, which tells what stops it.
+    const QString path = filePath();
+    if (!QFileInfo::exists(path))
+        return;
+    if (const QString why = whyNotWritable(path); !why.isEmpty())
+        raise(errors::RegistryWrite, kSource, QStringLiteral("The registry file %1 cannot be written: %2").arg(path, why));
+}
+
 void Registry::reload()
 {
     cache().loaded.reset();

@@ -54,6 +54,9 @@ public:
     // Creates the key if needed and writes the value. Fails with RegistryCorrupt or RegistryWrite.
     static void setValue(const QString& path, const QString& name, const RegValue& v);
 
+    // Fails with RegistryWrite, as a write would, when the file exists and cannot be written back.
+    static void checkWritable();
+
     // Forgets the kept file, for one rewritten behind the store's back within the resolution of
     // the file system's clock.
     static void reload();

@@ -11,7 +11,8 @@ namespace sim {
 // choices of this model, all in one place:
 // - A bare CR LF (the wake-up and the probe) is answered with CR LF alone, in either mode: the
 //   interface is awake and a probe sees that something answered.
-// - The analyzer starts in local mode; "local" is accepted in either mode.
+// - The analyzer starts in local mode; in local mode "local", like every command but the wake-up
+//   and "remote", is answered "ERR=23, NOT VALID IN LOCAL MODE".
 // - Every command answers "OK" CR LF after its reply lines, also those after which the library
 //   waits for CR LF only.
 // - A setting command with a value it does not know answers "ERR=03, ILLEGAL PARAMETER".
@@ -200,12 +201,12 @@ QByteArray Analyzer::reply(const QString& line)
         m_state.remote = true;
         return "REMOTE\r\n" + kOk;
     }
+    if (!m_state.remote)
+        return "ERR=23, NOT VALID IN LOCAL MODE\r\n" + kOk;
     if (line == QLatin1String("local")) {
         m_state.remote = false;
         return kOk;
     }
-    if (!m_state.remote)
-        return "ERR=23, NOT VALID IN LOCAL MODE\r\n" + kOk;
     if (line == QLatin1String("ident"))
         return identification.toLatin1() + kCrLf + kOk;
     if (line == QLatin1String("sern"))

@@ -107,8 +107,9 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "The simulated ZUR880 analyzer on a pseudo-terminal. The first line of output is the device path to open.\n"
-        "It starts in local mode, answers \"remote\", \"ident\", \"sern\", \"read_meter\", the setting commands and \"local\",\n"
-        "and keeps a transcript of every received line."));
+        "It starts in local mode, answers \"remote\", \"ident\", \"sern\", \"read_meter\", the setting commands and \"local\"\n"
+        "(in local mode each but \"remote\" with \"ERR=23, NOT VALID IN LOCAL MODE\"), and keeps a transcript of every\n"
+        "received line."));
     parser.addHelpOption();
     QCommandLineOption transcript(QStringLiteral("transcript"), QStringLiteral("Write the transcript (time in ms, TAB, line) to FILE as lines arrive."), QStringLiteral("FILE"));
     QCommandLineOption reading(QStringLiteral("reading"), QStringLiteral("Reading line of a function, e.g. pat_leak=\"  12.5\" or mains_ins=OL; sent as given, so also a negative or garbled one such as pat_leak=-50 (repeatable)."), QStringLiteral("FUNCT=TEXT"));

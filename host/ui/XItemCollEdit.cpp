@@ -145,6 +145,8 @@ void XItemCollEdit::PostAdd()
         }
     }
     m_view->setCurrentIndex(m_model->index(row, 1));
+    // What the operator types next names the new object, wherever the focus was before.
+    m_view->setFocus();
 }
 
 }  // namespace host

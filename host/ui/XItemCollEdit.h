@@ -26,7 +26,8 @@ public:
     void setReadOnly(bool readOnly);
     bool Editable() const { return m_editable; }
     void setEditable(bool editable);
-    // After the owner added an object: the key field (else the first) becomes the current field.
+    // After the owner added an object: the key field (else the first) becomes the current field
+    // and has the focus.
     void PostAdd();
 
     QTableView* view() const { return m_view; }

@@ -1,6 +1,8 @@
 #pragma once
-// What the data model reads of the open test guide. The guide belongs to the run engine, which
-// registers it here while it is open; its full interface (ITestGuide) builds on this one.
+// The state of a test guide that the data model knows of: the device's modules it shows and its
+// request to restart the lead progress. The guide belongs to the run engine, which registers it
+// here while it is open; its full interface (ITestGuide) builds on this one. A run and the
+// guide's own views are handed what they read of it.
 #include "plugin/core/CModuleSetup.h"
 
 namespace plugin {

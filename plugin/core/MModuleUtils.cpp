@@ -4,9 +4,9 @@
 #include "plugin/core/CConfigTestGroup.h"
 #include "plugin/core/CModuleFilter.h"
 #include "plugin/core/CModuleGroup.h"
+#include "plugin/core/CModuleSetup.h"
 #include "plugin/core/CPlugInZUR880.h"
 #include "plugin/core/IAutoTest.h"
-#include "plugin/core/IGuideState.h"
 #include "plugin/core/IMultiTest.h"
 #include "plugin/core/MError.h"
 #include "plugin/core/MErrorTail.h"
@@ -146,7 +146,7 @@ bool HasModulesOfClass(const host::TestElementPtr& element, const std::shared_pt
     return false;
 }
 
-int32_t BuildLeadList(const host::TestElementPtr& element)
+int32_t BuildLeadList(const host::TestElementPtr& element, const std::shared_ptr<CModuleSetup>& setup)
 {
     require(bool(element), "the element");
     const int32_t id = element->TestID();
@@ -164,8 +164,6 @@ int32_t BuildLeadList(const host::TestElementPtr& element)
     const auto ownerConfig = std::dynamic_pointer_cast<CConfigTestGroup>(owner->Configuration());
     const bool allLeads = ownerConfig && ownerConfig->Test() && ownerConfig->Test()->PLConfiguration() == 1 && !TestIDs::NeverAllLeads(id);
 
-    const std::shared_ptr<IGuideState> guide = GuideState::OpenGuide();
-    const std::shared_ptr<CModuleSetup> setup = guide ? guide->ModuleSetupData() : nullptr;
     if (!setup)
         return 0;
 
@@ -186,15 +184,13 @@ int32_t BuildLeadList(const host::TestElementPtr& element)
     return count;
 }
 
-void ResetLeadValues(const host::TestElementPtr& element)
+void ResetLeadValues(const host::TestElementPtr& element, bool guideAsks)
 {
     require(bool(element), "the element");
     const int32_t id = element->TestID();
-    if (!TestIDs::HasLeadProgress(id))
+    if (!guideAsks || !TestIDs::HasLeadProgress(id))
         return;
-    const auto multi = host::query<IMultiTest>(element);
-    const std::shared_ptr<IGuideState> guide = GuideState::OpenGuide();
-    if (multi && guide && guide->ResetTheLeadValue())
+    if (const auto multi = host::query<IMultiTest>(element))
         multi->setResetTheVariables(true);
 }
 

@@ -50,14 +50,14 @@ std::shared_ptr<CModule> ModuleByIndex(const std::shared_ptr<CModuleSetup>& setu
 // class is not B or NI. True for every other test ID.
 bool HasModulesOfClass(const host::TestElementPtr& element, const std::shared_ptr<CModuleSetup>& setup);
 // The number of measurements that a complete run of the multi test element gives with the
-// module setup of the open test guide: one per module (per member of a group) that the filters
-// of every enclosing group let through, plus one per lead when the owner's options ask for all
-// leads.
-// 0 for test IDs outside the floating-class and all-module sets, without owner, guide or setup.
-int32_t BuildLeadList(const host::TestElementPtr& element);
-// When element is a multi test with lead progress (TestIDs::HasLeadProgress) and the open
-// guide asks for a reset, the element restarts its progress at its next step.
-void ResetLeadValues(const host::TestElementPtr& element);
+// device's modules, as the run that measures it was given them: one per module (per member of a
+// group) that the filters of every enclosing group let through, plus one per lead when the
+// owner's options ask for all leads.
+// 0 for test IDs outside the floating-class and all-module sets, without owner or modules.
+int32_t BuildLeadList(const host::TestElementPtr& element, const std::shared_ptr<CModuleSetup>& modules);
+// When element is a multi test with lead progress (TestIDs::HasLeadProgress) and the guide that
+// shows it asks for a reset (guideAsks), the element restarts its progress at its next step.
+void ResetLeadValues(const host::TestElementPtr& element, bool guideAsks);
 // Whether container holds, at any depth, a lead test (TestIDs::IsLeadTest).
 bool ContainsLeadTest(const std::shared_ptr<host::ITestContainer>& container);
 

@@ -194,12 +194,20 @@ void CAutoRunScheduler::MarkFilteredOut(const AutoTestPtr& test, bool started)
         for (host::TestElementPtr up = element->Parent(); up && !filters; up = up->Parent())
             filters = std::dynamic_pointer_cast<CTestGroup>(up) && hasFilterItems(up);
     if (filters && noModulePasses(element, m_setup->Modules())) {
-        forEachTest(element, testSetup, [&](CTestLeaf& leaf) { leaf.StoreNotMeasured(*m_setup); });
-        platform::msgBox(host::HostApp::Translate(kZUR880,
-                                                  QStringLiteral("20347::No module of the device passes the module filters of \"%%1\": "
-                                                                 "nothing of it is measured."),
-                                                  {nameOf(element)}),
-                         platform::MsgIcon::Information, platform::vbOKOnly);
+        // Its tests that need no module were measured all the same.
+        bool marked = false;
+        forEachTest(element, testSetup, [&](CTestLeaf& leaf) {
+            if (!leaf.RequireModules())
+                return;
+            leaf.StoreNotMeasured(*m_setup);
+            marked = true;
+        });
+        if (marked)
+            platform::msgBox(host::HostApp::Translate(kZUR880,
+                                                      QStringLiteral("20347::No module of the device passes the module filters of \"%%1\": "
+                                                                     "its applied-part readings are not measured."),
+                                                      {nameOf(element)}),
+                             platform::MsgIcon::Information, platform::vbOKOnly);
         return;
     }
     if (const auto container = host::query<host::ITestContainer>(element))

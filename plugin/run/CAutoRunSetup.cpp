@@ -51,6 +51,20 @@ int32_t filterItemCount(const host::TestElementPtr& group)
     return filter ? filter->Count() : 0;
 }
 
+// Whether a test of this plug-in below group, that needs no module, is performed.
+bool holdsTestWithoutModules(const host::TestElementPtr& group, host::ITestSetup& testSetup)
+{
+    const auto container = host::query<host::ITestContainer>(group);
+    for (const host::TestElementPtr& child : container ? container->NewEnum() : std::vector<host::TestElementPtr>{}) {
+        const auto test = host::query<IAutoTest>(child);
+        if (!test || !testSetup.ShouldPerform(child))
+            continue;
+        if (test->IsGroup() ? holdsTestWithoutModules(child, testSetup) : !test->RequireModules())
+            return true;
+    }
+    return false;
+}
+
 // The nearest enclosing test group of this plug-in, or null.
 std::shared_ptr<CTestGroup> enclosingGroup(const host::TestElementPtr& element)
 {
@@ -142,7 +156,12 @@ bool CAutoRunSetup::IsApplicable(const AutoTestPtr& element, const std::shared_p
     const bool selection = !modules || modules == m_selected;
     if (selection && !m_selected)
         MErrorTail::RaiseMissingObject(kSource, QStringLiteral("the module selection"));
-    const auto narrow = [&] { return selection ? NarrowSelection(test) : Narrow(test, *modules); };
+    // A filter that lets no module through keeps a group's tests of the applied parts from
+    // measuring, not the tests in it that need no module.
+    const auto narrow = [&] {
+        const bool any = selection ? NarrowSelection(test) : Narrow(test, *modules);
+        return any || (element->IsGroup() && holdsTestWithoutModules(test, *m_testSetup));
+    };
     if (element->RequireModules())
         return narrow();
     if (element->IsGroup()) {

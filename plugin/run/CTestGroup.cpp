@@ -142,11 +142,12 @@ void CTestGroup::CopyFrom(CTestGroup& source)
         copy->setParent(self());
     }
     if (const auto config = std::dynamic_pointer_cast<CConfigTestGroup>(base().Configuration())) {
-        // While the plug-in copies a template for the host, the copy takes the current terms.
+        // While the plug-in copies a template for the host, the copy takes the current terms, AAMI
+        // only for 1 as a new module setup takes them.
         const auto plugIn = MModuleUtils::PlugIn();
         if (plugIn && plugIn->UpdateNomenClature() && config->Modules())
             if (const auto modules = config->Modules()->ModuleSeup())
-                modules->setNomenclature(MCommon::GetNomenclature());
+                modules->setNomenclature(MCommon::GetNomenclature() == 1 ? 1 : 0);
     }
     BindParts(true);
 }

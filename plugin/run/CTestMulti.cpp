@@ -169,11 +169,13 @@ int32_t CTestMulti::Measure(CAutoRunSetup& setup)
                     m = NotMeasuredRow(m->Key(), m->Description());
             action = 0;
         }
-        if (action == 0) {
+        if (action == 0 || action == 3) {
+            // Stop Test keeps the failed reading the operator was shown, beside the stop.
             Store(collection, setup, allLeads, pass);
             if (!taken)
                 TellNotMeasured();
-        } else if (action == 3) {
+        }
+        if (action == 3) {
             if (const auto instrument = setup.Services().Instrument())
                 instrument->setStopFlagForAPScreen(true);
             RaiseStop();
@@ -430,11 +432,11 @@ void CTestMulti::Store(const Measurements& collection, CAutoRunSetup& setup, boo
         result->AddMeasurement(m, afterKey);
     }
     // The guide shows the result's own verdict: not judged while rows are missing or unjudged.
-    EvaluateCompleteness();
+    EvaluateCompleteness(setup);
     PostStored(setup, [&](ITestGuide& guide) { guide.AddResult(self()); });
 }
 
-void CTestMulti::EvaluateCompleteness()
+void CTestMulti::EvaluateCompleteness(const CAutoRunSetup& setup)
 {
     const std::shared_ptr<CResultData> result = ResultData();
     for (int32_t i = 1; i <= result->Count(); ++i) {
@@ -449,10 +451,10 @@ void CTestMulti::EvaluateCompleteness()
         result->setStatus(EResultStatus::NotJudged);
         return;
     }
-    const int32_t expected = MModuleUtils::BuildLeadList(self());
-    // Without an expected count (a test ID outside the counted sets) the stored rows decide.
-    if (expected > 0)
-        result->setStatus(result->Count() >= expected ? EResultStatus::Passed : EResultStatus::NotJudged);
+    // Counted against the modules this run was given. Without a count (a test ID outside the
+    // counted sets, no modules) nothing says the rows are all there: not complete.
+    const int32_t expected = MModuleUtils::BuildLeadList(self(), setup.Modules());
+    result->setStatus(expected > 0 && result->Count() >= expected ? EResultStatus::Passed : EResultStatus::NotJudged);
 }
 
 }  // namespace plugin

@@ -104,7 +104,7 @@ private:
                                                   CAutoRunSetup& setup, bool noValue, int32_t lead, const QString& leadName,
                                                   const QString& prefix, const QString& classOverride, const QString& extra);
     void Store(const Measurements& collection, CAutoRunSetup& setup, bool allLeads, const Pass& pass);
-    void EvaluateCompleteness();
+    void EvaluateCompleteness(const CAutoRunSetup& setup);
 
     Progress m_progress;
     bool m_resetTheVariables = false;

@@ -109,14 +109,15 @@ int32_t CTestSingle::Measure(CAutoRunSetup& setup)
             action = AskRepeat(measurement, setup);
         else
             action = 0;
-        if (action == 0) {
+        // Stop Test keeps the reading the operator was shown, beside the stop.
+        if (action == 0 || action == 3) {
             ResultData()->AddMeasurement(measurement, QString());
             PostStored(setup, [&](ITestGuide& guide) { guide.AddResult(self()); });
         } else if (action == 1) {
             storeNotMeasured();
-        } else if (action == 3) {
-            RaiseStop();
         }
+        if (action == 3)
+            RaiseStop();
     } while (action == 2);
     return reading->State();
 }

@@ -284,7 +284,7 @@ void FTestGuide::HighlightTestElement(const host::TestElementPtr& element)
 
 void FTestGuide::ShowResults(const host::TestElementPtr& element)
 {
-    xrvResult->ShowResults(element, m_testSetup);
+    xrvResult->ShowResults(element, m_testSetup, m_leadValueReset);
     SetStatus(MVerdict::ResultOf(element));
 }
 
@@ -448,7 +448,7 @@ void FTestGuide::ModuleSetupChanged(const QString& name)
         return;
     xrvResult->Clear();
     platform::ignoreErrors([&] { xrvResult->Initialize(m_shownSetup); });
-    xrvResult->ShowResults(m_guideElement, m_testSetup);
+    xrvResult->ShowResults(m_guideElement, m_testSetup, m_leadValueReset);
     xrvResult->HighlightTestElement(m_currentElement);
     platform::ignoreErrors([&] { xplLeads->Initialize(m_shownSetup); });
 }

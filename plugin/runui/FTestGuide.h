@@ -53,8 +53,9 @@ class FTestGuide final : public QWidget, public ITestGuide, public std::enable_s
     Q_OBJECT
 public:
     // Design size in twips: wide enough for the result list to show the templates' group and test
-    // names whole beside the module, value, limit and verdict columns.
-    static constexpr int Width = 17100;
+    // names whole beside the module, value, limit and verdict columns, the verdict naming the
+    // standard that judged it when another is chosen.
+    static constexpr int Width = 17700;
     static constexpr int Height = 7200;
 
     FTestGuide();
@@ -86,6 +87,8 @@ public:
     bool Running() const { return m_running; }
     ETestGuideAction ResultCode() const { return m_resultCode; }
     bool Calibrated() const { return m_calibrated; }
+    // The element of the latest Perform: the one a command leaves.
+    const host::TestElementPtr& CurrentElement() const { return m_currentElement; }
     // The dialogs its runs ask the operator through; the real ones unless set.
     void setRunDialogs(RunDialogsPtr dialogs) { m_runDialogs = std::move(dialogs); }
     // The error that ended the last run; none when it ended normally.

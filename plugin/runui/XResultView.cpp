@@ -21,7 +21,6 @@
 #include "plugin/core/MVerdict.h"
 #include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
-#include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/setupui/Forms.h"
 
 #include <QFontMetrics>
@@ -68,6 +67,23 @@ bool holdsModule(const std::shared_ptr<host::IResultData>& result, const std::sh
             const QString part = m ? modulePartOf(m->Key()) : QString();
             holds = part == id || part.startsWith(id + QLatin1Char('$')) || part.startsWith(id + QLatin1Char('@')) || part.startsWith(id + QLatin1Char('#'));
         }
+    });
+    return holds;
+}
+
+// Whether element, or a test below it that the run performs, holds a stored row.
+bool holdsStoredRows(const host::TestElementPtr& element, host::ITestSetup& testSetup)
+{
+    bool holds = false;
+    platform::ignoreErrors([&] {
+        if (const auto data = std::dynamic_pointer_cast<CResultData>(element->Result()))
+            holds = data->Count() > 0;
+        if (const auto container = host::query<host::ITestContainer>(element))
+            for (const host::TestElementPtr& child : container->NewEnum())
+                platform::ignoreErrors([&] {
+                    holds = holds || (child && child->PlugInID() == kZUR880 && testSetup.ShouldPerform(child) &&
+                                      holdsStoredRows(child, testSetup));
+                });
     });
     return holds;
 }
@@ -669,7 +685,7 @@ void XResultView::SelectStandard(const QString& first, const QString& second)
         ShowLimitsInRow(lvwResult->ItemAt(i));
 }
 
-void XResultView::ShowResults(const host::TestElementPtr& element, const host::TestSetupPtr& testSetup)
+void XResultView::ShowResults(const host::TestElementPtr& element, const host::TestSetupPtr& testSetup, bool resetLeads)
 {
     if (!host::query<IAutoTest>(element))
         return;
@@ -682,19 +698,19 @@ void XResultView::ShowResults(const host::TestElementPtr& element, const host::T
             hide();
             return;
         }
-        const TestGuidePtr guide = MGlobalTestGuide::TestGuide();
-        const std::shared_ptr<CModuleSetup> modules = guide ? guide->ModuleSetupData() : nullptr;
-        if (!MModuleUtils::TestAppliesToModules(element, modules) || !MModuleUtils::HasModulesOfClass(element, modules)) {
+        // The modules its guide gave this list; a stored row is shown whatever they are.
+        if ((!MModuleUtils::TestAppliesToModules(element, m_modules) || !MModuleUtils::HasModulesOfClass(element, m_modules)) &&
+            !holdsStoredRows(element, *testSetup)) {
             hide();
             return;
         }
-        platform::ignoreErrors([&] { MModuleUtils::ResetLeadValues(element); });
+        platform::ignoreErrors([&] { MModuleUtils::ResetLeadValues(element, resetLeads); });
         AddResult(element);
         if (const auto container = host::query<host::ITestContainer>(element))
             for (const host::TestElementPtr& child : container->NewEnum())
                 platform::ignoreErrors([&] {
                     if (child && child->PlugInID() == kZUR880)
-                        ShowResults(child, testSetup);
+                        ShowResults(child, testSetup, resetLeads);
                 });
     });
     lvwResult->viewport()->update();

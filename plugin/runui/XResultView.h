@@ -42,8 +42,10 @@ public:
     void Initialize(const std::shared_ptr<CModuleSetup>& modules);
     // The standard whose limits the rows show, by identifier and name.
     void SelectStandard(const QString& first, const QString& second);
-    // Shows an element that the run performs, and its children, with their results.
-    void ShowResults(const host::TestElementPtr& element, const host::TestSetupPtr& testSetup);
+    // Shows an element that the run performs, and its children, with their results: those that
+    // apply to the modules of Initialize, and every one that holds a stored row. resetLeads: the
+    // guide asks the multi tests to restart their lead progress.
+    void ShowResults(const host::TestElementPtr& element, const host::TestSetupPtr& testSetup, bool resetLeads);
     void ShowLimitsInRow(QTreeWidgetItem* row);
     // The lead rows of the setup entry at moduleIndex (from 1).
     void AddAllLeads(const host::TestElementPtr& element, int32_t moduleIndex, const QString& moduleText, QString& leadPrefix);

@@ -177,6 +177,7 @@ FConfigTestGroup::FConfigTestGroup() : DockedDialog(std::make_unique<QWidget>(),
     txtEdit->setProperty("Tag", QString());
     txtEdit->hide();
     txtEdit->installEventFilter(this);
+    selectWholeTextOnClick(txtEdit);
     connect(txtEdit, &QLineEdit::textChanged, this, &FConfigTestGroup::txtEdit_Change);
 
     xmfModFilter = new XModuleFilter(pboDocker);

@@ -4,6 +4,8 @@
 #include "platform/Graphics.h"
 #include "plugin/core/PlugInNames.h"
 
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -56,6 +58,43 @@ void showReadOnlyComment(QPlainTextEdit* box, const QString& comment)
     QPalette pal = box->palette();
     pal.setColor(QPalette::Base, platform::toQColor(platform::translateOleColor(platform::vbButtonFace)));
     box->setPalette(pal);
+}
+
+namespace {
+
+class WholeTextOnClick final : public QObject {
+public:
+    explicit WholeTextOnClick(QLineEdit* editor) : QObject(editor), m_editor(editor) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_editor)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                return false;
+            m_editor->setFocus(Qt::MouseFocusReason);
+            m_editor->selectAll();
+            return true;
+        case QEvent::MouseMove:
+            // A hand that moves while it clicks would drag the selection short.
+            return static_cast<QMouseEvent*>(event)->buttons().testFlag(Qt::LeftButton);
+        default: return false;
+        }
+    }
+
+private:
+    QLineEdit* m_editor;
+};
+
+}  // namespace
+
+void selectWholeTextOnClick(QLineEdit* editor)
+{
+    editor->installEventFilter(new WholeTextOnClick(editor));
 }
 
 QString translated(const QString& text, const QVariantList& args)

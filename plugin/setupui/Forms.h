@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <utility>
 
+class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
@@ -27,6 +28,10 @@ void setForeColour(QWidget* w, int32_t ole);
 
 // A result's comment, to be read and not edited: on the button face, as a label would be.
 void showReadOnlyComment(QPlainTextEdit* box, const QString& comment);
+
+// An editor that lies over a cell: a click on it selects its whole text, as the click that opened
+// it did, so that what is typed next replaces the value instead of landing beside it.
+void selectWholeTextOnClick(QLineEdit* editor);
 
 // A numbered text as the host shows it, for the plug-in's module key.
 QString translated(const QString& text, const QVariantList& args = {});

@@ -74,6 +74,7 @@ XModuleFilter::XModuleFilter(QWidget* parent) : QWidget(parent)
     txtEdit->setFrame(false);
     txtEdit->hide();
     txtEdit->installEventFilter(this);
+    selectWholeTextOnClick(txtEdit);
     connect(txtEdit, &QLineEdit::textChanged, this, &XModuleFilter::txtEdit_Change);
 
     connect(qApp, &QApplication::focusChanged, this, &XModuleFilter::focusChanged);

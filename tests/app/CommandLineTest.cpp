@@ -4,6 +4,10 @@
 #include "HostProcess.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <string_view>
+#include <vector>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -107,6 +111,31 @@ TEST(CommandLine, CommandsThatShowWindowsSayTheyNeedADisplayWhenThereIsNone)
                 << qPrintable(r.err);
         }
     }
+    // Platforms where nobody could answer a window: they would wait for ever or end the program
+    // with an abort. Each is told with the reason; minimalegl and a framebuffer without a device
+    // may fail as they start, or start without a screen: either is said.
+    struct Platform {
+        const char* name;
+        QStringList says;
+    };
+    for (const Platform& p : {Platform{"minimal", {"QT_QPA_PLATFORM asks for the minimal platform"}},
+                              Platform{"minimalegl", {"QT_QPA_PLATFORM asks for the minimalegl platform", "the platform \"minimalegl\" could not start"}},
+                              Platform{"linuxfb:fb=/dev/zur880-no-framebuffer",
+                                       {"the platform \"linuxfb\" has no screen", "the platform \"linuxfb:fb=/dev/zur880-no-framebuffer\" could not start"}}}) {
+        HostSetup setup;
+        setup.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(p.name));
+        setup.waitMs = 20000;
+        for (const QStringList& args : {QStringList{"preferences"}, QStringList{"run", file, "--gui"}}) {
+            const HostRun r = host(args, setup);
+            EXPECT_FALSE(r.crashed) << p.name << qPrintable(r.err);
+            EXPECT_EQ(r.exitCode, 1) << p.name;
+            const QString what = args.size() > 1 ? QStringLiteral("run --gui") : args[0];
+            EXPECT_TRUE(std::any_of(p.says.begin(), p.says.end(), [&](const QString& says) {
+                return r.err.endsWith(QStringLiteral("zur880-host: %1 shows windows and needs a display, but %2\n").arg(what, says));
+            })) << p.name << ": " << qPrintable(r.err);
+        }
+    }
+
     // A mistake in the arguments is told first.
     const HostRun r = host({QStringLiteral("edit"), file}, withoutDisplay());
     EXPECT_EQ(r.exitCode, 1);
@@ -182,6 +211,19 @@ TEST(CommandLine, EditRefusesAFileItCannotWriteBackBeforeItsWindowOpens)
     }
     ASSERT_EQ(chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
     ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    // Another user's file that everybody may write, in a folder with the sticky bit as /tmp has:
+    // the user may write it but not replace it, as the write-back does.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+    ASSERT_EQ(chmod(QFile::encodeName(dir.filePath(QStringLiteral("shared"))).constData(), 01777), 0);
+    const QString othersInSticky = dir.filePath(QStringLiteral("shared/sequence.xml"));
+    {
+        QFile f(othersInSticky);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(sequence), sequence.size());
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(othersInSticky).constData(), 0666), 0);
+    const QString notReplaceable = QStringLiteral("%1: it belongs to another user, in the folder %2, where only a file's owner may replace it")
+                                       .arg(QString::fromLocal8Bit(std::strerror(EPERM)), dir.filePath(QStringLiteral("shared")));
     ASSERT_EQ(chmod(QFile::encodeName(dir.filePath(QStringLiteral("closed"))).constData(), root ? 0755 : 0555), 0);
     HostSetup asIs;
     asIs.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -198,13 +240,62 @@ TEST(CommandLine, EditRefusesAFileItCannotWriteBackBeforeItsWindowOpens)
     for (const Case& c : {Case{{"edit", readOnly, "modules"}, asIs, QStringLiteral("it is read-only")},
                           Case{{"edit", readOnly, "--test", "2", "limits"}, asIs, QStringLiteral("it is read-only")},
                           Case{{"edit", inClosedFolder, "modules"}, someoneElse, denied},
-                          Case{{"edit", inClosedFolder, "configuration"}, someoneElse, denied}}) {
+                          Case{{"edit", inClosedFolder, "configuration"}, someoneElse, denied},
+                          Case{{"edit", othersInSticky, "modules"}, someoneElse, notReplaceable},
+                          Case{{"edit", othersInSticky, "--test", "2", "limits"}, someoneElse, notReplaceable}}) {
+        if (c.args[1] == othersInSticky && !root)
+            continue;  // only root can make another user's file
         const HostRun r = host(c.args, c.setup);
         EXPECT_EQ(r.exitCode, 1) << qPrintable(c.args.join(' '));
         EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004F012 (zur880-host): The file %1 cannot be written: %2\n").arg(c.args[1], c.why));
         EXPECT_EQ(textOf(c.args[1]).toUtf8(), sequence) << qPrintable(c.args.join(' '));
     }
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("closed"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sequence.xml")});
+}
+
+// A change to the preferences that could not be written to the registry would be lost when the
+// window closes: a registry file that is read-only, or another user's in a folder with the sticky
+// bit, is refused with the registry's error and the reason before the window opens, and stays as
+// it was. Root may replace another user's file: there the program runs as another user.
+TEST(CommandLine, PreferencesRefuseARegistryTheyCannotWriteBeforeTheirWindowOpens)
+{
+    const QByteArray settings = R"({ "HKEY_LOCAL_MACHINE\\Software\\Tarvik\\olvex\\ZUR880": { "Overlay": 0 } })";
+    QTemporaryDir dir;
+    const bool root = geteuid() == 0;
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+    ASSERT_EQ(chmod(QFile::encodeName(dir.filePath(QStringLiteral("shared"))).constData(), 01777), 0);
+    const QString readOnly = dir.filePath(QStringLiteral("registry.json"));
+    const QString othersInSticky = dir.filePath(QStringLiteral("shared/registry.json"));
+    for (const QString& path : {readOnly, othersInSticky}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(settings), settings.size());
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(othersInSticky).constData(), 0666), 0);
+    struct Case {
+        QString registry;
+        bool asAnotherUser;
+        QString why;
+    };
+    for (const Case& c : {Case{readOnly, false, QStringLiteral("it is read-only")},
+                          Case{othersInSticky, true,
+                               QStringLiteral("%1: it belongs to another user, in the folder %2, where only a file's owner may replace it")
+                                   .arg(QString::fromLocal8Bit(std::strerror(EPERM)), dir.filePath(QStringLiteral("shared")))}}) {
+        if (c.asAnotherUser && !root)
+            continue;  // only root can make another user's file
+        HostSetup setup;
+        setup.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        setup.environment.insert(QStringLiteral("ZUR880_REGISTRY"), c.registry);
+        setup.waitMs = 30000;  // an opened window would wait for the operator
+        if (c.asAnotherUser)
+            setup.uid = setup.gid = 65534;
+        const HostRun r = host({QStringLiteral("preferences")}, setup);
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(c.registry);
+        EXPECT_EQ(r.err, QStringLiteral("zur880-host: error 0x8004F002 (Registry): The registry file %1 cannot be written: %2\n").arg(c.registry, c.why));
+        EXPECT_EQ(textOf(c.registry).toUtf8(), settings) << qPrintable(c.registry);
+    }
 }
 
 // Options as GNU programs take them: "--name=value", "--" before operands that look like options,
@@ -232,9 +323,10 @@ TEST_P(CommandLineArguments, AreReadAsGnuProgramsReadTheirs)
     EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(r.err);
     EXPECT_TRUE(r.out.contains(c.out)) << qPrintable(r.out);
     EXPECT_TRUE(r.err.contains(c.err)) << qPrintable(r.err);
-    if (c.args.contains(QStringLiteral("--results=o.xml"))) {
-        EXPECT_TRUE(textOf(dir.filePath(QStringLiteral("o.xml"))).contains(QStringLiteral("230.4")));
-    }
+    for (const QString& results : {QStringLiteral("o.xml"), QStringLiteral("--help")})
+        if (c.args.contains(QStringLiteral("--results=") + results) || c.args.join(' ').contains(QStringLiteral("--results ") + results)) {
+            EXPECT_TRUE(textOf(dir.filePath(results)).contains(QStringLiteral("230.4"))) << qPrintable(results);
+        }
 }
 
 const QString kPassed = QStringLiteral("test=200 key=::ST value=230.4 unit=V status=recorded\n");
@@ -256,6 +348,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentCase{"ReportOfAFileNamedLikeAnOption", {"report", "--", "-c.xml"}, 0, "Mains voltage", {}},
                     ArgumentCase{"EditRefusesAnOption", {"edit", "c.xml", "--all", "modules"}, 1, {}, "unknown option --all"},
                     ArgumentCase{"PreferencesFlagWithAValue", {"preferences", "--gui=no"}, 1, {}, "--gui takes no value"},
+                    // An option's value is that value, whatever it looks like; --help elsewhere
+                    // wins over a mistake before it.
+                    ArgumentCase{"HelpAsAValueIsThatValue", {"run", "c.xml", "--results", "--help"}, 0, kPassed, {}},
+                    ArgumentCase{"HelpAfterAWrongTest", {"measure", "99:1", "--help"}, 0, "Usage:\n  zur880-host measure", {}},
+                    ArgumentCase{"HelpAfterAnOperandTooMany", {"templates", "x", "--help"}, 0, "Usage:\n  zur880-host templates", {}},
+                    // --gui is an option of run and measure only.
+                    ArgumentCase{"ReportHasNoGui", {"report", "c.xml", "--gui"}, 1, {}, "zur880-host: unknown option --gui (see --help)\n"},
+                    ArgumentCase{"TemplatesHasNoGui", {"templates", "--gui"}, 1, {}, "zur880-host: unknown option --gui (see --help)\n"},
+                    ArgumentCase{"NewHasNoGui", {"new", "n.xml", "--gui", "200"}, 1, {}, "zur880-host: unknown option --gui (see --help)\n"},
+                    ArgumentCase{"VersionHasNoGui", {"version", "--gui"}, 1, {}, "zur880-host: unknown option --gui (see --help)\n"},
                     ArgumentCase{"StandardByItsFullName", {"run", "c.xml", "--standard=IEC 60601-1 3rd edition, class I"}, 0, kPassed, {}},
                     ArgumentCase{"StandardByItsIdentifier", {"run", "c.xml", "--standard", "IEC 60601-1"}, 0, kPassed, {}},
                     ArgumentCase{"StandardByItsEditionAlone", {"run", "c.xml", "--standard", "3rd edition, class I"}, 0, kPassed, {}},
@@ -266,14 +368,44 @@ INSTANTIATE_TEST_SUITE_P(
                                  "the standard \"IEC 60601-1 2nd edition\" (it carries: \"IEC 60601-1 3rd edition, class I\") (see --help)"}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
-// --help tells where the settings are, how to see the serial line, where the programs are built
-// and how an operator leaves a run in the guide.
+// --help tells where the settings are, how to see the serial line, where the programs are (the
+// folder of this program, as built or installed) and how an operator leaves a run in the guide.
 TEST(CommandLine, HelpNamesTheEnvironmentTheProgramsAndTheWayOutOfTheGuide)
 {
     const HostRun all = host({QStringLiteral("--help")});
-    for (const char* says : {"ZUR880_REGISTRY", "~/.config/zur880/registry.json", "QT_LOGGING_RULES  \"zur880.serial=true\"", "build/default/bin",
-                             "--NAME=VALUE", "closing its window shows it again: Ctrl+Q, then\n         Yes ends the run"})
-        EXPECT_TRUE(all.out.contains(QString::fromLatin1(says))) << says;
+    const QString programs = QFileInfo(QStringLiteral(ZUR880_HOST_PATH)).canonicalPath();
+    for (const QString& says : {QStringLiteral("ZUR880_REGISTRY"), QStringLiteral("~/.config/zur880/registry.json"),
+                                QStringLiteral("QT_LOGGING_RULES  \"zur880.serial=true\""), QStringLiteral("--NAME=VALUE"),
+                                QStringLiteral("and zur880-screens, are in %1.\n").arg(programs),
+                                QStringLiteral("closing its window shows it again: Ctrl+Q, then\n         Yes ends the run")})
+        EXPECT_TRUE(all.out.contains(says)) << qPrintable(says);
+}
+
+// Each command's help names the environment that it reads, and only that.
+TEST(CommandLine, EachCommandsHelpNamesTheEnvironmentItReads)
+{
+    struct Reads {
+        const char* command;
+        std::vector<const char*> variables;
+    };
+    const std::vector<const char*> all{"ZUR880_REGISTRY", "QT_LOGGING_RULES", "QT_QPA_PLATFORM", "DISPLAY"};
+    for (const Reads& c : {Reads{"templates", {"ZUR880_REGISTRY"}},
+                           Reads{"new", {"ZUR880_REGISTRY"}},
+                           Reads{"report", {"ZUR880_REGISTRY"}},
+                           Reads{"run", {"ZUR880_REGISTRY", "QT_LOGGING_RULES", "QT_QPA_PLATFORM", "DISPLAY"}},
+                           Reads{"measure", {"ZUR880_REGISTRY", "QT_LOGGING_RULES", "QT_QPA_PLATFORM", "DISPLAY"}},
+                           Reads{"probe", {"ZUR880_REGISTRY", "QT_LOGGING_RULES"}},
+                           Reads{"edit", {"ZUR880_REGISTRY", "QT_QPA_PLATFORM", "DISPLAY"}},
+                           Reads{"preferences", {"ZUR880_REGISTRY", "QT_QPA_PLATFORM", "DISPLAY"}},
+                           Reads{"version", {}}}) {
+        const HostRun r = host({QString::fromLatin1(c.command), QStringLiteral("--help")});
+        EXPECT_EQ(r.exitCode, 0) << c.command;
+        EXPECT_EQ(r.out.contains(QStringLiteral("\nEnvironment:\n")), !c.variables.empty()) << c.command;
+        for (const char* variable : all) {
+            const bool reads = std::find(c.variables.begin(), c.variables.end(), std::string_view(variable)) != c.variables.end();
+            EXPECT_EQ(r.out.contains(QStringLiteral("  %1").arg(QLatin1String(variable))), reads) << c.command << " " << variable;
+        }
+    }
 }
 
 // A registry file whose folder is missing is made with its folder; one that cannot be written

@@ -5,6 +5,7 @@
 #include "host/ElementFactory.h"
 #include "host/SequenceFile.h"
 #include "host/Standards.h"
+#include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/Registry.h"
 #include "platform/SettingsList.h"
@@ -173,6 +174,36 @@ TEST_F(EditElement, AReadOnlyKeptSetupCannotBeChangedOnTheResultPage)
     });
     EXPECT_EQ(app::edit({path, QStringLiteral("result")}), 0);
     EXPECT_EQ(text(), content);
+}
+
+// The file changed while the element's editor was open (a run stored a result there): the
+// operator is asked, and by default the element's change goes to a new file beside it.
+TEST_F(EditElement, AChangeToAFileChangedMeanwhileGoesBesideIt)
+{
+    QByteArray meanwhile(kElements);
+    meanwhile.replace("<Comment>Kept</Comment>", "<Comment>Stored meanwhile</Comment>");
+    operate([&](QWidget* window) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(meanwhile);
+        f.close();
+        auto* cf = window->findChild<QRadioButton*>(QStringLiteral("optClass(2)"));
+        ASSERT_TRUE(cf);
+        QTest::mouseClick(cf, Qt::LeftButton, {}, QPoint(6, cf->height() / 2));
+    });
+    platform::RecordingMessageBoxHandler boxes;
+    platform::Scoped<platform::setMessageBoxHandler> scope(&boxes);
+    const CommandOutcome r = withStandardError([&] { return app::edit({path, QStringLiteral("result")}); });
+    EXPECT_EQ(r.exitCode, 1);
+    const QString aside = dir.filePath(QStringLiteral("sequence.edited.xml"));
+    ASSERT_EQ(boxes.shown.size(), 1u) << qPrintable(r.err);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("%1 changed while it was being edited: its content changed.").arg(path)));
+    EXPECT_EQ(text(), meanwhile);
+    const auto doc = host::SequenceFile::Load(aside);
+    const auto result = host::query<plugin::CResultTestGroup>(host::ElementFactory::Load(doc->RootElement()->ChildElements()->Item(2), nullptr)->Result());
+    ASSERT_TRUE(result && result->ModuleSetup());
+    EXPECT_EQ(result->ModuleSetup()->Item(1, 0)->ClassID(), 3);
+    EXPECT_EQ(result->Comment(), QStringLiteral("Kept"));
 }
 
 TEST_F(EditElement, AnElementThatIsNotThereOpensNoWindow)

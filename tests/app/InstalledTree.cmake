@@ -30,6 +30,15 @@ foreach(lib olvexZUR880 olvexZUR880vti olvexZUR880vti_core zur880host zur880host
 endforeach()
 
 set(run ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ZUR880_REGISTRY=${PREFIX}/registry.json QT_QPA_PLATFORM=offscreen ${host})
+# Its help points at the programs of the tree, not at the build's.
+execute_process(COMMAND ${run} --help OUTPUT_VARIABLE help)
+get_filename_component(bin_dir ${host} DIRECTORY)
+get_filename_component(bin_dir ${bin_dir} REALPATH)
+string(FIND "${help}" "zur880-sim (a pseudo-terminal to give as\n--device) are in ${bin_dir}.\n" programs)
+if(programs EQUAL -1)
+  message(FATAL_ERROR "the tree's help does not name its own programs in ${bin_dir}:\n${help}")
+endif()
+
 execute_process(COMMAND ${run} new ${PREFIX}/check.xml --module ECG:BF:5 --module Cath:CF:1 100 RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "new failed (${rc}): ${err}")

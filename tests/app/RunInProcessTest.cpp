@@ -1,17 +1,21 @@
 // zur880-host's run inside the test's own process, against an analyzer that misbehaves on the
 // test's virtual time: a whole device check takes no time, so the analyzer can fail late in it.
+#include "GuideRuns.h"
 #include "app/SequenceCommands.h"
 #include "host/ui/XTgToolbar.h"
+#include "platform/ListView.h"
 #include "platform/MessageLoop.h"
 #include "platform/Operator.h"
 #include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/runui/FTestGuide.h"
+#include "plugin/runui/XResultView.h"
 #include "sim/SimSerialLine.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -181,28 +185,28 @@ private:
 
     void watch()
     {
-        auto guide = std::dynamic_pointer_cast<plugin::FTestGuide>(plugin::MGlobalTestGuide::TestGuide());
-        if (!guide || guide.get() == m_guide)
+        if (!m_runs.follow())
             return;
-        m_guide = guide.get();
-        QObject::connect(m_guide, &plugin::FTestGuide::RunStateChanged, m_guide, [this](int32_t state) {
-            if (state == 2 && runs == 0 && m_stopBy == StopBy::ToolbarKey && !std::exchange(m_stopPlanned, true))
-                later(10000, [this] {
-                    stopped = true;
-                    key(Qt::Key_F5, Qt::ShiftModifier);
-                });
-            if (state == 1)
-                m_running = true;
-            if (state != 0 || !m_running)
-                return;
-            m_running = false;
-            ++runs;
-            if (runs == 1 && m_startAgain)
-                later(500, [this] { key(Qt::Key_F5); });
-            else
-                later(500, [this] { key(Qt::Key_Right, Qt::AltModifier); });
-        });
+        m_guide = m_runs.guide();
         later(500, [this] { key(Qt::Key_F5); });
+    }
+
+    void stateChanged(int32_t state)
+    {
+        if (state == 2 && runs == 0 && m_stopBy == StopBy::ToolbarKey && !std::exchange(m_stopPlanned, true))
+            later(10000, [this] {
+                stopped = true;
+                key(Qt::Key_F5, Qt::ShiftModifier);
+            });
+    }
+
+    void runEnded()
+    {
+        ++runs;
+        if (runs == 1 && m_startAgain)
+            later(500, [this] { key(Qt::Key_F5); });
+        else
+            later(500, [this] { key(Qt::Key_Right, Qt::AltModifier); });
     }
 
     void later(int ms, std::function<void()> fn)
@@ -222,8 +226,8 @@ private:
     StopBy m_stopBy;
     bool m_startAgain;
     platform::Operator m_person;
+    GuideRuns m_runs{[this](int32_t state) { stateChanged(state); }, [this] { runEnded(); }};
     plugin::FTestGuide* m_guide = nullptr;
-    bool m_running = false;
     bool m_stopPlanned = false;
 };
 
@@ -343,3 +347,111 @@ INSTANTIATE_TEST_SUITE_P(
                     TakenAway{"deleted", [](const QString& f) { return QFile::remove(f); }},
                     TakenAway{"a_folder_in_its_place", [](const QString& f) { return QFile::remove(f) && QDir().mkdir(f); }}),
     [](const testing::TestParamInfo<TakenAway>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// The result list of the guide that ran, as it stood when the guide was left: each row's value
+// and verdict by the row's key.
+class ResultListAtExit final : public QObject {
+public:
+    ResultListAtExit() { qApp->installEventFilter(this); }
+    ~ResultListAtExit() override { qApp->removeEventFilter(this); }
+    ResultListAtExit(const ResultListAtExit&) = delete;
+    ResultListAtExit& operator=(const ResultListAtExit&) = delete;
+
+    QMap<QString, std::pair<QString, QString>> rows;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            if (const auto* guide = qobject_cast<plugin::FTestGuide*>(watched)) {
+                const platform::ListView& list = *guide->xrvResult->lvwResult;
+                rows.clear();
+                for (int i = 1; i <= list.Count(); ++i) {
+                    const QTreeWidgetItem* row = list.ItemAt(i);
+                    rows[platform::ListView::Key(row)] = {list.CellText(row, QStringLiteral("VAL")).trimmed(),
+                                                          list.CellText(row, QStringLiteral("RES")).trimmed()};
+                }
+            }
+        return false;
+    }
+};
+
+// The element IDs of a sequence file by test ID (each test once in the file).
+QMap<QString, QString> elementIDs(const QString& xml)
+{
+    QMap<QString, QString> ids;
+    static const QRegularExpression element(QStringLiteral("TestID=\"(\\d+)\" TypeID=\"\\d+\" ID=\"(\\d+)\""));
+    for (const QRegularExpressionMatch& m : element.globalMatch(xml))
+        ids[m.captured(1)] = m.captured(2);
+    return ids;
+}
+
+}  // namespace
+
+// The groups of the insulation and of the patient auxiliary current let no module through: the
+// insulation of the mains part, which needs none, is measured; every applied-part reading of
+// them is not measured. The lines, the exit status, the report and the guide's result list say
+// the same of each reading.
+TEST(RunFilteredGroups, LinesExitStatusReportAndResultListAgree)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("device.xml"));
+    const QString out = dir.filePath(QStringLiteral("results.xml"));
+    ASSERT_EQ(app::newSequence({file, QStringLiteral("--module"), QStringLiteral("ECG:BF:3"), QStringLiteral("--module"),
+                                QStringLiteral("Cath:CF:1"), QStringLiteral("100")}),
+              0);
+    QString xml = textOf(file);
+    const QString options = QStringLiteral("<ModuleOptions Sep=\"False\" Exp=\"False\" Stop=\"False\" Override=\"True\">");
+    for (const char* group : {"500", "1100"}) {
+        const qsizetype at = xml.indexOf(options, xml.indexOf(QStringLiteral("TestID=\"%1\"").arg(QLatin1String(group))));
+        ASSERT_GE(at, 0) << group;
+        xml.insert(at + options.size(), QStringLiteral("<FilterItem Name=\"Code\">EEG</FilterItem>"));
+    }
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xml.toUtf8());
+    }
+    const QMap<QString, QString> ids = elementIDs(xml);
+
+    const sim::InProcessAnalyzer sim{{1}};
+    ResultListAtExit list;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int rc = app::run({file, QStringLiteral("--device"), QStringLiteral("/dev/zur880-test"), QStringLiteral("--results"), out});
+    const QStringList lines = QString::fromStdString(testing::internal::GetCapturedStdout()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(rc, 3) << qPrintable(err);  // the catheter's patient leakage fails its limit
+    const QStringList notMeasured = lines.filter(QStringLiteral("status=not measured"));
+    EXPECT_EQ(notMeasured.size(), 2 + 12) << qPrintable(lines.join(QLatin1Char('\n')));
+
+    // Each reading the run left not measured stands in the list under its module, not measured.
+    static const QRegularExpression line(QStringLiteral("^test=(\\d+) key=::(\\d+)::\\w+ value=none unit=\\S+ status=not measured$"));
+    QStringList tests;
+    for (const QString& l : notMeasured) {
+        const QRegularExpressionMatch m = line.match(l);
+        ASSERT_TRUE(m.hasMatch()) << qPrintable(l);
+        tests << m.captured(1);
+        const QString key = QStringLiteral("::%1@%2").arg(ids.value(m.captured(1)), m.captured(2));
+        EXPECT_EQ(list.rows.value(key).first, QStringLiteral("not measured")) << qPrintable(l);
+    }
+    tests.removeDuplicates();
+    EXPECT_EQ(tests, (QStringList{"520", "1110", "1120", "1130", "1140", "1150", "1160"}));
+    int listed = 0;
+    for (const auto& [value, verdict] : list.rows)
+        listed += value == QLatin1String("not measured");
+    EXPECT_EQ(listed, notMeasured.size());
+
+    // The insulation of the mains part is measured and passes, in the lines and in the list.
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^test=510 key=::ST value=\\d\\S* unit=MOhm status=passed$"))).size(), 1);
+    // Its limit is IEC 62353's, named beside the verdict.
+    EXPECT_EQ(list.rows.value(QStringLiteral("::") + ids.value(QStringLiteral("510"))).second, QStringLiteral("passed (IEC 62353)"));
+
+    testing::internal::CaptureStdout();
+    const int reportRC = app::report({out});
+    const QString report = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(reportRC, 0);
+    // A narrow verdict column wraps "not measured" over two lines.
+    EXPECT_EQ(report.count(QStringLiteral("measured")), notMeasured.size()) << qPrintable(report);
+}

@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     0,
                     "^Protective earth resistance "},
-        // A filter that no module passes: nothing runs, not even the mains voltage.
+        // A filter that no module passes: the tests of the applied parts do not run; the tests
+        // that need no module, the mains voltage first, do.
         OutcomeCase{"filter_passes_no_module",
                     {"--module", "ECG:BF:3", "--module", "Cath:CF:1", "100"},
                     "EEG",
@@ -154,11 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     4,
                     // A test of the applied parts is not measured for each module, keyed as its readings would be.
-                    {"test=200 key=::ST value=none unit=V status=not measured", "test=910 key=::1::BF value=none unit=uA status=not measured",
-                     "test=910 key=::2::CF value=none unit=uA status=not measured", "test=1010 key=::1::BF value=none unit=uA status=not measured"},
-                    "status=passed",
+                    {"test=200 key=::ST value=230.4 unit=V status=recorded", "test=400 key=::ST value=0.112 unit=Ohm status=passed",
+                     "test=910 key=::1::BF value=none unit=uA status=not measured", "test=910 key=::2::CF value=none unit=uA status=not measured",
+                     "test=1010 key=::1::BF value=none unit=uA status=not measured"},
+                    "status=failed",
                     "No module of the device passes the module filters of \"IEC 60601-1 safety test\"",
-                    43,
+                    30,
                     "^IEC 60601-1 safety test "},
         // A filter on the top group: the tests of the groups inside measure its module and are
         // complete with it.

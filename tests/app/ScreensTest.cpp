@@ -42,7 +42,8 @@ TEST(Screens, OnePictureAndOneWidgetTreePerWindow)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QStringList windows = {"XPatientLead", "XPatLeadSetup", "FAbortOption", "FCalibrate", "FConnectLeads", "FHaltOnFail", "FMultiTest", "XModuleSetup", "XPLCModuleSetup",
                                  "FConfigTestGroup", "FConfigTestGroup-400", "XModuleFilter", "XOptionButtonEx", "XPlugInPreferences",
-                                 "XDetailedResult", "XResultECG", "XResultModuleSetup", "XLimitView", "FTestGuide", "FTestGuide-PE"};
+                                 "XDetailedResult", "XResultECG", "XResultModuleSetup", "XLimitView", "FTestGuide", "FTestGuide-PE",
+                                 "FTestGuide-62353"};
     QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     QStringList expected;
     for (const QString& w : windows)
@@ -77,6 +78,10 @@ TEST(Screens, OnePictureAndOneWidgetTreePerWindow)
               QVariantList({QStringLiteral("Protective earth resistance"), QString(), QStringLiteral("0.112  Ohm"), QStringLiteral("0.100 Ohm"),
                             QStringLiteral(" "), QStringLiteral("failed")}));
     EXPECT_TRUE(results.value(QStringLiteral("cutCells")).toArray().isEmpty());
+    // With another standard chosen, each verdict names the standard that judged it, whole.
+    const QJsonObject judgedByOther = childNamed(treeOf(QDir(dir.path()), QStringLiteral("FTestGuide-62353")), QStringLiteral("lvwResult"));
+    EXPECT_TRUE(judgedByOther.value(QStringLiteral("cutCells")).toArray().isEmpty());
+    EXPECT_TRUE(QJsonDocument(judgedByOther.value(QStringLiteral("rows")).toArray()).toJson().contains("passed (IEC 60601-1)"));
     const QJsonObject during = childNamed(guide, QStringLiteral("lvwResult"));
     EXPECT_TRUE(during.value(QStringLiteral("cutCells")).toArray().isEmpty());
     // Sizes and places in twips, texts as shown.

@@ -198,6 +198,35 @@ TEST_F(SequenceCommands, ARunAgainstTheSimulatorOnAPseudoTerminalEndsWithTheAnal
     EXPECT_TRUE(printed.contains(QStringLiteral("     Mains voltage at         230.4           V  recorded"))) << qPrintable(report.out);
 }
 
+// The mark of invented readings tells how the readings in a file were made: a run on a device
+// takes it off once it has taken every reading again, and leaves it while one of the simulated
+// analyzer's is still there.
+TEST_F(SequenceCommands, AMarkOfInventedReadingsStaysOnlyWhileTheFileHoldsOne)
+{
+    newDevice({QStringLiteral("200"), QStringLiteral("200")});
+    ASSERT_EQ(run({QStringLiteral("--results"), file}).exitCode, 0);
+    ASSERT_TRUE(textOf(file).contains(QStringLiteral("<Sequence Analyzer=\"simulated\">")));
+    SimProcess sim;
+    ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
+
+    // Aborted as soon as the analyzer is open, the run on the device never reaches the second
+    // test, whose invented reading stays.
+    const QString partly = dir.filePath(QStringLiteral("partly.xml"));
+    HostRun r = run({QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--abort-after"), QStringLiteral("1"),
+                     QStringLiteral("--results"), partly});
+    EXPECT_EQ(r.exitCode, 2) << qPrintable(r.err);
+    EXPECT_GE(textOf(partly).count(QStringLiteral("<Measurement")), 1);
+    EXPECT_TRUE(textOf(partly).contains(QStringLiteral("<Sequence Analyzer=\"simulated\">"))) << qPrintable(textOf(partly).left(200));
+
+    r = run({QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--results"), out});
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 2);
+    EXPECT_FALSE(textOf(out).contains(QStringLiteral("Analyzer="))) << qPrintable(textOf(out).left(200));
+    const HostRun report = host({QStringLiteral("report"), out});
+    EXPECT_EQ(report.exitCode, 0) << qPrintable(report.err);
+    EXPECT_FALSE(report.out.contains(QStringLiteral("invented"))) << qPrintable(report.out.left(200));
+}
+
 // The analyzer removes the sequence file while it takes the reading: the results are written
 // from the sequence loaded at the start.
 TEST_F(SequenceCommands, TheResultsOfARunWhoseInputIsRemovedMeanwhileAreComplete)

@@ -280,3 +280,89 @@ TEST(FileWrite, WhatIsNotAPlainFileIsWrittenDirectlyOrRefusedAndNeverReplaced)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression(QStringLiteral("^\\."))),
               QStringList());
 }
+
+// Another user's file that everybody may write, in a folder with the sticky bit (/tmp): the user
+// may write it but not rename another file over it. Told beforehand, also through a link from a
+// folder without the bit, and the write leaves it as it was; the user's own file there, and a new
+// one, are written. Run as root, a child process becomes another user for it.
+TEST(FileWrite, AnotherUsersFileInAStickyFolderIsToldBeforehandAsNotReplaceable)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to make a file of another user";
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(encoded(dir.path()).constData(), 0755), 0);
+    const QString sticky = dir.filePath(QStringLiteral("shared"));
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared")) && QDir(dir.path()).mkdir(QStringLiteral("plain")));
+    ASSERT_EQ(::chmod(encoded(sticky).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(encoded(plain).constData(), 0777), 0);
+    const QString theirs = sticky + QStringLiteral("/theirs.xml");
+    const QString own = sticky + QStringLiteral("/own.xml");
+    const QString link = plain + QStringLiteral("/link.xml");
+    for (const QString& path : {theirs, own}) {
+        ASSERT_EQ(replaceFile(path, "old"), QString());
+        ASSERT_EQ(::chmod(encoded(path).constData(), 0666), 0);
+    }
+    ASSERT_EQ(::chown(encoded(own).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::symlink(encoded(theirs).constData(), encoded(link).constData()), 0);
+    const QString refused =
+        QStringLiteral("%1: it belongs to another user, in the folder %2, where only a file's owner may replace it").arg(systemText(EPERM), sticky);
+    struct Case {
+        QString path;
+        QString why;
+    };
+    const QList<Case> cases{{theirs, refused}, {link, refused}, {own, QString()}, {sticky + QStringLiteral("/new.xml"), QString()}};
+
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(126);
+        QByteArray told;
+        for (const Case& c : cases)
+            told += whyNotWritable(c.path).toUtf8() + '\n' + replaceFile(c.path, "new").toUtf8() + '\n';
+        [[maybe_unused]] const ssize_t n = ::write(results[1], told.constData(), std::size_t(told.size()));
+        ::_exit(0);
+    }
+    ::close(results[1]);
+    QByteArray told;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(results[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, n);
+    ::close(results[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const QStringList lines = QString::fromUtf8(told).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2 * cases.size() + 1) << qPrintable(QString::fromUtf8(told));
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(lines[2 * i], cases[i].why) << qPrintable(cases[i].path);
+        EXPECT_EQ(lines[2 * i + 1], cases[i].why) << qPrintable(cases[i].path);
+    }
+    EXPECT_EQ(bytesOf(theirs), QByteArray("old"));
+    EXPECT_EQ(bytesOf(own), QByteArray("new"));
+    EXPECT_EQ(QDir(sticky).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("new.xml"), QStringLiteral("own.xml"), QStringLiteral("theirs.xml")}));
+}
+
+// A new file is made only where nothing stands: a file, or a link even to nothing, stays as it was
+// and the write says so; no temporary file is left either way.
+TEST(FileWrite, ANewFileIsMadeOnlyWhereNothingStands)
+{
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("made.xml"));
+    const QString dangling = dir.filePath(QStringLiteral("dangling.xml"));
+    ASSERT_EQ(::symlink("nowhere.xml", encoded(dangling).constData()), 0);
+    EXPECT_EQ(writeNewFile(made, "first"), QString());
+    EXPECT_EQ(writeNewFile(made, "second"), systemText(EEXIST));
+    EXPECT_EQ(writeNewFile(dangling, "through"), systemText(EEXIST));
+    EXPECT_EQ(writeNewFile(dir.filePath(QStringLiteral("missing/new.xml")), "x"), systemText(ENOENT));
+    EXPECT_EQ(bytesOf(made), QByteArray("first"));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(statOf(made).st_mode & 0777, 0666u & ~mask);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{QStringLiteral("dangling.xml"), QStringLiteral("made.xml")}));
+}

@@ -78,6 +78,48 @@ private:
     [[noreturn]] static void fail() { platform::raise(int32_t(0x80040005), QStringLiteral("ScriptedGuide"), QStringLiteral("The guide failed.")); }
 };
 
+// The guide open in the process while a run is handed another: a run that reaches it went around
+// what it was given, and the test fails. Opening, closing and the owner window that the process's
+// instrument is let go with are no part of a run.
+class StrayGuide final : public plugin::ITestGuide {
+public:
+    void Initialize(const host::TestElementPtr&, const host::TestSetupPtr&) override {}
+    void Unload() override {}
+    QWidget* Window() override { return nullptr; }
+    plugin::ETestGuideAction Perform(const host::TestElementPtr&) override { return reached("Perform", plugin::ETestGuideAction::Next); }
+    void AddResult(const host::TestElementPtr&, std::optional<plugin::EResultStatus>) override { reached("AddResult"); }
+    void HighlightTestElement(const host::TestElementPtr&) override { reached("HighlightTestElement"); }
+    void ShowResults(const host::TestElementPtr&) override { reached("ShowResults"); }
+    std::shared_ptr<plugin::CModuleSetup> ModuleSetupData() override { return reached("ModuleSetupData", m_modules); }
+    std::shared_ptr<plugin::CModuleSetup> ResultModuleSetupData() override { return reached("ResultModuleSetupData", m_modules); }
+    bool ResetTheLeadValue() override { return reached("ResetTheLeadValue", true); }
+    void setResetTheLeadValue(bool) override { reached("setResetTheLeadValue"); }
+    bool Visible() override { return reached("Visible", true); }
+    void setVisible(bool) override { reached("setVisible"); }
+    void InitializeLeadPicture(const std::shared_ptr<plugin::CModuleSetup>&, int32_t&) override { reached("InitializeLeadPicture"); }
+
+private:
+    template <class T = int>
+    static T reached(const char* call, T answer = {})
+    {
+        ADD_FAILURE() << "the run reached the guide open in the process: " << call;
+        return answer;
+    }
+    // A device of one module, so that counting with it cannot pass for counting with none.
+    std::shared_ptr<plugin::CModuleSetup> m_modules = [] {
+        auto modules = std::make_shared<plugin::CModuleSetup>();
+        modules->Add(std::make_shared<plugin::CModule>(), 0);
+        return modules;
+    }();
+};
+
+// Opens a StrayGuide as the guide of the process; whatever closes the process's guide closes it.
+inline void openStrayGuide(const host::TestSetupPtr& testSetup)
+{
+    const platform::Scoped<plugin::MGlobalTestGuide::SetGuideMaker> maker([] { return std::make_shared<StrayGuide>(); });
+    ASSERT_TRUE(plugin::MGlobalTestGuide::OpenTestGuide(nullptr, testSetup));
+}
+
 // Every guide that the elements open is this one guide.
 class ScopedScriptedGuide {
 public:

@@ -1,7 +1,6 @@
 #pragma once
 // Run-time dialogs that answer from lists and write down every call, handed to a run through its
 // services (withDialogs).
-#include "plugin/run/MGlobalTestGuide.h"
 #include "plugin/run/MGlobalVTI.h"
 #include "plugin/run/RunServices.h"
 
@@ -79,9 +78,9 @@ private:
     }
 };
 
-// What a test starts its run with: the guide it opened in the process, the instrument it
-// connected there, and dialogs.
-inline plugin::RunServices withDialogs(plugin::RunDialogsPtr dialogs)
+// What a test starts its run with: its guide (not the one open in the process), the instrument
+// it connected in the process, and dialogs.
+inline plugin::RunServices withDialogs(plugin::TestGuidePtr guide, plugin::RunDialogsPtr dialogs)
 {
-    return plugin::RunServices{plugin::MGlobalTestGuide::TestGuide, plugin::MGlobalVTI::GetVTI, std::move(dialogs)};
+    return plugin::RunServices{[guide] { return guide; }, plugin::MGlobalVTI::GetVTI, std::move(dialogs)};
 }

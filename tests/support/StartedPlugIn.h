@@ -3,6 +3,7 @@
 // program (or one a test names), with the plug-in's registry key in a registry of its own, and
 // registered as the process-wide plug-in object for the life of the object. Copies of templates
 // are made as the host makes them.
+#include "host/HostStandards.h"
 #include "host/RegistryKeys.h"
 #include "platform/Registry.h"
 #include "plugin/core/CPlugInZUR880.h"
@@ -10,6 +11,8 @@
 #include "plugin/run/ElementFactory.h"
 #include "support/TempRegistry.h"
 
+#include <functional>
+#include <initializer_list>
 #include <utility>
 
 // The standards of the shipped templates: group 100 and group 1200.
@@ -40,6 +43,38 @@ public:
     std::shared_ptr<T> create(int32_t testID) const
     {
         return std::dynamic_pointer_cast<T>(plugIn->CreateTest(testID));
+    }
+
+    // A copy of the template of testID with its template's standards and its elements numbered
+    // from 1 in the tree's order, as `new` makes it; null when there is none.
+    template <class T>
+    std::shared_ptr<T> numbered(int32_t testID) const
+    {
+        const std::shared_ptr<T> copy = create<T>(testID);
+        if (!copy)
+            return nullptr;
+        plugIn->GiveTemplateStandards(copy);
+        int32_t next = 0;
+        const std::function<void(const host::TestElementPtr&)> number = [&](const host::TestElementPtr& e) {
+            e->setID(++next);
+            if (const auto container = host::query<host::ITestContainer>(e))
+                for (const host::TestElementPtr& child : container->NewEnum())
+                    number(child);
+        };
+        number(copy);
+        return copy;
+    }
+
+    // The standards a run selects, each by its identifier and name.
+    static std::shared_ptr<host::HostStandardSet> selection(std::initializer_list<std::pair<QString, QString>> standards)
+    {
+        auto set = std::make_shared<host::HostStandardSet>();
+        for (const auto& [identifier, name] : standards) {
+            auto s = std::make_shared<host::HostStandard>();
+            s->Init(identifier, name, 1);
+            set->Add(s);
+        }
+        return set;
     }
 
     // The copy's standard of that identity, made as the host makes it: from the template.

@@ -163,6 +163,31 @@ INSTANTIATE_TEST_SUITE_P(Replies, ConnectionLetGo,
                                          LetGo{"stopped_local_never_answered", true, sim::Fault::Drop, {1, 2}}),
                          [](const testing::TestParamInfo<LetGo>& i) { return std::string(i.param.name); });
 
+// An analyzer that refused or never answered "remote" answers "local" with "ERR=23, NOT VALID IN
+// LOCAL MODE": its own word that it is in local mode, so nothing is sent again and nobody is told
+// to switch it off and on.
+class RemoteNotTaken : public VtiOnSim, public testing::WithParamInterface<bool> {};
+
+TEST_P(RemoteNotTaken, LocalAnsweredNotValidInLocalModeConfirmsLocalMode)
+{
+    const bool answered = GetParam();
+    if (answered)
+        analyzer().errorCommands[QStringLiteral("remote")] = QStringLiteral("ERR=05, BUSY");
+    else
+        analyzer().silentCommands.insert(QStringLiteral("remote"));
+    EXPECT_EQ(errorOf([&] { vti->InitRemote(1); }), errVTI_Error);
+    EXPECT_EQ(vti->State(), evsClosed);
+    const QStringList sent = lines();
+    EXPECT_EQ(sent.mid(sent.indexOf(QStringLiteral("remote"))), (QStringList{"remote", "local"}));
+    EXPECT_TRUE(vti->SwitchOffsConfirmed());
+    ASSERT_EQ(boxes.shown.size(), 1u);  // the failure, and no warning after it
+    EXPECT_EQ(boxes.shown[0].number, 0);
+    EXPECT_FALSE(analyzer().state().remote);
+}
+
+INSTANTIATE_TEST_SUITE_P(Remote, RemoteNotTaken, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) { return std::string(i.param ? "refused" : "unanswered"); });
+
 // Gone after it was asked for remote control, the analyzer cannot confirm that it left it.
 TEST_F(VtiOnSim, AnAnalyzerThatGoesAwayWhileConnectingMayStillBeUnderRemoteControl)
 {

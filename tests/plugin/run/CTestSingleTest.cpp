@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, SingleHaltAnswers,
                          testing::Values(HaltCase{0, 1, 2, false},   // saved as failed
                                          HaltCase{1, 1, 0, false},   // discarded: not measured
                                          HaltCase{2, 2, 1, false},   // repeated: the mended value
-                                         HaltCase{3, 1, -1, true}));  // Stop Test
+                                         HaltCase{3, 1, 2, true}));   // Stop Test: kept, failed, beside the stop
 
 TEST_F(SingleOnAnalyzer, AFailedValueOutsideAGroupThatHaltsIsStoredWithoutAsking)
 {
@@ -194,8 +194,8 @@ TEST_P(MultiplePoints, APassedProtectiveEarthValueIsMeasuredAtFurtherPoints)
 INSTANTIATE_TEST_SUITE_P(Answers, MultiplePoints,
                          testing::Values(PointsCase{{0}, 1, true, false},        // Continue
                                          PointsCase{{2, 0}, 2, true, false},     // Repeat, then Continue
-                                         PointsCase{{3}, 1, false, true},        // Stop Test
-                                         PointsCase{{2, 3}, 2, false, true}));   // Repeat, then Stop Test
+                                         PointsCase{{3}, 1, true, true},         // Stop Test: kept beside the stop
+                                         PointsCase{{2, 3}, 2, true, true}));    // Repeat, then Stop Test
 
 TEST_F(SingleOnAnalyzer, AFailedProtectiveEarthValueGoesToTheHaltQuestionInstead)
 {

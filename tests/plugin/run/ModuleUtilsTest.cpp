@@ -22,7 +22,8 @@ std::shared_ptr<CModule> module(int32_t classID, int32_t leads, const QString& c
     return runModule(0, classID, 0, leads, code);
 }
 
-// A guide open with the device's modules: BF with 1 lead, CF with 3, BF with 5.
+// The device's modules: BF with 1 lead, CF with 3, BF with 5. The guide open in the process
+// shows none: the count is against the modules it is given.
 class LeadList : public testing::Test {
 protected:
     ScopedPlugIn plugIn{0};
@@ -34,9 +35,11 @@ protected:
         modules->Add(module(2, 1, QStringLiteral("SpO2")), 0);
         modules->Add(module(3, 3, QStringLiteral("ECG")), 0);
         modules->Add(module(2, 5, QStringLiteral("EEG")), 0);
-        scripted.guide->moduleSetup = modules;
+        scripted.guide->moduleSetup = std::make_shared<CModuleSetup>();
         ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(nullptr, nullptr));
     }
+
+    int32_t rows(const host::TestElementPtr& multi) const { return MModuleUtils::BuildLeadList(multi, modules); }
 
     // The multi test testID inside a group groupID whose options ask for all leads or not.
     std::shared_ptr<CTestMulti> inGroup(int32_t groupID, int32_t testID, bool allLeads)
@@ -69,7 +72,7 @@ class LeadListCases : public LeadList, public testing::WithParamInterface<LeadCa
 TEST_P(LeadListCases, CountsTheRowsOfACompleteRun)
 {
     const LeadCase& c = GetParam();
-    EXPECT_EQ(MModuleUtils::BuildLeadList(inGroup(c.groupID, c.testID, c.allLeads)), c.rows);
+    EXPECT_EQ(rows(inGroup(c.groupID, c.testID, c.allLeads)), c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tests, LeadListCases,
@@ -88,10 +91,10 @@ TEST_F(LeadList, FloatingClassTestsLeaveOutBodyModules)
 {
     modules->Add(module(1, 2, QStringLiteral("Body")), 0);
     modules->Add(module(4, 2, QStringLiteral("NonIsolated")), 0);
-    EXPECT_EQ(MModuleUtils::BuildLeadList(inGroup(400, 450, false)), 3);
-    EXPECT_EQ(MModuleUtils::BuildLeadList(inGroup(1000, 1050, false)), 3);
-    EXPECT_EQ(MModuleUtils::BuildLeadList(inGroup(1200, 1220, false)), 3);  // the alternative method measures no body part
-    EXPECT_EQ(MModuleUtils::BuildLeadList(inGroup(900, 950, false)), 5);
+    EXPECT_EQ(rows(inGroup(400, 450, false)), 3);
+    EXPECT_EQ(rows(inGroup(1000, 1050, false)), 3);
+    EXPECT_EQ(rows(inGroup(1200, 1220, false)), 3);  // the alternative method measures no body part
+    EXPECT_EQ(rows(inGroup(900, 950, false)), 5);
 }
 
 TEST_F(LeadList, GroupsCountTheirMembersWhateverTheirNames)
@@ -102,15 +105,15 @@ TEST_F(LeadList, GroupsCountTheirMembersWhateverTheirNames)
     modules->Add(group, 0);
     group->Add(module(3, 2, QStringLiteral("EMG; left")), modules->NewID());
     group->Add(module(3, 2, QStringLiteral("EMG; right")), modules->NewID());
-    EXPECT_EQ(MModuleUtils::BuildLeadList(inGroup(900, 950, false)), 3 + 2);
-    EXPECT_EQ(MModuleUtils::BuildLeadList(inGroup(900, 950, true)), 11 + 2 + 2 * 2);
+    EXPECT_EQ(rows(inGroup(900, 950, false)), 3 + 2);
+    EXPECT_EQ(rows(inGroup(900, 950, true)), 11 + 2 + 2 * 2);
 }
 
 TEST_F(LeadList, FilterOfTheParentLeavesModulesOut)
 {
     const auto multi = inGroup(900, 950, true);
     configOf(multi->Parent())->Modules()->Filter()->Add(QStringLiteral("Code"), QStringLiteral("EEG"), 0);
-    EXPECT_EQ(MModuleUtils::BuildLeadList(multi), 1 + 5);
+    EXPECT_EQ(rows(multi), 1 + 5);
 }
 
 namespace {
@@ -139,23 +142,22 @@ TEST_P(LeadListFilters, AreThoseOfEveryEnclosingGroup)
     for (auto [group, code] : {std::pair{outer, c.outer}, std::pair{inner, c.inner}})
         if (*code)
             configOf(group)->Modules()->Filter()->Add(QStringLiteral("Code"), QString::fromLatin1(code), 0);
-    EXPECT_EQ(MModuleUtils::BuildLeadList(multi), c.rows);
+    EXPECT_EQ(rows(multi), c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, LeadListFilters,
                          testing::Values(OuterFilterCase{"", "", 11}, OuterFilterCase{"ECG", "", 1 + 3}, OuterFilterCase{"", "EEG", 1 + 5},
                                          OuterFilterCase{"SpO2", "", 1}, OuterFilterCase{"ECG", "EEG", 0}));
 
-TEST_F(LeadList, NothingToCountWithoutOwnerGuideOrModules)
+TEST_F(LeadList, NothingToCountWithoutOwnerOrModules)
 {
     const auto multi = inGroup(900, 950, true);
-    scripted.guide->moduleSetup = nullptr;
-    EXPECT_EQ(MModuleUtils::BuildLeadList(multi), 0);
+    EXPECT_EQ(MModuleUtils::BuildLeadList(multi, nullptr), 0);
+    EXPECT_EQ(MModuleUtils::BuildLeadList(multi, std::make_shared<CModuleSetup>()), 0);
+    // Not the modules of the guide open in the process.
     scripted.guide->moduleSetup = modules;
-    MGlobalTestGuide::CloseTestGuide();
-    EXPECT_EQ(MModuleUtils::BuildLeadList(multi), 0);
-    ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(nullptr, nullptr));
-    EXPECT_EQ(MModuleUtils::BuildLeadList(newMulti(950)), 3);  // standing alone: its own owner, no options
+    EXPECT_EQ(MModuleUtils::BuildLeadList(multi, nullptr), 0);
+    EXPECT_EQ(rows(newMulti(950)), 3);  // standing alone: its own owner, no options
 }
 
 namespace {
@@ -175,14 +177,15 @@ class ResetLeadValues : public LeadList, public testing::WithParamInterface<Rese
 TEST_P(ResetLeadValues, OnlyMultiTestsWithLeadProgressWhenTheGuideAsks)
 {
     const ResetCase& c = GetParam();
-    scripted.guide->resetTheLeadValue = c.guideAsks;
+    // What the guide open in the process asks does not count.
+    scripted.guide->resetTheLeadValue = !c.guideAsks;
     if (c.multi) {
         const auto multi = newMulti(c.testID);
-        MModuleUtils::ResetLeadValues(multi);
+        MModuleUtils::ResetLeadValues(multi, c.guideAsks);
         EXPECT_EQ(multi->ResetTheVariables(), c.reset);
     } else {
         const auto group = newGroup(c.testID);
-        MModuleUtils::ResetLeadValues(group);
+        MModuleUtils::ResetLeadValues(group, c.guideAsks);
         EXPECT_FALSE(group->ResetTheVariables());
     }
 }
@@ -194,14 +197,6 @@ INSTANTIATE_TEST_SUITE_P(Elements, ResetLeadValues,
                                          ResetCase{true, 510, true, false}, ResetCase{true, 521, true, false},
                                          ResetCase{false, 950, true, false}));
 
-TEST_F(LeadList, ResetLeadValuesWithoutAGuideDoesNothing)
-{
-    scripted.guide->resetTheLeadValue = true;
-    MGlobalTestGuide::CloseTestGuide();
-    const auto multi = newMulti(950);
-    MModuleUtils::ResetLeadValues(multi);
-    EXPECT_FALSE(multi->ResetTheVariables());
-}
 
 TEST(ContainsLeadTest, SearchesNestedGroupsButNotTheirOwnIDs)
 {

@@ -101,6 +101,20 @@ TEST_F(ModuleMode, ALeadNumberMeasuresOnlyTheModuleOnThatPost)
     EXPECT_TRUE(analyzer().lines().contains(QStringLiteral("part=LL")));  // post 4
 }
 
+// The rows a complete run gives are counted with the run's modules: with no guide open in the
+// process (or another one, as in every test here), one row of four is not complete.
+TEST_F(ModuleMode, CompletenessIsCountedWithTheRunsModulesNotTheProcesssGuide)
+{
+    MGlobalTestGuide::CloseTestGuide();
+    step(4);
+    EXPECT_EQ(keys(), QStringList{"::5::CF"});
+    EXPECT_EQ(status(), 0);
+    step(7);
+    EXPECT_EQ(status(), 0);
+    step(1);
+    EXPECT_EQ(status(), 1);
+}
+
 TEST_F(ModuleMode, AModuleThatAGroupFilterExcludesGetsNoRow)
 {
     auto filter = std::make_shared<CModuleFilter>();
@@ -157,7 +171,7 @@ TEST_P(StartedAlone, IsNotMeasuredWhenNoModuleIsLeftForIt)
     ASSERT_TRUE(MGlobalVTI::CreateVTI(hostSetup, multi));
     analyzer().clearTranscript();
     CAutoRunScheduler scheduler;
-    scheduler.setServices(withDialogs(scriptedDialogs));
+    scheduler.setServices(withDialogs(scripted.guide, scriptedDialogs));
     EXPECT_FALSE(caught([&] { scheduler.Run(multi, hostSetup); }));
     EXPECT_EQ(patientLeakageRuns(), 0);
     EXPECT_EQ(keys(), c.notMeasured);
@@ -215,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, MultiHaltAnswers,
                          testing::Values(HaltCase{0, 1, 4, 2, false},   // saved: all four rows, failed
                                          HaltCase{1, 1, 4, 0, false},   // discarded: all four rows not measured
                                          HaltCase{2, 2, 4, 1, false},   // repeated: the mended values
-                                         HaltCase{3, 1, 0, -1, true}));  // Stop Test
+                                         HaltCase{3, 1, 4, 2, true}));   // Stop Test: kept, failed, beside the stop
 
 // --- all-leads mode ---------------------------------------------------------------------------
 
@@ -430,7 +444,8 @@ TEST_F(AllLeads, AStoredFailedRowMakesTheResultFailedAlthoughLeadsAreMissing)
     EXPECT_EQ(status(), 2);
 }
 
-TEST_F(MultiOnAnalyzer, WithoutAnExpectedRowCountTheRowsDecideTheStatus)
+// Nothing says the rows are all there: the result is not complete, but a failed row fails it.
+TEST_F(MultiOnAnalyzer, WithoutAnExpectedRowCountTheResultIsNotComplete)
 {
     auto g = newGroup(500);
     auto test = addTo(g, newMulti(510));  // no row count for this test ID
@@ -438,9 +453,10 @@ TEST_F(MultiOnAnalyzer, WithoutAnExpectedRowCountTheRowsDecideTheStatus)
     configOf(g)->Test()->HaltOnFail = false;
     addModules(modules, {runModule(3, 2, 1, 2, QStringLiteral("SpO2"))});
     startRun(g);
-    ASSERT_EQ(MModuleUtils::BuildLeadList(test), 0);
+    ASSERT_EQ(MModuleUtils::BuildLeadList(test, modules), 0);
     step(0, test);
-    EXPECT_EQ(resultOf(test)->Status(), 1);
+    EXPECT_EQ(keys(test), QStringList{"::3::BF"});
+    EXPECT_EQ(resultOf(test)->Status(), 0);
     limitTo(test, 10);
     step(0, test);
     EXPECT_EQ(resultOf(test)->Status(), 2);

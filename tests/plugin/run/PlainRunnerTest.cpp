@@ -184,15 +184,15 @@ namespace {
 // ends with the run state it is given.
 class ForeignTest final : public FakeElement {
 public:
-    ForeignTest(Journal journal, std::shared_ptr<host::HostTestSetup> setup, ETestGuideAction action)
-        : FakeElement(QStringLiteral("Other"), 5000), m_journal(std::move(journal)), m_setup(std::move(setup)), m_action(action)
+    ForeignTest(Journal journal, std::shared_ptr<host::HostTestSetup> setup, ETestGuideAction action, const ScriptedGuide& guide)
+        : FakeElement(QStringLiteral("Other"), 5000), m_journal(std::move(journal)), m_setup(std::move(setup)), m_action(action),
+          m_guide(guide)
     {
     }
     void setParent(const host::TestElementPtr& parent) override { setParentWeakly(parent); }
     void Perform(const host::TestSetupPtr&) override
     {
-        const auto guide = MGlobalTestGuide::TestGuide();
-        *m_journal << QStringLiteral("5000 performed, guide %1").arg(guide && guide->Visible() ? "shown" : "hidden");
+        *m_journal << QStringLiteral("5000 performed, guide %1").arg(m_guide.visible ? "shown" : "hidden");
         if (const auto setup = m_setup.lock())
             SetAction(*setup, m_action);
     }
@@ -201,6 +201,7 @@ private:
     Journal m_journal;
     std::weak_ptr<host::HostTestSetup> m_setup;  // the run context keeps the finished elements
     ETestGuideAction m_action;
+    const ScriptedGuide& m_guide;  // the run's
 };
 
 class ForeignElement : public RunnerTest, public testing::WithParamInterface<ETestGuideAction> {};
@@ -212,7 +213,7 @@ TEST_P(ForeignElement, RunsWithTheGuideHiddenAndBackOrStopEndsTheRun)
     const ETestGuideAction action = GetParam();
     auto top = plainGroup(100);
     rec(top, 210, vti::etcMains, vti::epcOff);
-    addTo(top, std::make_shared<ForeignTest>(journal, hostSetup, action));
+    addTo(top, std::make_shared<ForeignTest>(journal, hostSetup, action, guide));
     rec(top, 220, vti::etcProtEarth, vti::epcOff);
 
     const auto error = start(top);
@@ -240,7 +241,7 @@ TEST_F(RunnerTest, OptimizedAndSeparateModuleRunsPassOverElementsOfOtherPlugIns)
             auto top = plainGroup(100);
             options(top, opt, sep);
             rec(top, 210, vti::etcMains, vti::epcOff);
-            addTo(top, std::make_shared<ForeignTest>(journal, hostSetup, ETestGuideAction::Next));
+            addTo(top, std::make_shared<ForeignTest>(journal, hostSetup, ETestGuideAction::Next, guide));
             EXPECT_FALSE(start(top));
             EXPECT_EQ(walked(), (QStringList{"210 -1 1,2,3,4"})) << opt << sep << nomenclature;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // Measuring steps against the simulated analyzer on virtual time: the plug-in object started
-// from the shipped templates, a guide open with the device's modules, scripted run-time dialogs,
+// from the shipped templates, the run handed a guide with the device's modules while another one
+// is open in the process (a step that reaches for that one fails the test), scripted run-time dialogs,
 // the host's run context with one selected standard, and the shared instrument object connected
 // to the simulator. Elements made here by class carry standards of the name kStandard, which no
 // template has: their limits are the ones a test sets.
@@ -41,8 +42,9 @@ protected:
     void SetUp() override
     {
         guide.moduleSetup = modules;
-        run->setServices(withDialogs(scriptedDialogs));
-        ASSERT_TRUE(plugin::MGlobalTestGuide::OpenTestGuide(nullptr, hostSetup));
+        run->setServices(withDialogs(scripted.guide, scriptedDialogs));
+        // The run is handed its guide; the one open in the process is another.
+        openStrayGuide(hostSetup);
         auto standard = std::make_shared<host::HostStandard>();
         standard->Init(QStringLiteral("IEC 60601-1"), kStandard, 1);
         hostSetup->selectedStandards = std::make_shared<host::HostStandardSet>();
@@ -111,7 +113,7 @@ protected:
             return platform::Error(platform::ErrorInfo{-1, QStringLiteral("test"), QStringLiteral("no analyzer"), {}, 0, 0});
         analyzer().clearTranscript();
         guide.calls.clear();
-        scheduler.setServices(withDialogs(scriptedDialogs));
+        scheduler.setServices(withDialogs(scripted.guide, scriptedDialogs));
         const auto test = host::query<plugin::IAutoTest>(element);
         test->ResetResult(plugin::EResetMode::Clear);
         return caught([&] { scheduler.Run(test, hostSetup); });

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         OnAnalyzer::SetUp();
-        scheduler.setServices(withDialogs(scriptedDialogs));
+        scheduler.setServices(withDialogs(scripted.guide, scriptedDialogs));
         configOf(top)->Test()->Opt = false;
     }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Runs through the scheduler over trees of real test groups and recording tests, with the guide
-// open on the device's modules, scripted run-time dialogs and a recording message box. No
-// analyzer: the walks are what the journal holds.
+// Runs through the scheduler over trees of real test groups and recording tests, handed a guide
+// on the device's modules (another one is open in the process: a run that reaches for it fails
+// the test), scripted run-time dialogs and a recording message box. No analyzer: the walks are
+// what the journal holds.
 #include "RecordingTest.h"
 #include "host/HostStandards.h"
 #include "platform/MessageBox.h"
@@ -33,8 +34,9 @@ protected:
     void SetUp() override
     {
         guide.moduleSetup = modules;
-        scheduler.setServices(withDialogs(scriptedDialogs));
-        ASSERT_TRUE(plugin::MGlobalTestGuide::OpenTestGuide(nullptr, hostSetup));
+        scheduler.setServices(withDialogs(scripted.guide, scriptedDialogs));
+        // The run is handed its guide; the one open in the process is another.
+        openStrayGuide(hostSetup);
         hostSetup->selectedStandards = std::make_shared<host::HostStandardSet>();
         guide.calls.clear();
     }

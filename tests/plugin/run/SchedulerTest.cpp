@@ -244,7 +244,7 @@ TEST_F(RunnerTest, ARunWithoutItsDialogsOrGuideEndsBeforeItMeasures)
     for (const bool withoutDialogs : {true, false}) {
         auto top = plainGroup(100);
         rec(top, 510, vti::etcIRMains, vti::epcOff);
-        plugin::RunServices services = withDialogs(scriptedDialogs);
+        plugin::RunServices services = withDialogs(scripted.guide, scriptedDialogs);
         if (withoutDialogs)
             services.dialogs = nullptr;
         else
@@ -308,7 +308,7 @@ TEST_F(RunnerTest, ARunGivenAnExistingRunContextSharesIt)
 {
     addModules(modules, {runModule(1, emcBF, 1, 1, QStringLiteral("BF1"))});
     auto shared = std::make_shared<CAutoRunSetup>();
-    shared->setServices(withDialogs(scriptedDialogs));
+    shared->setServices(withDialogs(scripted.guide, scriptedDialogs));
     shared->Initialize(hostSetup, nullptr);
     auto top = plainGroup(100);
     rec(top, 510, vti::etcIRMains, vti::epcOff)->during = [&](CAutoRunSetup& setup) { EXPECT_EQ(&setup, shared.get()); };

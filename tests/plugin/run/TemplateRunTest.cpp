@@ -266,10 +266,10 @@ TEST_P(TemplateRun, AReadingNeverGivenLeavesItsTestNotMeasuredAndNoGroupHoldingI
     EXPECT_TRUE(releasedSafe());
 }
 
-// The group's module filter lets no module of the device through: nothing runs, not even the
-// tests without applied parts. Every test says it is not measured, a test of the applied parts
-// for each module, the operator is told once, and no group passes.
-TEST_P(TemplateRun, AGroupWhoseFilterLetsNoModuleThroughLeavesEveryTestNotMeasured)
+// The group's module filter lets no module of the device through: its tests of the applied parts
+// do not run. Each says it is not measured for each module, the operator is told once, and no
+// group holding one passes; the tests that need no module are measured and pass.
+TEST_P(TemplateRun, AGroupWhoseFilterLetsNoModuleThroughLeavesItsAppliedPartTestsNotMeasured)
 {
     const GroupCase& c = GetParam();
     const auto group = prepared(c);
@@ -277,15 +277,23 @@ TEST_P(TemplateRun, AGroupWhoseFilterLetsNoModuleThroughLeavesEveryTestNotMeasur
     configOf(group)->Modules()->Filter()->Add(QStringLiteral("Code"), QStringLiteral("EEG"), 0);
 
     EXPECT_FALSE(startWholeRun(scheduler, group));
-    EXPECT_FALSE(analyzer().lines().contains(QStringLiteral("read_meter")));
     for (const host::TestElementPtr& element : elementsBelow(group)) {
         SCOPED_TRACE(element->TestID());
         if (std::dynamic_pointer_cast<CTestGroup>(element)) {
-            EXPECT_EQ(element->Result(), nullptr);
+            if (HoldsNotMeasured(element))
+                EXPECT_EQ(element->Result(), nullptr);
+            else
+                EXPECT_EQ(StatusOf(element->Result()), EResultStatus::Passed);
             continue;
         }
         const auto result = resultOf(element);
         ASSERT_TRUE(result);
+        EXPECT_TRUE(guide.calls.contains(QStringLiteral("AddResult %1").arg(element->TestID())));
+        if (!host::query<IAutoTest>(element)->RequireModules()) {
+            EXPECT_EQ(result->Status(), 1);
+            EXPECT_FALSE(result->NotMeasured());
+            continue;
+        }
         // Keyed as the rows of a complete run, so that the result list puts each under its module.
         QStringList rows;
         for (int32_t i = 1; i <= result->Count(); ++i) {
@@ -293,12 +301,12 @@ TEST_P(TemplateRun, AGroupWhoseFilterLetsNoModuleThroughLeavesEveryTestNotMeasur
             EXPECT_TRUE(result->Item(i)->NotMeasured());
             EXPECT_FALSE(result->Item(i)->HasNumber());
         }
-        const QStringList expected = host::query<IAutoTest>(element)->RequireModules() ? QStringList{"::1::BF", "::2::CF"} : QStringList{"::ST"};
-        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(rows, (QStringList{"::1::BF", "::2::CF"}));
         EXPECT_EQ(result->Status(), 0);
-        EXPECT_TRUE(guide.calls.contains(QStringLiteral("AddResult %1").arg(element->TestID())));
     }
     EXPECT_EQ(group->Result(), nullptr);
+    for (const char* function : {"ap_ins", "pat_leak", "pat_aux", "map", "vde_pat_leak"})
+        EXPECT_FALSE(analyzer().lines().contains(QStringLiteral("funct=") + QLatin1String(function))) << function;
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("No module of the device passes the module filters"))) << qPrintable(boxes.shown[0].text);
     EXPECT_TRUE(releasedSafe());

@@ -453,6 +453,37 @@ TEST_F(GuideRun, ARunShowsInTheGuideThatStartedItNotInTheProcesssOpenGuide)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// A multi test is complete with the rows of the modules of the guide that ran it, whatever the
+// guide open in the process shows (here a device of three modules).
+TEST_F(GuideRun, AMultiTestIsCompleteWithTheModulesOfTheGuideThatRanIt)
+{
+    ScopedScriptedGuide other;
+    other.guide->moduleSetup = addModules(std::make_shared<CModuleSetup>(), {runModule(3, 2, 1, 2, QStringLiteral("ECG")),
+                                                                             runModule(4, 3, 3, 1, QStringLiteral("Cath")),
+                                                                             runModule(5, 3, 4, 1, QStringLiteral("EEG"))});
+    ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(nullptr, setup));
+    auto leakageGroup = addTo(group, newGroup(900));
+    leakageGroup->setID(4);
+    auto patient = addTo(leakageGroup, newMulti(910));
+    patient->setID(5);
+    patient->setRequireModules(true);
+    patient->SafetyTest()->Initialize(vti::etcPatLeak, vti::epcNC);
+    addStandard(patient, QStringLiteral("Limit"), 5000);
+    guide->Initialize(group, setup);
+    at(10, [&] {
+        click(etbPlay);
+        expectIdle();
+        ASSERT_TRUE(resultOf(patient));
+        EXPECT_EQ(resultOf(patient)->Count(), 1);
+        EXPECT_EQ(resultOf(patient)->Status(), 1);
+        const platform::ListView& list = *guide->xrvResult->lvwResult;
+        EXPECT_EQ(list.CellText(list.Item(QStringLiteral("::5")), QStringLiteral("RES")), QStringLiteral("passed"));
+        click(etbBack);
+    });
+    guide->Perform(group);
+    EXPECT_EQ(other.guide->calls, QStringList{"Initialize -"});
+}
+
 // After a Stop the element holds what it measured and could be left by Next; Start, by its key
 // or by a click, still does what its tooltip says: a new run.
 struct StartWay {
@@ -506,8 +537,9 @@ TEST_P(GuideStartAgain, StartAfterAStopStartsANewRun)
 INSTANTIATE_TEST_SUITE_P(Ways, GuideStartAgain, testing::Values(StartWay{"F5", true}, StartWay{"click", false}),
                          [](const testing::TestParamInfo<StartWay>& i) { return std::string(i.param.name); });
 
-// The top group's filter lets no module through: nothing is measured, and the result list shows
-// the patient leakage not measured in the row of each module it should have measured.
+// The top group's filter lets no module through: its applied-part tests are not measured, and the
+// result list shows the patient leakage not measured in the row of each module it should have
+// measured; the tests that need no module are measured.
 TEST_F(GuideRun, ATestOfTheAppliedPartsThatTheFiltersKeptFromMeasuringIsNotMeasuredUnderItsModule)
 {
     device->Add(runModule(6, 3, 3, 1, QStringLiteral("Cath")), 6);
@@ -530,9 +562,12 @@ TEST_F(GuideRun, ATestOfTheAppliedPartsThatTheFiltersKeptFromMeasuringIsNotMeasu
         platform::ListView& list = *guide->xrvResult->lvwResult;
         for (const QString& row : {QStringLiteral("::5@3"), QStringLiteral("::5@6")})
             EXPECT_EQ(list.CellText(list.Item(row), QStringLiteral("VAL")), QStringLiteral("not measured")) << qPrintable(row);
+        EXPECT_EQ(resultOf(leakage)->Status(), 1);
+        EXPECT_EQ(list.CellText(list.Item(QStringLiteral("::3")), QStringLiteral("RES")), QStringLiteral("passed"));
         click(etbBack);
     });
-    EXPECT_FALSE(sim.analyzer().lines().contains(QStringLiteral("read_meter")));
+    EXPECT_FALSE(sim.analyzer().lines().contains(QStringLiteral("funct=pat_leak")));
+    EXPECT_EQ(sim.analyzer().lines().count(QStringLiteral("read_meter")), 2);  // the mains voltage and the earth leakage
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("No module of the device passes the module filters"))) << qPrintable(boxes.shown[0].text);
 }

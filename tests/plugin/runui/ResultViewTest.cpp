@@ -559,18 +559,64 @@ TEST_F(ResultRows, LeadRowsOfATestTitledLikeItsGroupStandNineBlanksIn)
 
 TEST_F(ResultRows, AnElementTheRunDoesNotPerformIsHiddenAndGetsNoRow)
 {
-    ScopedScriptedGuide scripted;
-    scripted.guide->moduleSetup = modules;
     modules->Add(runModule(3, 2, 1, 1, QStringLiteral("ECG")), 3);
-    multi->ResetResult(EResetMode::Clear);
+    storeIn(multi, QStringLiteral("::3::BF"), 9, 1);
     auto setup = std::make_shared<host::HostTestSetup>();
     setup->shouldPerform = [this](const host::TestElementPtr& e) { return e != multi; };
-    ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(group, setup));
-    view.ShowResults(group, setup);
+    view.ShowResults(group, setup, false);
 
     EXPECT_NE(row(QStringLiteral("::1")), nullptr);
     EXPECT_EQ(row(QStringLiteral("::2")), nullptr);
     EXPECT_FALSE(resultOf(multi)->TestVisible);
+}
+
+// The list shows with the modules and the lead-progress request its guide gives it, not with
+// those of the guide open in the process.
+TEST_F(ResultRows, ShownWithTheModulesAndRequestItsGuideGivesNotTheProcesss)
+{
+    ScopedScriptedGuide scripted;
+    scripted.guide->moduleSetup = std::make_shared<CModuleSetup>();
+    scripted.guide->resetTheLeadValue = true;
+    ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(group, nullptr));
+    modules->Add(runModule(3, 2, 1, 1, QStringLiteral("ECG")), 3);
+    group->setRequireModules(true);
+    multi->setRequireModules(true);
+    auto setup = std::make_shared<host::HostTestSetup>();
+    view.ShowResults(group, setup, false);
+    EXPECT_NE(row(QStringLiteral("::2")), nullptr);
+    EXPECT_TRUE(resultOf(multi) == nullptr || resultOf(multi)->TestVisible);
+    EXPECT_FALSE(multi->ResetTheVariables());
+    view.ShowResults(group, setup, true);
+    EXPECT_TRUE(multi->ResetTheVariables());
+}
+
+// A stored row is always shown: here the rows that the run left not measured because no module
+// passed the filter of their group, which needs modules as the groups of the applied-part tests do.
+TEST_F(ResultRows, AStoredRowIsShownWhateverTheFiltersNowSay)
+{
+    auto test = addTo(group, newMulti(1110));
+    test->setID(5);
+    test->Info()->setTitle(QStringLiteral("Patient auxiliary NC"));
+    test->Info()->setName(QStringLiteral("Normal condition"));
+    test->setRequireModules(true);
+    group->setRequireModules(true);
+    modules->Add(runModule(3, 2, 1, 3, QStringLiteral("ECG")), 3);
+    modules->Add(runModule(4, 3, 4, 1, QStringLiteral("Cath")), 4);
+    configOf(group)->Modules()->Filter()->Add(QStringLiteral("Code"), QStringLiteral("EEG"), 0);
+    ScopedScriptedGuide scripted;
+    scripted.guide->moduleSetup = modules;  // where the list once took its modules from
+    ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(group, nullptr));
+    for (const QString& key : {QStringLiteral("::3::BF"), QStringLiteral("::4::CF")}) {
+        const auto m = storeIn(test, key, 0, 0)->Item(resultOf(test)->Count());
+        m->setValue(QVariant());
+        m->MarkNotMeasured();
+    }
+    view.ShowResults(group, std::make_shared<host::HostTestSetup>(), false);
+
+    EXPECT_NE(row(QStringLiteral("::1")), nullptr);
+    for (const QString& key : {QStringLiteral("::5@3"), QStringLiteral("::5@4")})
+        EXPECT_EQ(cell(key, "VAL"), QStringLiteral("not measured")) << qPrintable(key);
+    EXPECT_TRUE(resultOf(test)->TestVisible);
 }
 
 TEST_F(ResultRows, HighlightingSelectsTheRowOfTheLeadJustMeasured)

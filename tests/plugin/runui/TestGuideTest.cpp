@@ -2,20 +2,24 @@
 // rules and play rule, the module setup it shows, and its pages.
 #include "GuideFixture.h"
 #include "host/GuideCaption.h"
+#include "host/Instruments.h"
 #include "host/TestSetup.h"
 #include "host/ui/XTgContentPane.h"
 #include "host/ui/XTgToolbar.h"
 #include "platform/Graphics.h"
 #include "platform/ListView.h"
+#include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/Operator.h"
 #include "platform/TreeView.h"
 #include "plugin/core/CResultTestGroup.h"
 #include "plugin/run/MGlobalTestGuide.h"
+#include "plugin/run/MGlobalVTI.h"
 #include "plugin/runui/FTestGuide.h"
 #include "plugin/runui/XResultView.h"
 #include "plugin/setupui/XModuleSetup.h"
 #include "plugin/setupui/XPatLeadSetup.h"
+#include "sim/SimSerialLine.h"
 #include "support/RunModules.h"
 #include "support/StartedPlugIn.h"
 #include "support/TestElements.h"
@@ -28,6 +32,7 @@
 #include <QTreeView>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace plugin;
 
@@ -364,6 +369,43 @@ TEST_F(Guide, TheChooserStartsOnAStandardThatTheElementsTestsCarryAndNamesEachWh
 
 namespace {
 class TemplateInTheGuide : public testing::TestWithParam<int32_t> {};
+
+// The main job's device: a BF module of 5 leads and a CF module of 1.
+std::shared_ptr<host::HostTestSetup> mainJobSetup()
+{
+    auto setup = std::make_shared<host::HostTestSetup>();
+    auto device = std::make_shared<CModuleSetup>();
+    device->Add(runModule(3, 2, 1, 5, QStringLiteral("ECG")), 3);
+    device->Add(runModule(5, 3, 6, 1, QStringLiteral("Catheter")), 5);
+    setup->setPlugInData(QStringLiteral("ZUR880"), device);
+    return setup;
+}
+
+// The cells of the guide's result list whose text is cut, and whether every column lies inside
+// the list's view.
+struct ListFit {
+    QStringList cut;
+    int rows = 0;
+    int testWidth = 0;  // twips
+    int columnsWidth = 0;
+    int room = 0;
+};
+
+ListFit fitOf(const FTestGuide& guide)
+{
+    ListFit fit;
+    const platform::ListView* list = guide.xrvResult->lvwResult;
+    fit.rows = list->Count();
+    for (int r = 1; r <= list->Count(); ++r)
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (list->sizeHintForIndex(list->model()->index(r - 1, c)).width() > list->columnWidth(c))
+                fit.cut << QStringLiteral("%1:%2 %3").arg(r).arg(c).arg(list->ItemAt(r)->text(c));
+    fit.testWidth = platform::pixelsToTwips(list->columnWidth(0));
+    for (int c = 0; c < list->columnCount(); ++c)
+        fit.columnsWidth += list->columnWidth(c);
+    fit.room = list->viewport()->width();
+    return fit;
+}
 }  // namespace
 
 // The shipped templates' group and test names read whole in the result list of a guide at its
@@ -372,50 +414,84 @@ class TemplateInTheGuide : public testing::TestWithParam<int32_t> {};
 TEST_P(TemplateInTheGuide, ShowsEveryNameWholeBesideTheOtherColumns)
 {
     StartedPlugIn started;
-    const auto group = started.create<CTestGroup>(GetParam());
+    const auto group = started.numbered<CTestGroup>(GetParam());
     ASSERT_TRUE(group);
-    started.plugIn->GiveTemplateStandards(group);
-    int32_t next = 0;
-    const std::function<void(const host::TestElementPtr&)> number = [&](const host::TestElementPtr& e) {
-        e->setID(++next);
-        if (const auto container = host::query<host::ITestContainer>(e))
-            for (const host::TestElementPtr& child : container->NewEnum())
-                number(child);
-    };
-    number(group);
-    auto setup = std::make_shared<host::HostTestSetup>();
-    auto device = std::make_shared<CModuleSetup>();
-    device->Add(runModule(3, 2, 1, 5, QStringLiteral("ECG")), 3);
-    device->Add(runModule(5, 3, 6, 1, QStringLiteral("Catheter")), 5);
-    setup->setPlugInData(QStringLiteral("ZUR880"), device);
+    const auto setup = mainJobSetup();
 
     auto guide = std::make_shared<FTestGuide>();
     platform::Scoped<MGlobalTestGuide::SetGuideMaker> maker{[guide] { return guide; }};
     ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(group, setup));
-    QStringList cut;
-    int shownRows = 0;
-    int testWidth = 0;
-    int columnsWidth = 0;
-    int room = 0;
+    ListFit fit;
     platform::loop().singleShot(10, [&] {
-        const platform::ListView* list = guide->xrvResult->lvwResult;
-        shownRows = list->Count();
-        for (int r = 1; r <= list->Count(); ++r)
-            for (int c = 0; c < list->columnCount(); ++c)
-                if (list->sizeHintForIndex(list->model()->index(r - 1, c)).width() > list->columnWidth(c))
-                    cut << QStringLiteral("%1:%2 %3").arg(r).arg(c).arg(list->ItemAt(r)->text(c));
-        testWidth = platform::pixelsToTwips(list->columnWidth(0));
-        for (int c = 0; c < list->columnCount(); ++c)
-            columnsWidth += list->columnWidth(c);
-        room = list->viewport()->width();
+        fit = fitOf(*guide);
         emit guide->xtbToolbar->ButtonClick(guide->xtbToolbar->Button(etbBack), false);
     });
     guide->Perform(group);
     MGlobalTestGuide::CloseTestGuide();
-    EXPECT_GT(shownRows, 5);
-    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("\n")).toStdString();
-    EXPECT_GE(testWidth, 3690);
-    EXPECT_LE(columnsWidth, room);
+    EXPECT_GT(fit.rows, 5);
+    EXPECT_TRUE(fit.cut.isEmpty()) << fit.cut.join(QStringLiteral("\n")).toStdString();
+    EXPECT_GE(fit.testWidth, 3690);
+    EXPECT_LE(fit.columnsWidth, fit.room);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, TemplateInTheGuide, testing::Values(100, 1200));
+
+namespace {
+struct TemplateRun {
+    int32_t testID;
+    std::pair<QString, QString> chosen;  // the standard chosen in the guide, judging none of its tests
+    friend std::ostream& operator<<(std::ostream& o, const TemplateRun& r) { return o << r.testID; }
+};
+class TemplateRunInTheGuide : public testing::TestWithParam<TemplateRun> {};
+}  // namespace
+
+// After a run of a shipped template against the simulated analyzer with a standard chosen that
+// judges none of its readings, each verdict names the standard that judged it ("passed (IEC
+// 60601-1)"): at the guide's default size it reads whole beside the template's names.
+TEST_P(TemplateRunInTheGuide, ShowsEveryVerdictWholeBesideTheNames)
+{
+    StartedPlugIn started;
+    sim::InProcessAnalyzer sim{{1}};
+    platform::Scoped<host::HostMlcConfig::setRunPort> port(QStringLiteral("ZUR880"), 1);
+    platform::RecordingMessageBoxHandler boxes;
+    platform::Scoped<platform::setMessageBoxHandler> boxScope{&boxes};
+    const auto group = started.numbered<CTestGroup>(GetParam().testID);
+    ASSERT_TRUE(group);
+    const auto setup = mainJobSetup();
+    setup->selectedStandards = StartedPlugIn::selection({kIec60601, kIec62353});
+    // Every dialog of the run goes on.
+    platform::Operator person([](const platform::ShownWindow& w) -> std::optional<platform::OperatorAnswer> {
+        static const std::map<QString, QString> go = {{QStringLiteral("FStopOnPC"), QStringLiteral("cmdContinue")},
+                                                      {QStringLiteral("FConnectLeads"), QStringLiteral("cmdOK")},
+                                                      {QStringLiteral("FHaltOnFail"), QStringLiteral("cmdOK")},
+                                                      {QStringLiteral("FMultiTest"), QStringLiteral("cmdContinue")}};
+        const auto it = go.find(w.className);
+        return it == go.end() ? std::nullopt : std::optional(platform::OperatorAnswer{it->second, 0});
+    });
+
+    auto guide = std::make_shared<FTestGuide>();
+    platform::Scoped<MGlobalTestGuide::SetGuideMaker> maker{[guide] { return guide; }};
+    ASSERT_TRUE(MGlobalTestGuide::OpenTestGuide(group, setup));
+    const QString chosen = GetParam().chosen.first + QLatin1Char(' ') + GetParam().chosen.second;
+    const QString named = QStringLiteral("(%1)").arg(GetParam().chosen == kIec60601 ? kIec62353.first : kIec60601.first);
+    ListFit fit;
+    int namedVerdicts = 0;
+    platform::loop().singleShot(10, [&] {
+        auto* combo = guide->xtbToolbar->StandardSelector()->combo;
+        combo->setCurrentIndex(combo->findText(chosen));
+        emit guide->xtbToolbar->ButtonClick(guide->xtbToolbar->Button(etbPlay), false);
+        fit = fitOf(*guide);
+        const platform::ListView* list = guide->xrvResult->lvwResult;
+        for (int r = 1; r <= list->Count(); ++r)
+            namedVerdicts += list->ItemAt(r)->text(5).endsWith(named);
+        emit guide->xtbToolbar->ButtonClick(guide->xtbToolbar->Button(etbBack), false);
+    });
+    guide->Perform(group);
+    MGlobalTestGuide::CloseTestGuide();
+    MGlobalVTI::ReleaseVTI();
+    EXPECT_GT(namedVerdicts, 0);
+    EXPECT_TRUE(fit.cut.isEmpty()) << fit.cut.join(QStringLiteral("\n")).toStdString();
+    EXPECT_LE(fit.columnsWidth, fit.room);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, TemplateRunInTheGuide, testing::Values(TemplateRun{100, kIec62353}, TemplateRun{1200, kIec60601}));

@@ -428,6 +428,34 @@ TEST_F(ConfigDialog, ThePowerOffDelayShowsAndHidesItsChoiceAsItIsTyped)
     EXPECT_EQ(changes, 1);
 }
 
+// A click lands on whatever lies under the pointer: over an open delay cell, its editor. Wherever
+// it lands on it, the value is selected and what is typed replaces it.
+TEST_F(ConfigDialog, AClickOnAnOpenDelayCellSelectsItsValueSoThatTypingReplacesIt)
+{
+    owner = std::make_shared<FakeTestGroup>(100, false, QString());
+    const auto c = configOf(owner);
+    c->Test()->Off = 5;
+    open(c);
+    clickValue(8);
+    const QRect cell = cellRect(8, 1);
+    int typed = 7;
+    for (const QPoint& where : {cell.center(), QPoint(cell.right() - 8, cell.center().y()), cell.center()}) {
+        const QPoint at = dialog.tliSettings->view()->viewport()->mapTo(&window, where);
+        QWidget* under = window.childAt(at);
+        ASSERT_EQ(under, dialog.txtEdit);
+        const QPoint local = under->mapFrom(&window, at);
+        if (typed == 9)
+            QTest::mouseDClick(under, Qt::LeftButton, {}, local);
+        else
+            QTest::mouseClick(under, Qt::LeftButton, {}, local);
+        EXPECT_EQ(dialog.txtEdit->selectedText(), dialog.txtEdit->text());
+        QTest::keyClick(static_cast<QWidget*>(nullptr), char('0' + typed));
+        EXPECT_EQ(dialog.txtEdit->text(), QString::number(typed));
+        EXPECT_EQ(config->Test()->Off, typed);
+        ++typed;
+    }
+}
+
 TEST_F(ConfigDialog, TheDelayEditorTakesFourDigitsAndBeepsAtAnythingElse)
 {
     openTopGroup();
@@ -514,6 +542,29 @@ TEST_F(ConfigDialog, TheFilterEditorsChangeCountsOnceWithTheRows)
     EXPECT_EQ(config->Modules()->Filter()->Item(4)->Name, QStringLiteral("Serial"));
     clickRow(2);
     EXPECT_EQ(changes, 1);
+}
+
+// A filter cell left open, then "add" in the patient-lead editor: what the operator types names
+// the new module and leaves the filter's value as it was typed.
+TEST_F(ConfigDialog, TypingAfterAddInThePatientLeadEditorNamesTheNewModule)
+{
+    openTopGroup();
+    // The first criterion's value cell (the grid's header is no row of its view).
+    QTableView* cells = dialog.xmfModFilter->grdSelect->view();
+    const QModelIndex value = cells->model()->index(0, XModuleFilter::ColValue);
+    QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, cells->visualRect(value).center());
+    ASSERT_TRUE(dialog.xmfModFilter->editorOpen());
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "42");
+    EXPECT_EQ(config->Modules()->Filter()->Item(1)->ValueFilter, QStringLiteral("42"));
+
+    QTest::mouseClick(button(*dialog.xpmsSetup, "add"), Qt::LeftButton);
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "PLmod");
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    platform::loop().processEvents();
+    EXPECT_EQ(config->Modules()->Filter()->Item(1)->ValueFilter, QStringLiteral("42"));
+    EXPECT_EQ(codes(*config->Modules()->ModuleSeup()), (QStringList{"ECG", "PLmod"}));
+    EXPECT_EQ(shownTree(*dialog.xpmsSetup->tvwModules), (QStringList{"ECG", "PLmod"}));
+    EXPECT_FALSE(dialog.xmfModFilter->editorOpen());
 }
 
 TEST_F(ConfigDialog, FocusComingIntoAnEmptyFilterGoesOnToTheSettings)

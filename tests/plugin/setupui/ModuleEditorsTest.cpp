@@ -88,6 +88,23 @@ TYPED_TEST(EveryModuleEditor, ANewModuleIsStoredWithANameTheOperatorCanEdit)
     EXPECT_EQ(group->Item(2, 0)->Code(), QStringLiteral("(new)"));
 }
 
+// What the operator types right after "add" is the new module's name, wherever the focus was
+// before (the leads box, the tree): keys go where the keyboard sends them, to the focused control.
+TYPED_TEST(EveryModuleEditor, TypingAfterAddNamesTheNewModule)
+{
+    this->bind(setupOf({module("ECG", 2, 2)}));
+    for (QWidget* before : std::initializer_list<QWidget*>{this->editor.txtLeads, this->editor.tvwModules->view()}) {
+        before->setFocus();
+        clickButton(this->editor, "add");
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), "PLmod");
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+        platform::loop().processEvents();
+    }
+    EXPECT_EQ(codes(*this->setup), (QStringList{"ECG", "PLmod", "PLmod"}));
+    EXPECT_EQ(shownTree(*this->editor.tvwModules), (QStringList{"ECG", "PLmod", "PLmod"}));
+    EXPECT_EQ(this->setup->Item(1, 0)->Leads(), 2);
+}
+
 // The leads box emptied (or holding 0) and then whatever the operator does next: the setup, as it
 // would be saved at any moment, has no module without a lead.
 TYPED_TEST(EveryModuleEditor, NoPathLeavesAModuleWithoutALead)

@@ -248,6 +248,23 @@ TEST_F(FilterEditor, EscPutsBackWhatTheCellHeldWhenItsEditorOpened)
     EXPECT_EQ(changes, typed + 1);
 }
 
+// A second click on a cell whose editor is open lands on the editor: it selects the cell's text,
+// as the click that opened it did, and what is typed replaces it.
+TEST_F(FilterEditor, AClickOnAnOpenCellSelectsItsTextSoThatTypingReplacesIt)
+{
+    bind({"A", "B"});
+    click(2, XModuleFilter::ColValue);
+    ASSERT_TRUE(editor->editorOpen());
+    QTest::keyClicks(editor->txtEdit, "ECG");
+    const QPoint at = editor->grdSelect->view()->viewport()->mapTo(&window, cellCentre(2, XModuleFilter::ColValue));
+    QWidget* under = window.childAt(at);
+    ASSERT_EQ(under, editor->txtEdit);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&window, at));
+    EXPECT_EQ(editor->txtEdit->selectedText(), QStringLiteral("ECG"));
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "SpO2");
+    EXPECT_EQ(filter->Item(2)->ValueFilter, QStringLiteral("SpO2"));
+}
+
 TEST_F(FilterEditor, EnterAndTabWalkTheCellsAndWrapToTheFirstRow)
 {
     bind({"A", "B"});
