@@ -142,6 +142,17 @@ bool prints(const host::TestElementPtr& element)
     return print;
 }
 
+// Each row of element's result that is a reading or should have been one (a heading row is
+// none), with its verdict.
+void forEachRow(const host::TestElementPtr& element, const CResultData& result,
+                const std::function<void(const std::shared_ptr<CMeasurement>&, const Reading&)>& visit)
+{
+    for (int32_t i = 1; i <= result.Count(); ++i)
+        if (const std::shared_ptr<CMeasurement> m = result.Item(i))
+            if (const Reading r = Of(element, *m); !r.heading)
+                visit(m, r);
+}
+
 EResultStatus testOf(const host::TestElementPtr& element, CResultData& result)
 {
     using S = EResultStatus;
@@ -151,17 +162,11 @@ EResultStatus testOf(const host::TestElementPtr& element, CResultData& result)
     bool failed = own == S::Failed;
     bool unjudged = own == S::NotJudged;
     bool readings = false;
-    for (int32_t i = 1; i <= result.Count(); ++i) {
-        const std::shared_ptr<CMeasurement> m = result.Item(i);
-        if (!m)
-            continue;
-        const Reading r = Of(element, *m);
-        if (r.heading)
-            continue;
+    forEachRow(element, result, [&](const std::shared_ptr<CMeasurement>&, const Reading& r) {
         readings = true;
         failed = failed || r.status == S::Failed;
         unjudged = unjudged || r.status == S::NotJudged;
-    }
+    });
     if (failed)
         return S::Failed;
     return unjudged || !readings ? S::NotJudged : S::Passed;
@@ -339,10 +344,8 @@ void ForEachReading(const std::vector<host::TestElementPtr>& elements,
     forEachElement(elements, [&](const host::TestElementPtr& e) {
         std::shared_ptr<CResultData> result;
         platform::ignoreErrors([&] { result = std::dynamic_pointer_cast<CResultData>(e->Result()); });
-        for (int32_t i = 1; result && i <= result->Count(); ++i)
-            if (const std::shared_ptr<CMeasurement> m = result->Item(i))
-                if (const Reading r = Of(e, *m); !r.heading)
-                    visit(e, m, r);
+        if (result)
+            forEachRow(e, *result, [&](const std::shared_ptr<CMeasurement>& m, const Reading& r) { visit(e, m, r); });
     });
 }
 
@@ -361,18 +364,12 @@ Outcome OutcomeOf(const std::vector<host::TestElementPtr>& elements)
         outcome.failed = outcome.failed || StatusOf(result) == S::Failed;
         bool readings = false;
         bool unjudged = false;
-        for (int32_t i = 1; i <= result->Count(); ++i) {
-            const std::shared_ptr<CMeasurement> m = result->Item(i);
-            if (!m)
-                continue;
-            const Reading r = Of(e, *m);
-            if (r.heading)
-                continue;
+        forEachRow(e, *result, [&](const std::shared_ptr<CMeasurement>& m, const Reading& r) {
             readings = true;
             outcome.failed = outcome.failed || r.status == S::Failed;
             outcome.notMeasured = outcome.notMeasured || m->NotMeasured();
             unjudged = unjudged || (r.status == S::NotJudged && !m->NotMeasured());
-        }
+        });
         outcome.notJudged = outcome.notJudged || unjudged;
         // A result of readings without a verdict of its own, none of them unjudged: some it
         // should have taken are missing.

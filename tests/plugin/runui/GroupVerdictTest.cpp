@@ -2,14 +2,9 @@
 // panel, after a run on the simulated analyzer and for stored results: what the run stores and
 // the report prints, folded from the children's verdicts.
 #include "GuideFixture.h"
-#include "host/Instruments.h"
 #include "host/SequenceFile.h"
 #include "platform/ListView.h"
-#include "platform/MessageBox.h"
-#include "plugin/run/MGlobalVTI.h"
 #include "plugin/runui/XResultView.h"
-#include "sim/SimSerialLine.h"
-#include "support/ScriptedRunDialogs.h"
 #include "support/StartedPlugIn.h"
 #include "support/StoredVerdicts.h"
 
@@ -20,32 +15,16 @@ using namespace plugin;
 
 namespace {
 
-class GroupVerdictRun : public Guide {
+class GroupVerdictRun : public GuideOnAnalyzer {
 protected:
-    sim::InProcessAnalyzer sim{{1}};
-    platform::Scoped<host::HostMlcConfig::setRunPort> port{QStringLiteral("ZUR880"), 1};
-    platform::RecordingMessageBoxHandler boxes;
-    platform::Scoped<platform::setMessageBoxHandler> boxScope{&boxes};
-    std::shared_ptr<ScriptedRunDialogs> dialogs = std::make_shared<ScriptedRunDialogs>();
     // The protective earth beside the mains voltage (the fixture's single) in group 100.
     std::shared_ptr<CTestSingle> earth = addTo(group, newSingle(400));
 
     void SetUp() override
     {
-        Guide::SetUp();
-        guide->setRunDialogs(dialogs);
-        single->SafetyTest()->Initialize(vti::etcMains, vti::epcOff);
+        GuideOnAnalyzer::SetUp();
         earth->setID(3);
         earth->SafetyTest()->Initialize(vti::etcProtEarth, vti::epcOff);
-        auto selected = std::make_shared<host::HostStandard>();
-        selected->Init(QStringLiteral("IEC 60601-1"), QStringLiteral("Limit"), 1);
-        setup->selectedStandards = std::make_shared<host::HostStandardSet>();
-        setup->selectedStandards->Add(selected);
-    }
-    void TearDown() override
-    {
-        Guide::TearDown();
-        MGlobalVTI::ReleaseVTI();
     }
 
     QString verdict(int32_t id) const
