@@ -727,7 +727,9 @@ plugin::MVerdict::Outcome printMeasurements(const std::vector<host::TestElementP
         const QString value = m->Flags().contains(QLatin1Char('O')) ? QStringLiteral("overflow")
                               : m->HasNumber()                      ? host::HostUtils::ToText(m->Value())
                                                                     : QStringLiteral("none");
-        const QString word = verdict.notMeasured ? QStringLiteral("not measured") : QString::fromLatin1(statusWord(verdict.status));
+        const QString word = verdict.notMeasured ? QStringLiteral("not measured")
+                             : verdict.recorded  ? QStringLiteral("recorded")
+                                                 : QString::fromLatin1(statusWord(verdict.status));
         const QString reason = verdict.reason.isEmpty() ? QString() : QStringLiteral(" reason=") + verdict.reason;
         std::printf("test=%d key=%s value=%s unit=%s status=%s%s\n", e->TestID(), qPrintable(m->Key()), qPrintable(value),
                     qPrintable(m->Unit()), qPrintable(word), qPrintable(reason));

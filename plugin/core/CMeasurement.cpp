@@ -71,9 +71,19 @@ bool CMeasurement::HasNumber() const
     case QMetaType::LongLong:
     case QMetaType::UChar:
         return true;
+    case QMetaType::QString: {
+        bool number = false;
+        const double d = m_value.toString().trimmed().toDouble(&number);
+        return number && std::isfinite(d);
+    }
     default:
         return false;
     }
+}
+
+bool CMeasurement::IsHeading() const
+{
+    return MeasurementLimitKey(m_key) == QLatin1String("::") + kHeadingClass;
 }
 
 void CMeasurement::Init(const QString& key, const QString& description, int32_t testCode, const std::shared_ptr<host::IMeasurement>& source,
@@ -222,25 +232,35 @@ QString CMeasurement::Verdict() const
     return MVerdict::Text(MVerdict::Of(*this));
 }
 
-QString CMeasurement::ReportLine(const host::ReportPtr& report, std::optional<EResultStatus> shownStatus)
+QString CMeasurement::ReportLine(const host::ReportPtr& report, const host::TestElementPtr& element)
 {
     QString line;
     platform::ignoreErrors([&] {
-        const MVerdict::Reading reading = MVerdict::Of(*this);
-        const EResultStatus status = shownStatus.value_or(reading.status);
-        if (report && (report->Flags() & 0x10) && status != EResultStatus::Failed)
-            return;
-        // Texts of our own must not break the table's cells and rows.
-        const auto cell = [&](const QString& text) {
-            return report ? report->ReplaceChars(text, QStringLiteral("|;{}"), QStringLiteral(" ,()")) : text;
-        };
-        // A row not measured shows what reading it has, if any; its verdict says the rest.
-        const QString value = NotMeasured() && !HasNumber() ? QString() : DisplayValue();
-        const QString verdict = shownStatus ? VerdictText(*shownStatus) : MVerdict::Text(reading);
-        line = QStringLiteral("|      ") + m_description + QLatin1Char('|') + value + QLatin1Char('|') + m_unit + QLatin1Char('|') + verdict +
-               QLatin1Char('|') + cell(shownStatus ? m_reason : reading.reason) + QLatin1Char(';');
+        const MVerdict::Reading reading = MVerdict::Of(element, *this);
+        line = ReportRow(report, reading.status, MVerdict::Text(reading), reading.reason);
     });
     return line;
+}
+
+QString CMeasurement::ReportLine(const host::ReportPtr& report, EResultStatus shownStatus)
+{
+    QString line;
+    platform::ignoreErrors([&] { line = ReportRow(report, shownStatus, VerdictText(shownStatus), m_reason); });
+    return line;
+}
+
+QString CMeasurement::ReportRow(const host::ReportPtr& report, EResultStatus status, const QString& verdict, const QString& reason) const
+{
+    if (report && (report->Flags() & 0x10) && status != EResultStatus::Failed)
+        return {};
+    // Texts of our own must not break the table's cells and rows.
+    const auto cell = [&](const QString& text) {
+        return report ? report->ReplaceChars(text, QStringLiteral("|;{}"), QStringLiteral(" ,()")) : text;
+    };
+    // A row not measured shows what reading it has, if any; its verdict says the rest.
+    const QString value = NotMeasured() && !HasNumber() ? QString() : DisplayValue();
+    return QStringLiteral("|      ") + m_description + QLatin1Char('|') + value + QLatin1Char('|') + m_unit + QLatin1Char('|') + verdict +
+           QLatin1Char('|') + cell(reason) + QLatin1Char(';');
 }
 
 QString CMeasurement::ToolTipText()

@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QVariant>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +19,9 @@ QString MeasurementLimitKey(const QString& key);
 
 // The value that an overflow reading stands as.
 constexpr int32_t OVERFLOW_VALUE = 99999;
+
+// The applied-part class of a multi test's heading rows: the module's row above its lead rows.
+inline const QString kHeadingClass = QStringLiteral("_");
 
 // The flag letter of a row that should have measured and took no reading, or lacks one of its
 // readings (its value is then the highest of those taken). Such a row is never passed.
@@ -75,9 +77,12 @@ public:
     // not tell it), or not judged when no limit judged the reading.
     void EvaluateLimits(const std::shared_ptr<host::ILimitData>& limits, const std::shared_ptr<host::IStandardSet>& candidates);
     // One row of the result report table, or "" (flag 0x10 prints failed measurements only):
-    // description, value (DisplayValue), unit, verdict (shownStatus, else the reading's own) and
-    // the reason of a failure that the value does not tell.
-    QString ReportLine(const host::ReportPtr& report, std::optional<EResultStatus> shownStatus = std::nullopt);
+    // description, value (DisplayValue), unit, verdict and the reason of a failure that the value
+    // does not tell. The verdict is MVerdict's of this row of element's result (without element,
+    // of the row alone).
+    QString ReportLine(const host::ReportPtr& report, const host::TestElementPtr& element = nullptr);
+    // The row of a group's summary: its value with the group's verdict.
+    QString ReportLine(const host::ReportPtr& report, EResultStatus shownStatus);
     // The value as the report prints it.
     QString FormattedValue() const;
     // The value as the report and the result list show it: "over range" for an overflow, the
@@ -96,11 +101,14 @@ public:
     static QString VerdictText(EResultStatus status);
     // This reading's verdict in words, as MVerdict gives it.
     QString Verdict() const;
-    // Whether the value is a number (the heading rows of a multi test hold a text).
+    // Whether the value is a number: a number, or a text that reads as a finite one.
     bool HasNumber() const;
+    // A heading row of a multi test (its class is "_"): no reading, whatever its value.
+    bool IsHeading() const;
 
 private:
     void RequireFiniteValue(const QString& stored) const;
+    QString ReportRow(const host::ReportPtr& report, EResultStatus status, const QString& verdict, const QString& reason) const;
 
     QString m_key;
     QString m_description;

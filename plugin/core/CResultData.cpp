@@ -207,16 +207,18 @@ bool CResultData::NotMeasured() const
     return false;
 }
 
-bool HoldsNotMeasured(const host::TestElementPtr& element)
+namespace {
+
+bool holdsAny(const host::TestElementPtr& element, const std::function<bool(const CResultData&)>& holds)
 {
     if (!element)
         return false;
-    bool holds = false;
+    bool found = false;
     platform::ignoreErrors([&] {
         if (const auto data = std::dynamic_pointer_cast<CResultData>(element->Result()))
-            holds = data->NotMeasured();
+            found = holds(*data);
     });
-    if (holds)
+    if (found)
         return true;
     std::vector<host::TestElementPtr> children;
     platform::ignoreErrors([&] {
@@ -224,9 +226,26 @@ bool HoldsNotMeasured(const host::TestElementPtr& element)
             children = container->NewEnum();
     });
     for (const host::TestElementPtr& child : children)
-        if (HoldsNotMeasured(child))
+        if (holdsAny(child, holds))
             return true;
     return false;
+}
+
+}  // namespace
+
+bool HoldsRows(const host::TestElementPtr& element)
+{
+    return holdsAny(element, [](const CResultData& data) {
+        for (int32_t i = 1; i <= data.Count(); ++i)
+            if (const auto m = data.Item(i); m && !m->IsHeading())
+                return true;
+        return false;
+    });
+}
+
+bool HoldsNotMeasured(const host::TestElementPtr& element)
+{
+    return holdsAny(element, [](const CResultData& data) { return data.NotMeasured(); });
 }
 
 void CResultData::RecomputeMaxMin()
@@ -311,7 +330,7 @@ void CResultData::PrintReport(const host::ReportPtr& report, const host::TestSet
     PrintResultTable(report, m_moduleSetup, [&] {
         QString rows;
         for (const auto& m : m_measurements.Items())
-            rows += m->ReportLine(report);
+            rows += m->ReportLine(report, m_owner.lock());
         return rows;
     });
 }

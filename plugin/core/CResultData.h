@@ -45,6 +45,9 @@ public:
     void setUnit(const QString& unit) { m_unit = unit; }
     std::shared_ptr<CModuleSetup> ModuleSetup() const { return m_moduleSetup; }
     void setModuleSetup(const std::shared_ptr<CModuleSetup>& setup) { m_moduleSetup = setup; }
+    // The element whose result this is: its rows are judged by its limits. Not held.
+    host::TestElementPtr Owner() const { return m_owner.lock(); }
+    void setOwner(const host::TestElementPtr& owner) { m_owner = owner; }
 
     // Stores a measurement: after the entry of afterKey, or at the end. A key already stored
     // keeps one entry: the failed reading of the two, else the higher value; a reading not taken
@@ -71,6 +74,7 @@ private:
     QString m_comment;
     int32_t m_mtiID = 0;
     std::shared_ptr<CModuleSetup> m_moduleSetup;
+    std::weak_ptr<host::ITestElement> m_owner;
 };
 
 // What the test result and the group result share of their "ResultItem" element.
@@ -100,6 +104,9 @@ void AppendModuleSetup(const host::XmlElementPtr& item, const host::XmlDocumentP
 // Whether the element, or an element below it, holds a row that was not measured. A group whose
 // children measured nothing has no result of its own, so its children are asked.
 bool HoldsNotMeasured(const host::TestElementPtr& element);
+// Whether the element, or an element below it, holds a stored row other than a heading: a
+// reading, or a row that was not measured.
+bool HoldsRows(const host::TestElementPtr& element);
 
 // The report of a result at full detail: the held module setup's table, then a table of the rows
 // (when there are any). Failing steps are passed over.

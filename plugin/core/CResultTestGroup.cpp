@@ -1,6 +1,5 @@
 #include "plugin/core/CResultTestGroup.h"
 
-#include "host/ElementFilter.h"
 #include "host/HostApp.h"
 #include "host/HostErrors.h"
 #include "host/HostXml.h"
@@ -11,8 +10,8 @@
 #include "plugin/core/MErrorTail.h"
 #include "plugin/core/MModuleUtils.h"
 #include "plugin/core/MSetupForms.h"
+#include "plugin/core/MVerdict.h"
 #include "plugin/core/PlugInNames.h"
-#include "plugin/core/TestIDs.h"
 
 namespace plugin {
 
@@ -54,7 +53,8 @@ void CResultTestGroup::Evaluate(const host::TestElementPtr& element, const std::
     });
     if (m_groupMode != 0)
         platform::ignoreErrors([&] { FoldValues(children); });
-    platform::ignoreErrors([&] { FoldStatus(children, aborted); });
+    m_status = EResultStatus::NotJudged;
+    platform::ignoreErrors([&] { m_status = MVerdict::GroupOf(element, aborted); });
     if (m_groupMode != 0 && (m_status == EResultStatus::Passed || m_status == EResultStatus::Failed)) {
         platform::ignoreErrors([&] {
             std::shared_ptr<host::ILimitData> limits;
@@ -100,54 +100,6 @@ void CResultTestGroup::FoldValues(const std::vector<host::TestElementPtr>& child
     }
 }
 
-void CResultTestGroup::FoldStatus(const std::vector<host::TestElementPtr>& children, bool abort)
-{
-    using S = EResultStatus;
-    m_status = S::Passed;
-    bool allMarked = true;
-    bool untested = false;
-    // A reading that should have been taken and was not: no rule of the group passes it over.
-    bool notMeasured = false;
-    for (const host::TestElementPtr& child : children) {
-        platform::ignoreErrors([&] {
-            if (!child)
-                return;
-            notMeasured = notMeasured || HoldsNotMeasured(child);
-            const std::shared_ptr<host::IResultData> r = child->Result();
-            if (!r)
-                return;
-            const S status = StatusOf(r);
-            if (status == S::NotJudged) {
-                const auto data = std::dynamic_pointer_cast<CResultData>(r);
-                if (!data || data->TestVisible)
-                    untested = true;
-            }
-            if (status != S::NotApplicable) {
-                allMarked = false;
-                bool prints = false;
-                platform::ignoreErrors([&] {
-                    if (const auto filter = child->Filter())
-                        prints = filter->Print();
-                });
-                if (prints && status == S::Failed)
-                    m_status = S::Failed;
-            }
-            const int32_t id = child->TestID();
-            if ((id == TestIDs::ProtectiveEarth || id == TestIDs::MainsVoltage) && !abort) {
-                const host::TestElementPtr parent = child->Parent();
-                if (parent && parent->TestID() == TestIDs::WholeDeviceCheck)
-                    untested = false;
-            }
-            if (abort)
-                untested = true;
-        });
-    }
-    if (untested || notMeasured)
-        m_status = S::NotJudged;
-    else if (allMarked)
-        m_status = abort ? S::NotJudged : S::NotApplicable;
-}
-
 void CResultTestGroup::Load(const host::XmlElementPtr& element, const host::LoadContextPtr& context)
 {
     // The host's load context is given back on every way out, failures included.
@@ -190,7 +142,9 @@ host::XmlElementPtr CResultTestGroup::Save(const host::XmlDocumentPtr& document)
 void CResultTestGroup::PrintReport(const host::ReportPtr& report, const host::TestSetupPtr&)
 {
     // The summary row carries the group's verdict: its value is the group's, not a reading.
-    PrintResultTable(report, m_moduleSetup, [&] { return m_summary ? m_summary->ReportLine(report, m_status) : QString(); });
+    const host::TestElementPtr owner = m_owner.lock();
+    const EResultStatus shown = owner ? MVerdict::ResultOf(owner) : m_status;
+    PrintResultTable(report, m_moduleSetup, [&] { return m_summary ? m_summary->ReportLine(report, shown) : QString(); });
 }
 
 host::DialogPtr CResultTestGroup::CreateDialog()

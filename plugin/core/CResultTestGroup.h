@@ -36,8 +36,11 @@ public:
     std::shared_ptr<CModuleSetup> ModuleSetup() const { return m_moduleSetup; }
     void setModuleSetup(const std::shared_ptr<CModuleSetup>& setup) { m_moduleSetup = setup; }
     std::shared_ptr<CMeasurement> Summary() const { return m_summary; }
-    // Recomputes summary and status from the children of element; the module setup is not used.
-    // aborted: the run's instrument was aborted, so the group has no verdict (not judged).
+    // The group whose result this is: the report shows its verdict as MVerdict folds it. Not held.
+    void setOwner(const host::TestElementPtr& owner) { m_owner = owner; }
+    // Recomputes summary and status from the children of element (MVerdict::GroupOf); the module
+    // setup is not used. aborted: the run's instrument was aborted, so the group has no verdict
+    // (not judged).
     void Evaluate(const host::TestElementPtr& element, const std::shared_ptr<host::IStandardSet>& candidates,
                   bool aborted, const std::shared_ptr<CModuleSetup>& moduleSetup = nullptr);
     void Reset();
@@ -45,13 +48,13 @@ public:
 private:
     void CreateSummary();
     void FoldValues(const std::vector<host::TestElementPtr>& children);
-    void FoldStatus(const std::vector<host::TestElementPtr>& children, bool aborted);
 
     std::shared_ptr<CMeasurement> m_summary;
     QString m_comment;
     EResultStatus m_status = EResultStatus::NotJudged;
     int32_t m_groupMode = 1;
     std::shared_ptr<CModuleSetup> m_moduleSetup;
+    std::weak_ptr<host::ITestElement> m_owner;
 };
 
 }  // namespace plugin

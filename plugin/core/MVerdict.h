@@ -24,21 +24,45 @@ struct Reading {
     bool notMeasured = false;
     // A heading row of a multi test: no reading, so no verdict.
     bool heading = false;
+    // Passed with no limit to judge it: the mains voltage, recorded rather than judged.
+    bool recorded = false;
     // Why it failed when its value does not tell.
     QString reason;
+    // The standard whose limits failed a stored "passed" (judged again below); "" otherwise.
+    QString failedStandard;
 };
 
 // The verdict of a stored row. A negative value never passes: the analyzer's readings are
-// magnitudes, so a stored one that passed by its sign fails, with the reason.
+// magnitudes, so a stored one that passed by its sign fails, with the reason; nor does a row
+// without a number.
 Reading Of(const CMeasurement& measurement);
-// The verdict in words, as the result list and the report show it; "" for a heading row.
+// The verdict of a row of element's result. A "passed" that this run did not judge (it was
+// loaded) is judged again by the element's own limits: it stays passed when the limits of one of
+// its standards pass it, fails with the reason when every one that judges it fails it, and is not
+// judged when none judges it, but for the mains voltage: recorded. An element without limits
+// (of another kind) leaves the stored verdict as it is.
+Reading Of(const host::TestElementPtr& element, const CMeasurement& measurement);
+// The verdict in words, as the result list, the report and the run's lines show it; "" for a
+// heading row.
 QString Text(const Reading& reading);
+
+// The verdict of element's result: a test's from its own status and its rows' verdicts (a failed
+// row fails it; a row not judged or not measured, or no reading at all, leaves it not judged); a
+// group's from its own stored status and its children's verdicts (GroupOf). Not judged without a
+// result.
+EResultStatus ResultOf(const host::TestElementPtr& element);
+// A group's verdict folded from its children's: aborted (the run ended early) leaves it not
+// judged; else a failure of a child whose filter prints wins; a child not judged or not measured
+// (a test the result views hide only when it is not measured) leaves it not judged; children that
+// are all marked, or have no result, leave it not applicable; else it passed. A test without a result is passed over, and so is a
+// child group that measured nothing (it holds no row).
+EResultStatus GroupOf(const host::TestElementPtr& group, bool aborted = false);
 // Why a negative reading passes no limit: the analyzer's readings are magnitudes.
 QString NegativeReason(double value);
 
 // What the readings stored with the elements say of the whole run.
 struct Outcome {
-    bool failed = false;       // a result or a reading failed
+    bool failed = false;       // a result, a reading or a group failed
     bool notMeasured = false;  // a reading that should have been taken was not
     bool notJudged = false;    // a reading that no limit judged
 };

@@ -91,6 +91,7 @@ void CTestGroup::CreateResult()
     auto result = std::make_shared<CResultTestGroup>();
     if (const auto config = std::dynamic_pointer_cast<CConfigTestGroup>(base().Configuration()))
         result->setGroupMode(config->ValueFilter());
+    result->setOwner(weak_from_this().lock());
     base().setResult(result);
 }
 

@@ -42,6 +42,7 @@ void CTestLeaf::CreateResult()
 {
     auto result = std::make_shared<CResultData>();
     result->setUnit(m_unit);
+    result->setOwner(weak_from_this().lock());
     base().setResult(result);
 }
 

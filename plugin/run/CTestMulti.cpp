@@ -16,7 +16,6 @@ namespace plugin {
 namespace {
 
 const QString kSource = QStringLiteral("CTestMulti");
-const QString kHeadingClass = QStringLiteral("_");
 
 bool within(int32_t id, int32_t low, int32_t high)
 {
@@ -145,10 +144,8 @@ int32_t CTestMulti::Measure(CAutoRunSetup& setup)
                     for (const auto& m : rows)
                         if (m->HasNumber())
                             m->MarkNotMeasured();
-                    if (!rows.empty()) {
+                    if (!rows.empty())
                         Store(rows, setup, allLeads, pass);
-                        EvaluateCompleteness(setup);
-                    }
                 });
             throw;
         }
@@ -175,7 +172,6 @@ int32_t CTestMulti::Measure(CAutoRunSetup& setup)
         if (action == 0 || action == 3) {
             // Stop Test keeps the failed reading the operator was shown, beside the stop.
             Store(collection, setup, allLeads, pass);
-            EvaluateCompleteness(setup);
             if (!taken)
                 TellNotMeasured();
         }
@@ -435,10 +431,9 @@ void CTestMulti::Store(const Measurements& collection, CAutoRunSetup& setup, boo
         }
         result->AddMeasurement(m, afterKey);
     }
-    PostStored(setup, [&](ITestGuide& guide) {
-        // A step that stored rows shows as done while the result has no verdict yet.
-        guide.AddResult(self(), StatusOf(result) == EResultStatus::NotJudged ? std::optional(EResultStatus::Passed) : std::nullopt);
-    });
+    // The guide shows the result's own verdict: not judged while rows are missing or unjudged.
+    EvaluateCompleteness(setup);
+    PostStored(setup, [&](ITestGuide& guide) { guide.AddResult(self()); });
 }
 
 void CTestMulti::EvaluateCompleteness(const CAutoRunSetup& setup)

@@ -13,6 +13,7 @@
 #include "plugin/core/CResultData.h"
 #include "plugin/core/CResultTestGroup.h"
 #include "plugin/core/MCommon.h"
+#include "plugin/core/MVerdict.h"
 #include "plugin/core/PlugInNames.h"
 #include "plugin/core/TestIDs.h"
 #include "plugin/run/CAutoRunSetup.h"
@@ -268,7 +269,7 @@ void FTestGuide::AddResult(const host::TestElementPtr& element, std::optional<ER
 {
     platform::ignoreErrors([&] { xrvResult->AddResult(element); });
     if (element && element == m_currentElement)
-        SetStatus(shownStatus ? *shownStatus : statusOf(element));
+        SetStatus(shownStatus ? *shownStatus : MVerdict::ResultOf(element));
 }
 
 void FTestGuide::AddTestElement(const host::TestElementPtr& element)
@@ -284,7 +285,7 @@ void FTestGuide::HighlightTestElement(const host::TestElementPtr& element)
 void FTestGuide::ShowResults(const host::TestElementPtr& element)
 {
     xrvResult->ShowResults(element, m_testSetup, m_leadValueReset);
-    SetStatus(statusOf(element));
+    SetStatus(MVerdict::ResultOf(element));
 }
 
 void FTestGuide::ShowActiveModule(int32_t moduleID)

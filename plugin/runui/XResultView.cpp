@@ -488,11 +488,14 @@ void XResultView::SetValueCell(QTreeWidgetItem* row, const std::shared_ptr<host:
         const int32_t position = second != 0 ? second : index != 0 ? index : result->MeasurementCount();
         const auto m = std::dynamic_pointer_cast<CMeasurement>(result->Measurement(position));
         const bool group = !std::dynamic_pointer_cast<CResultData>(result);
+        const auto element = host::objectFrom<host::ITestElement>(platform::ListView::Tag(row));
+        // A group's verdict is folded from its children's, as everywhere else.
+        const EResultStatus groupStatus = group && element ? MVerdict::ResultOf(element) : StatusOf(result);
         if (!m) {
-            colour = StatusOf(result) == EResultStatus::Failed ? kRed : 0;
+            colour = groupStatus == EResultStatus::Failed ? kRed : 0;
             // A group without a summary value still has its verdict.
             if (group)
-                SetCellText(row, RES, CMeasurement::VerdictText(StatusOf(result)), QString());
+                SetCellText(row, RES, CMeasurement::VerdictText(groupStatus), QString());
             return;
         }
         QString code;
@@ -529,7 +532,7 @@ void XResultView::SetValueCell(QTreeWidgetItem* row, const std::shared_ptr<host:
         SetCellText(row, VAL, text, tip);
         // The limits that judged the reading, and its verdict.
         ShowLimitsInRow(row);
-        colour = (group ? StatusOf(result) : MVerdict::Of(*m).status) == EResultStatus::Failed ? kRed : 0;
+        colour = (group ? groupStatus : MVerdict::Of(element, *m).status) == EResultStatus::Failed ? kRed : 0;
     });
     SetRowColor(row, colour);
 }
@@ -610,15 +613,13 @@ void XResultView::ShowLimitsInRow(QTreeWidgetItem* row)
         platform::ignoreErrors([&] { result = element->Result(); });
         if (result && !std::dynamic_pointer_cast<CResultData>(result)) {
             // A group's row shows the group's verdict, folded from its children's.
-            SetCellText(row, RES, CMeasurement::VerdictText(StatusOf(result)), QString());
+            SetCellText(row, RES, CMeasurement::VerdictText(MVerdict::ResultOf(element)), QString());
             return;
         }
-        const MVerdict::Reading reading = MVerdict::Of(*m);
+        const MVerdict::Reading reading = MVerdict::Of(element, *m);
         QString text = MVerdict::Text(reading);
         QString tip = reading.reason.isEmpty() ? m->ToolTipText() : reading.reason;
-        if (reading.status == EResultStatus::Passed && !MVerdict::Judges(standard, m->LimitKey())) {
-            // Passed without a limit beside it: the mains voltage, recorded rather than judged.
-            text = translated(QStringLiteral("20873::recorded"));
+        if (reading.recorded) {
             tip = translated(QStringLiteral("20874::No limit judges this reading: it is recorded, not judged."));
         } else if (!chosen && standard && (reading.status == EResultStatus::Passed || reading.status == EResultStatus::Failed)) {
             text = translated(QStringLiteral("20871::%%1 (%%2)"), {text, standard->Identifier().isEmpty() ? judgedBy : standard->Identifier()});

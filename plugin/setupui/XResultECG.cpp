@@ -5,6 +5,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Graphics.h"
 #include "plugin/core/CMeasurement.h"
+#include "plugin/core/CResultData.h"
 #include "plugin/core/MVerdict.h"
 #include "plugin/core/PlugInNames.h"
 #include "plugin/setupui/Forms.h"
@@ -57,7 +58,8 @@ void XResultECG::ShowTestResult(const std::shared_ptr<host::IResultData>& result
             sgResult->AddItem(m ? textOf(*m) : QString());
             // The plug-in's verdict of the row: a heading row has none, a negative reading fails.
             const auto own = std::dynamic_pointer_cast<CMeasurement>(m);
-            const EResultStatus status = own ? MVerdict::Of(*own).status : m ? StatusOf(m) : EResultStatus::NotJudged;
+            const auto data = std::dynamic_pointer_cast<CResultData>(result);
+            const EResultStatus status = own ? MVerdict::Of(data ? data->Owner() : nullptr, *own).status : m ? StatusOf(m) : EResultStatus::NotJudged;
             // Each measurement marks its own row.
             SetPassFail(int(i), status == EResultStatus::Passed   ? QVariant(true)
                                 : status == EResultStatus::Failed ? QVariant(false)

@@ -330,7 +330,7 @@ TEST_P(CommandLineArguments, AreReadAsGnuProgramsReadTheirs)
         }
 }
 
-const QString kPassed = QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\n");
+const QString kPassed = QStringLiteral("test=200 key=::ST value=230.4 unit=V status=recorded\n");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineArguments,

@@ -320,7 +320,7 @@ TEST_P(InputTakenAway, LosesNoReadingOfTheRun)
         ASSERT_TRUE(taken);
         const bool aborted = !more.isEmpty();
         EXPECT_EQ(rc, aborted ? 2 : 0) << qPrintable(err);
-        EXPECT_EQ(lines.count(QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed")), aborted ? 1 : 3) << qPrintable(lines);
+        EXPECT_EQ(lines.count(QStringLiteral("test=200 key=::ST value=230.4 unit=V status=recorded")), aborted ? 1 : 3) << qPrintable(lines);
         EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), aborted ? 1 : 3) << qPrintable(err);
         EXPECT_EQ(textOf(out).count(QStringLiteral("TestID=\"200\"")), 3);
         for (const sim::TranscriptLine& t : sim.analyzer().transcript()) {

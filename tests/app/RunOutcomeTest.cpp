@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"earth_res", "...."}},
                     0,
                     4,
-                    {"test=200 key=::ST value=230.4 unit=V status=passed", "test=400 key=::ST value=none unit=Ohm status=not measured"},
+                    {"test=200 key=::ST value=230.4 unit=V status=recorded", "test=400 key=::ST value=none unit=Ohm status=not measured"},
                     "",
                     "gave no reading for \"Protective earth resistance\"",  // a hand-written test has its template's name
                     1,
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     4,
                     // A test of the applied parts is not measured for each module, keyed as its readings would be.
-                    {"test=200 key=::ST value=230.4 unit=V status=passed", "test=400 key=::ST value=0.112 unit=Ohm status=passed",
+                    {"test=200 key=::ST value=230.4 unit=V status=recorded", "test=400 key=::ST value=0.112 unit=Ohm status=passed",
                      "test=910 key=::1::BF value=none unit=uA status=not measured", "test=910 key=::2::CF value=none unit=uA status=not measured",
                      "test=1010 key=::1::BF value=none unit=uA status=not measured"},
                     "status=failed",

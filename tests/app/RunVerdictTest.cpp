@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         // voltage is recorded.
         JudgedCase{"NoSelectedStandardLimitsTheReadings", {"--module", "ECG:BF:1", "200", "910", "1210"}, {},
                    {"--standard", "2nd edition, class I"},
-                   {"test=200 key=::ST value=230.4 unit=V status=passed", "test=910 key=::1::BF value=12.5 unit=uA status=none",
+                   {"test=200 key=::ST value=230.4 unit=V status=recorded", "test=910 key=::1::BF value=12.5 unit=uA status=none",
                     "test=1210 key=::ST value=140 unit=uA status=passed"},
                    4}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -184,7 +184,7 @@ TEST_F(SequenceCommands, ARunAgainstTheSimulatorOnAPseudoTerminalEndsWithTheAnal
     ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
     const HostRun r = run({QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--results"), out});
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\n"));
+    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=recorded\n"));
     const QStringList lines = sim.stopAndReadTranscript();
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("funct=mains"))),
               (QStringList{"funct=mains", "read_meter", "funct=off", "local"}));
@@ -195,7 +195,7 @@ TEST_F(SequenceCommands, ARunAgainstTheSimulatorOnAPseudoTerminalEndsWithTheAnal
     EXPECT_EQ(report.exitCode, 0) << qPrintable(report.err);
     const QStringList printed = report.out.split(QLatin1Char('\n'));
     EXPECT_EQ(printed.value(0), QStringLiteral("Mains voltage")) << qPrintable(report.out);
-    EXPECT_TRUE(printed.contains(QStringLiteral("     Mains voltage at         230.4           V   passed"))) << qPrintable(report.out);
+    EXPECT_TRUE(printed.contains(QStringLiteral("     Mains voltage at         230.4           V  recorded"))) << qPrintable(report.out);
 }
 
 // The mark of invented readings tells how the readings in a file were made: a run on a device
@@ -237,7 +237,7 @@ TEST_F(SequenceCommands, TheResultsOfARunWhoseInputIsRemovedMeanwhileAreComplete
     const HostRun r = run({QStringLiteral("--device"), sim.devicePath(), QStringLiteral("--results"), out});
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\n"));
+    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=recorded\n"));
     const QString xml = textOf(out);
     EXPECT_EQ(xml.count(QStringLiteral("<Measurement")), 1) << qPrintable(xml);
     EXPECT_TRUE(xml.contains(QStringLiteral("<Module ID=\"2\" Class=\"3\" Leads=\"1\" FirstLead=\"6\">"))) << qPrintable(xml);
@@ -252,7 +252,7 @@ TEST_F(SequenceCommands, AnAnalyzerThatGoesAwayEndsTheRunWithItsErrorAndKeepsWha
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("zur880-host: error 0x8004A46D"))) << qPrintable(r.err);
     // The protective earth, under way when the analyzer went, is not measured.
-    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\n"
+    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=recorded\n"
                                     "test=400 key=::ST value=none unit=Ohm status=not measured\n"));
     EXPECT_TRUE(textOf(out).contains(QStringLiteral("230.4")));
 }
@@ -275,7 +275,7 @@ TEST_F(SequenceCommands, AFailureInsideAGroupKeepsTheGroupsEarlierReadingsAndWar
     EXPECT_TRUE(r.err.contains(QStringLiteral("zur880-host: error 0x8004A46A (CZurVti): The reply from the ZUR880 is not valid"))) << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(QStringLiteral("The ZUR880 did not confirm that it switched off the 500 V test voltage. It may still be on"))) << qPrintable(r.err);
     // The insulation under way is not measured; the reading it took before the refusal is kept.
-    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\ntest=400 key=::ST value=0.112 unit=Ohm status=passed\n"
+    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=recorded\ntest=400 key=::ST value=0.112 unit=Ohm status=passed\n"
                                     "test=510 key=::ST value=52.3 unit=MOhm status=not measured\n"));
     EXPECT_EQ(textOf(out).count(QStringLiteral("<Measurement")), 3);
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("500v=on"))),
@@ -293,7 +293,7 @@ TEST_F(SequenceCommands, AnUnconfirmedReturnToLocalModeFailsTheRunWithItsNumbere
     sim.analyzer().refuse(QStringLiteral("local"), 2);
     const HostRun r = inProcess([&] { return app::run({file, QStringLiteral("--device"), kTestDevice, QStringLiteral("--results"), out}); });
     EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
-    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\n"));
+    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=recorded\n"));
     EXPECT_TRUE(r.err.endsWith(QStringLiteral(": warning 21956 (CZurVti): The ZUR880 did not confirm that it returned to local mode: it may still "
                                               "be under remote control and not answer its panel. Switch the ZUR880 off and on at its panel "
                                               "before using it again.\n")))

@@ -120,7 +120,7 @@ TEST_P(Interrupted, DuringTheTestVoltageLeavesTheAnalyzerSwitchedOffInLocalModeK
     // The disconnection sends the function off once more before local.
     EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("500v=on"))), (QStringList{"500v=on", "500v=off", "funct=off", "funct=off", "local"}));
     if (run) {
-        EXPECT_EQ(p.out().split(QLatin1Char('\n')).filter(QStringLiteral("test=")), QStringList{"test=200 key=::ST value=230.4 unit=V status=passed"});
+        EXPECT_EQ(p.out().split(QLatin1Char('\n')).filter(QStringLiteral("test=")), QStringList{"test=200 key=::ST value=230.4 unit=V status=recorded"});
         const QString kept = textOf(results);
         EXPECT_EQ(kept.count(QStringLiteral("<Measurement")), 1) << qPrintable(p.err());
         EXPECT_TRUE(kept.contains(QStringLiteral("230.4")));

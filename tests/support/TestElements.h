@@ -51,12 +51,25 @@ inline std::shared_ptr<plugin::CResultData> store(const std::shared_ptr<plugin::
         element->ResetResult(plugin::EResetMode::Clear);
     auto m = std::make_shared<plugin::CMeasurement>();
     m->Init(key, QStringLiteral("Module ") + key, 7, nullptr, false);
+    m->setUnit(element->Unit());
     m->setValue(value);
     m->setStatus(plugin::StatusFromNumber(status));
     const auto result = resultOf(element);
     result->AddMeasurement(m, QString());
     result->setStatus(plugin::StatusFromNumber(status));
     return result;
+}
+
+// An upper bound for key, in the element's unit, in its standard of that name (made when missing).
+inline void addLimit(const std::shared_ptr<plugin::CTestElement>& element, const QString& name, const QString& key, double upper)
+{
+    host::StandardPtr standard = element->Limits()->Standards() ? element->Limits()->Standards()->Item(0, QStringLiteral("IEC 60601-1"), name)
+                                                                : nullptr;
+    if (!standard)
+        standard = element->Limits()->CreateStandard(QStringLiteral("IEC 60601-1"), name);
+    auto limit = std::make_shared<host::HostStandardLimit>();
+    limit->Init(key, element->Unit(), QString::number(upper), QString());
+    standard->AddLimit(limit);
 }
 
 // One standard with an upper bound for every key of the element.

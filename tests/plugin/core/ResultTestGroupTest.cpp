@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "plugin/core/CResultData.h"
 #include "plugin/core/CResultTestGroup.h"
+#include "plugin/core/MVerdict.h"
 #include "support/Caught.h"
 #include "support/FakeElement.h"
 #include "support/XmlText.h"
@@ -80,29 +81,46 @@ TEST(ResultTestGroup, StatusFold)
     g.addTest(302, {{9.0, 2}}, /*prints=*/false);
     g.evaluate();
     EXPECT_EQ(g.result->Status(), 1);  // the failure of a child that does not print does not count
-    g.addTest(303, {{2.0, 2}});
-    g.evaluate();
-    EXPECT_EQ(g.result->Status(), 2);
     const auto untested = g.addTest(304, {});
     g.evaluate();
     EXPECT_EQ(g.result->Status(), 0);
     untested->TestVisible = false;
     g.evaluate();
+    EXPECT_EQ(g.result->Status(), 1);
+    g.addTest(303, {{2.0, 2}});
+    g.evaluate();
+    EXPECT_EQ(g.result->Status(), 2);
+    // A failure wins over a child without a verdict.
+    untested->TestVisible = true;
+    g.evaluate();
     EXPECT_EQ(g.result->Status(), 2);
 }
 
-TEST(ResultTestGroup, ATestOf400Or200InGroup100ClearsTheUntestedMark)
+// Neither the mains voltage nor the protective earth lets group 100 pass over a child without a
+// verdict: one that no limit judged, one that took no reading, one that is not done.
+TEST(ResultTestGroup, AChildOfGroup100WithoutAVerdictLeavesItNotJudged)
 {
-    auto top = FakeGroup::make(QStringLiteral("ZUR880"), 100);
-    auto untested = top->adopt(FakeElement::make(QStringLiteral("ZUR880"), 101));
-    untested->result = std::make_shared<CResultData>();
-    auto config = top->adopt(FakeElement::make(QStringLiteral("ZUR880"), 400));
-    auto done = std::make_shared<CResultData>();
-    done->setStatus(EResultStatus::Passed);
-    config->result = done;
-    CResultTestGroup r;
-    r.Evaluate(top, nullptr, false);
-    EXPECT_EQ(r.Status(), 1);
+    for (const int32_t judged : {0, 1}) {
+        auto top = FakeGroup::make(QStringLiteral("ZUR880"), 100);
+        auto mains = top->adopt(FakeElement::make(QStringLiteral("ZUR880"), 200));
+        auto earth = top->adopt(FakeElement::make(QStringLiteral("ZUR880"), 400));
+        auto later = top->adopt(FakeElement::make(QStringLiteral("ZUR880"), 510));
+        for (const auto& [test, status] : {std::pair{mains, 1}, std::pair{earth, judged}, std::pair{later, 1 - judged}}) {
+            auto r = std::make_shared<CResultData>();
+            auto m = std::make_shared<CMeasurement>();
+            m->Init(QStringLiteral("::ST"), QStringLiteral("t"), 2, nullptr, false);
+            m->setValue(QVariant::fromValue(0.1f));
+            m->setStatus(StatusFromNumber(status));
+            r->AddMeasurement(m, QString());
+            r->setStatus(StatusFromNumber(status));
+            test->result = r;
+            test->filter = std::make_shared<PrintFilter>(true);
+        }
+        CResultTestGroup r;
+        r.Evaluate(top, nullptr, false);
+        EXPECT_EQ(r.Status(), 0) << judged;
+        EXPECT_EQ(MVerdict::GroupOf(top), EResultStatus::NotJudged) << judged;
+    }
 }
 
 namespace {
@@ -141,7 +159,11 @@ TEST_P(GroupWithANotMeasuredTest, IsNotPassed)
     auto top = FakeGroup::make(QStringLiteral("ZUR880"), c.groupID);
     auto passed = top->adopt(FakeElement::make(QStringLiteral("ZUR880"), 200));
     auto done = std::make_shared<CResultData>();
-    done->setStatus(c.failedSibling ? EResultStatus::Failed : EResultStatus::Passed);
+    auto reading = std::make_shared<CMeasurement>();
+    reading->Init(QStringLiteral("::ST"), QStringLiteral("t"), 1, nullptr, false);
+    reading->setValue(QVariant::fromValue(230.0f));
+    reading->setStatus(c.failedSibling ? EResultStatus::Failed : EResultStatus::Passed);
+    done->AddMeasurement(reading, QString());
     passed->result = done;
     passed->filter = std::make_shared<PrintFilter>(true);
     std::shared_ptr<FakeGroup> holder = top;
@@ -155,7 +177,8 @@ TEST_P(GroupWithANotMeasuredTest, IsNotPassed)
 
     CResultTestGroup result;
     result.Evaluate(top, nullptr, false);
-    EXPECT_EQ(result.Status(), 0);
+    // A failure wins over it.
+    EXPECT_EQ(result.Status(), c.failedSibling ? 2 : 0);
     EXPECT_TRUE(HoldsNotMeasured(top));
     EXPECT_FALSE(HoldsNotMeasured(passed));
 }
@@ -214,6 +237,11 @@ TEST(ResultTestGroup, HeadingRowsAreNotOffered)
     heading->setValue(QStringLiteral(" "));
     heading->setStatus(EResultStatus::Passed);
     r->AddMeasurement(heading, QString());
+    auto lead = std::make_shared<CMeasurement>();
+    lead->Init(QStringLiteral("::3::BF#1"), QStringLiteral("R"), 7, nullptr, false);
+    lead->setValue(QVariant::fromValue(2.0f));
+    lead->setStatus(EResultStatus::Passed);
+    r->AddMeasurement(lead, QString());
     child->result = r;
     g.addTest(302, {{5.0, 1}}, true, 4);
     g.evaluate();

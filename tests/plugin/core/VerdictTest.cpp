@@ -32,6 +32,7 @@ struct RowCase {
     bool heading;
     const char* text;
     const char* reason;  // a part of it, or "" for none
+    const char* key = "::1::CF";
 };
 void PrintTo(const RowCase& c, std::ostream* os)
 {
@@ -48,7 +49,7 @@ protected:
 TEST_P(RowVerdict, IsWhatTheStoredRowMeans)
 {
     const RowCase& c = GetParam();
-    const auto m = row(QStringLiteral("::1::CF"), c.value, c.stored, QString::fromLatin1(c.flags));
+    const auto m = row(QString::fromLatin1(c.key), c.value, c.stored, QString::fromLatin1(c.flags));
     const MVerdict::Reading r = MVerdict::Of(*m);
     EXPECT_EQ(r.status, c.verdict);
     EXPECT_EQ(r.notMeasured, c.notMeasured);
@@ -75,8 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
                     RowCase{"PartlyTakenButPassed", 12.5, S::Passed, "N", S::NotJudged, true, false, "not measured", ""},
                     RowCase{"PartlyTakenAndFailed", 12.5, S::Failed, "N", S::Failed, false, false, "failed", ""},
                     RowCase{"OverflowFailed", 0, S::Failed, "O", S::Failed, false, false, "failed", ""},
-                    // A heading row holds a blank text and no reading: it has no verdict.
-                    RowCase{"Heading", QStringLiteral(" "), S::Passed, "", S::NotJudged, false, true, "", ""}),
+                    // A heading row holds a blank text and no reading: it has no verdict. It is
+                    // known by its key, not by its value.
+                    RowCase{"Heading", QStringLiteral(" "), S::Passed, "", S::NotJudged, false, true, "", "", "::1::_"},
+                    RowCase{"HeadingWithANumber", 12.5, S::Passed, "", S::NotJudged, false, true, "", "", "::1::_"},
+                    // A text that is a number is a number; one that is none is no reading.
+                    RowCase{"NumberStoredAsText", QStringLiteral("12.5"), S::Passed, "", S::Passed, false, false, "passed", ""},
+                    RowCase{"NegativeStoredAsText", QStringLiteral("-600"), S::Passed, "", S::Failed, false, false, "failed",
+                            "The reading -600 is negative"},
+                    RowCase{"BlankOnAReadingsKey", QStringLiteral(" "), S::Passed, "", S::Failed, false, false, "failed",
+                            "The reading has no value"},
+                    RowCase{"BlankNotJudged", QStringLiteral(" "), S::NotJudged, "", S::NotJudged, false, false, "not judged", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What a run's rows say of the whole, as the exit status tells it.

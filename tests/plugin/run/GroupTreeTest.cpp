@@ -68,6 +68,10 @@ protected:
         m510->setUnit(QStringLiteral("µA"));
         addStandard(m510, QStringLiteral("Patient leakage"), 10);
         addStandard(m520, QStringLiteral("Patient leakage"), 50);
+        // The limits that judged the readings stored below.
+        addLimit(m510, QStringLiteral("Patient leakage"), QStringLiteral("::BF"), 10);
+        addLimit(m520, QStringLiteral("Patient leakage"), QStringLiteral("::BF"), 50);
+        addLimit(m910, QStringLiteral("Patient leakage"), QStringLiteral("::BF"), 10);
         top->ResetResult(EResetMode::Clear);
         store(m510, QStringLiteral("::1::BF"), 4.5, 1);
         store(m520, QStringLiteral("::1::BF"), 12, 1);

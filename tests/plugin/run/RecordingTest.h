@@ -1,7 +1,7 @@
 #pragma once
 // Test elements that write down every measuring step a runner asks of them (test ID, lead number,
 // selected module IDs), so a walk is a table of lines such as "910 3 2" or "510 -1 1,2,3,4".
-// Their result is cleared and marked as the real tests' are; a step marks it passed.
+// Their result is cleared and marked as the real tests' are; a step stores a passed reading.
 #include "instrument/CZurSafetyTest.h"
 #include "plugin/core/CResultData.h"
 #include "plugin/run/CAutoRunSetup.h"
@@ -39,8 +39,14 @@ public:
     int32_t RunTest(const std::shared_ptr<plugin::CAutoRunSetup>& setup) override
     {
         *m_journal << QStringLiteral("%1 %2 %3").arg(TestID()).arg(setup->LeadNumber()).arg(selectedIDs(*setup));
-        if (const auto r = std::dynamic_pointer_cast<plugin::CResultData>(result))
+        if (const auto r = std::dynamic_pointer_cast<plugin::CResultData>(result)) {
+            auto reading = std::make_shared<plugin::CMeasurement>();
+            reading->Init(QStringLiteral("::ST"), QStringLiteral("Reading"), 0, nullptr, false);
+            reading->setValue(QVariant::fromValue(1.0f));
+            reading->setStatus(plugin::EResultStatus::Passed);
+            r->AddMeasurement(reading, QString());
             r->setStatus(plugin::EResultStatus::Passed);
+        }
         if (during)
             during(*setup);
         return vti::etsCompleted;

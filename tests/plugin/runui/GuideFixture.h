@@ -2,18 +2,24 @@
 // The test guide as a test drives it: a guide window that every element opens, a run context with
 // the device's modules, a group 100 holding a single test, and the toolbar's clicks on the loop's
 // clock.
+#include "host/Instruments.h"
 #include "host/TestSetup.h"
 #include "host/ui/XTgToolbar.h"
+#include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "plugin/core/CResultTestGroup.h"
 #include "plugin/run/MGlobalTestGuide.h"
+#include "plugin/run/MGlobalVTI.h"
 #include "plugin/runui/FTestGuide.h"
+#include "sim/SimSerialLine.h"
 #include "support/RunModules.h"
+#include "support/ScriptedRunDialogs.h"
 #include "support/TestElements.h"
 #include "support/TestPlugIn.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 class Guide : public testing::Test {
 protected:
@@ -61,3 +67,29 @@ protected:
     }
 };
 
+// The guide's runs against the simulated analyzer on the loop's clock: its messages recorded, its
+// dialogs scripted, and the run judging by the standard "Limit" of IEC 60601-1.
+class GuideOnAnalyzer : public Guide {
+protected:
+    sim::InProcessAnalyzer sim{{1}};
+    std::optional<platform::Scoped<host::HostMlcConfig::setRunPort>> port{std::in_place, QStringLiteral("ZUR880"), 1};
+    platform::RecordingMessageBoxHandler boxes;
+    platform::Scoped<platform::setMessageBoxHandler> boxScope{&boxes};
+    std::shared_ptr<ScriptedRunDialogs> dialogs = std::make_shared<ScriptedRunDialogs>();
+
+    void SetUp() override
+    {
+        Guide::SetUp();
+        guide->setRunDialogs(dialogs);
+        single->SafetyTest()->Initialize(vti::etcMains, vti::epcOff);
+        auto selected = std::make_shared<host::HostStandard>();
+        selected->Init(QStringLiteral("IEC 60601-1"), QStringLiteral("Limit"), 1);
+        setup->selectedStandards = std::make_shared<host::HostStandardSet>();
+        setup->selectedStandards->Add(selected);
+    }
+    void TearDown() override
+    {
+        Guide::TearDown();
+        plugin::MGlobalVTI::ReleaseVTI();
+    }
+};

@@ -25,34 +25,18 @@ using namespace plugin;
 
 namespace {
 
-class GuideRun : public Guide {
+class GuideRun : public GuideOnAnalyzer {
 protected:
-    sim::InProcessAnalyzer sim{{1}};
-    std::optional<platform::Scoped<host::HostMlcConfig::setRunPort>> port{std::in_place, QStringLiteral("ZUR880"), 1};
-    platform::RecordingMessageBoxHandler boxes;
-    platform::Scoped<platform::setMessageBoxHandler> boxScope{&boxes};
-    std::shared_ptr<ScriptedRunDialogs> dialogs = std::make_shared<ScriptedRunDialogs>();
     // An earth leakage under normal condition: power on, settling, a few seconds of measuring.
     std::shared_ptr<CTestSingle> leakage = addTo(group, newSingle(610));
 
     void SetUp() override
     {
-        Guide::SetUp();
-        guide->setRunDialogs(dialogs);
+        GuideOnAnalyzer::SetUp();
         leakage->setID(3);
-        single->SafetyTest()->Initialize(vti::etcMains, vti::epcOff);
         leakage->SafetyTest()->Initialize(vti::etcEarthLeak, vti::epcNC);
         // The leakage is judged by a limit of the standard the run selects: passed takes one.
         addStandard(leakage, QStringLiteral("Limit"), 5000);
-        auto selected = std::make_shared<host::HostStandard>();
-        selected->Init(QStringLiteral("IEC 60601-1"), QStringLiteral("Limit"), 1);
-        setup->selectedStandards = std::make_shared<host::HostStandardSet>();
-        setup->selectedStandards->Add(selected);
-    }
-    void TearDown() override
-    {
-        Guide::TearDown();
-        MGlobalVTI::ReleaseVTI();
     }
 
     // The analyzer as the closing of a run leaves it: nothing switched on, local mode.

@@ -156,8 +156,8 @@ TEST_F(ResultRows, OverflowShowsOverRangeAndAFailureTurnsTheRowRed)
     storeIn(multi, QStringLiteral("::5::BF"), 40, 1);
     view.AddResult(multi);
     EXPECT_EQ(cell(QStringLiteral("::2"), "VAL"), QStringLiteral("40  uA"));
-    // Passed with no limit beside it, as the mains voltage is: recorded, not judged.
-    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("recorded"));
+    // Stored as passed with no limit to judge it: not judged (only the mains voltage is recorded).
+    EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("not judged"));
     EXPECT_EQ(colour(QStringLiteral("::2")), 0);
     addLimits(multi, QStringLiteral("Limit"), QStringLiteral("::BF"), {"100"});
     view.SelectStandard(QStringLiteral("IEC 60601-1"), QStringLiteral("Limit"));
@@ -710,11 +710,14 @@ TEST_F(ResultRows, AVerdictShowsTheLimitsThatJudgedIt)
     EXPECT_EQ(cell(QStringLiteral("::2"), "RES"), QStringLiteral("passed"));
 }
 
-// A group's row shows the group's verdict, with or without a summary value.
+// A group's row shows the group's verdict, with or without a summary value: folded from its
+// children's, so that what the group stored never reads better than they do.
 TEST_F(ResultRows, AGroupRowShowsTheGroupsVerdict)
 {
     modules->Add(runModule(5, 2, 1, 1, QStringLiteral("ECG")), 5);
     group->ResetResult(EResetMode::Clear);
+    addLimits(multi, QStringLiteral("Limit"), QStringLiteral("::BF"), {"100"});
+    storeIn(multi, QStringLiteral("::5::BF"), 40, 1);
     const auto result = std::dynamic_pointer_cast<CResultTestGroup>(group->Result());
     ASSERT_TRUE(result);
     for (const auto& [status, text, red] : {std::tuple{EResultStatus::Failed, "failed", true}, std::tuple{EResultStatus::Passed, "passed", false},
@@ -725,6 +728,19 @@ TEST_F(ResultRows, AGroupRowShowsTheGroupsVerdict)
         EXPECT_EQ(cell(QStringLiteral("::1"), "RES"), QString::fromLatin1(text));
         EXPECT_EQ(colour(QStringLiteral("::1")), red ? 255 : 0) << text;
     }
+    // A reading stored as passed that its limit fails, or that is negative, fails: the group
+    // stored as passed over it fails with it.
+    for (const double value : {400.0, -600.0}) {
+        resultOf(multi)->Reset();
+        storeIn(multi, QStringLiteral("::5::BF"), value, 1);
+        result->setStatus(EResultStatus::Passed);
+        view.AddResult(multi);
+        view.AddResult(group);
+        EXPECT_TRUE(cell(QStringLiteral("::2"), "RES").startsWith(QStringLiteral("failed"))) << value;
+        EXPECT_EQ(cell(QStringLiteral("::1"), "RES"), QStringLiteral("failed")) << value;
+        EXPECT_EQ(colour(QStringLiteral("::1")), 255) << value;
+    }
+    resultOf(multi)->Reset();
     // With a summary of its children's highest value, too.
     storeIn(multi, QStringLiteral("::5::BF"), 13, 2);
     result->setGroupMode(1);
