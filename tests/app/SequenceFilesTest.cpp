@@ -280,7 +280,7 @@ TEST_F(SequenceFiles, TestElementsNestedDeeperThanTheBoundAreRefusedNamingTheFil
     write(file, nested(63));  // the mains voltage 64 deep
     HostRun r = host({"run", file});
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=passed\n"));
+    EXPECT_EQ(r.out, QStringLiteral("test=200 key=::ST value=230.4 unit=V status=recorded\n"));
     EXPECT_EQ(host({"report", file}).exitCode, 0);
 
     struct Case {
