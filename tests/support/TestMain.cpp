@@ -1,17 +1,12 @@
-// One main for every test program: a QApplication on the offscreen platform (a QCoreApplication
-// for a program of code that needs no display) and, for every test,
+// Every test program runs its tests here, under a QApplication on the offscreen platform (a
+// QCoreApplication for a program of code that needs no display) and, for every test,
 // a fresh virtual-time message loop and message-box record, so that waits cost nothing, every run
 // is the same and no test sees another's clock, whatever order the tests run in.
+#include "support/TestMain.h"
+
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 
-#ifdef ZUR880_TEST_WITHOUT_DISPLAY
-#include <QCoreApplication>
-using TestApplication = QCoreApplication;
-#else
-#include <QApplication>
-using TestApplication = QApplication;
-#endif
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -34,7 +29,7 @@ class FreshLoopPerTest final : public testing::EmptyTestEventListener {
 
 }  // namespace
 
-int main(int argc, char** argv)
+int runTests(int argc, char** argv, std::unique_ptr<QCoreApplication> (*makeApplication)(int& argc, char** argv))
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Keep the developer's registry out of the tests.
@@ -45,7 +40,7 @@ int main(int argc, char** argv)
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
-    TestApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshLoopPerTest);
     return RUN_ALL_TESTS();
