@@ -5,6 +5,7 @@
 #include "host/HostApp.h"
 #include "host/HostErrors.h"
 #include "host/HostXml.h"
+#include "host/SequenceFile.h"
 #include "instrument/CZurSafetyTest.h"
 #include "platform/VbRuntime.h"
 #include "plugin/core/CConfigTestGroup.h"
@@ -225,9 +226,12 @@ std::shared_ptr<host::ITestContainer> CPlugInZUR880::LoadTemplates(const CPlugIn
     }
 }
 
-host::TestElementPtr CPlugInZUR880::CreateTemplateElement(const host::XmlElementPtr& xml)
+host::TestElementPtr CPlugInZUR880::CreateTemplateElement(const host::XmlElementPtr& xml, int depth)
 {
     try {
+        // No deeper than a sequence may nest its elements: each level is a call of its own.
+        if (depth > host::SequenceFile::MaxNesting)
+            raise(host::HostErrors::TemplateInvalid, 3);
         const QString className = xml->GetAttribute(QStringLiteral("ClassName"));
         if (!isTemplateClass(className))
             raise(host::HostErrors::TemplateInvalid, 3);
@@ -247,7 +251,7 @@ host::TestElementPtr CPlugInZUR880::CreateTemplateElement(const host::XmlElement
                 if (child->Name() != kTestElement)
                     continue;
                 // Appended, so that the children keep the file's order.
-                if (const host::TestElementPtr made = CreateTemplateElement(child))
+                if (const host::TestElementPtr made = CreateTemplateElement(child, depth + 1))
                     group->Add(made, nullptr, 1);
             }
         }

@@ -112,7 +112,8 @@ protected:
 
 private:
     std::shared_ptr<host::ITestContainer> LoadTemplates(const CPlugInSetup& setup);
-    host::TestElementPtr CreateTemplateElement(const host::XmlElementPtr& xml);
+    // depth: how deep xml lies among the template elements (1 on the top level).
+    host::TestElementPtr CreateTemplateElement(const host::XmlElementPtr& xml, int depth = 1);
     void ReadTemplateParameters(const host::TestElementPtr& element, const host::XmlElementPtr& xml);
     static QString ReadText(const host::XmlElementPtr& xml);
     // Terminates and lets go of the templates.

@@ -4,9 +4,12 @@
 // readings of the simulated analyzer.
 #include "RunFixture.h"
 #include "host/ElementFactory.h"
+#include "host/HostErrors.h"
 #include "host/HostXml.h"
+#include "host/SequenceFile.h"
 #include "plugin/core/CModuleGroup.h"
 #include "plugin/run/CRunnerBase.h"
+#include "support/Caught.h"
 #include "support/FakeElement.h"
 #include "support/StartedPlugIn.h"
 #include "support/XmlText.h"
@@ -359,6 +362,29 @@ TEST_F(OwnTemplates, TakeTheirTextsFromTheNumberedTextsAndPassOverBadParts)
     EXPECT_EQ(single->SafetyTest()->PowerConfig(), vti::epcOE);
     EXPECT_TRUE(single->RequireModules());
     EXPECT_FALSE(templateOf(321));  // a single test holds no templates
+}
+
+// Templates nest no deeper than a sequence's elements may: a file nested deeper is refused as
+// invalid, and one nested thousands deep does not exhaust the stack.
+TEST_F(OwnTemplates, NestNoDeeperThanASequenceMay)
+{
+    const auto nested = [](int depth) {
+        QByteArray xml = "<Root><TemplateData>";
+        for (int i = 0; i < depth; ++i)
+            xml += "<TestElement ClassName=\"olvexZUR880.CTestGroup\" ID=\"100\">";
+        for (int i = 0; i < depth; ++i)
+            xml += "</TestElement>";
+        return xml + "</TemplateData></Root>";
+    };
+    for (int depth : {host::SequenceFile::MaxNesting + 1, 10000}) {
+        const auto error = caught([&] { start(nested(depth)); });
+        ASSERT_TRUE(error) << depth;
+        EXPECT_EQ(error->number(), host::HostErrors::TemplateInvalid) << depth;
+        EXPECT_TRUE(error->description().contains(dir.filePath(QStringLiteral("own.mpc")))) << qPrintable(error->description());
+    }
+    start(nested(host::SequenceFile::MaxNesting));
+    std::vector<Placed> all = templatesBelow(plugIn()->Tests());
+    EXPECT_EQ(all.size(), std::size_t(host::SequenceFile::MaxNesting));
 }
 
 TEST_F(ShippedTemplates, ACopyOfANestedGroupIsIndependentWithEmptiedLimitsAndTheCurrentNomenclature)
