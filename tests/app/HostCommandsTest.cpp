@@ -127,6 +127,8 @@ TEST(HostCommands, AnalyzerThatVanishesMidTestEndsTheRunAtOnceKeepingTheReadings
     SimProcess sim({QStringLiteral("--transcript"), SimProcess::tempTranscript(), QStringLiteral("--vanish"), QStringLiteral("funct=pat_leak@1+700")});
     ASSERT_TRUE(sim.started()) << qPrintable(sim.error());
     const double cpuBefore = childCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
     QProcess p;
     p.start(QStringLiteral(ZUR880_HOST_PATH), {QStringLiteral("measure"), QStringLiteral("--device"), sim.devicePath(), QStringLiteral("2:1"),
                                                QStringLiteral("7:3"), QStringLiteral("3:1")});
@@ -135,14 +137,12 @@ TEST(HostCommands, AnalyzerThatVanishesMidTestEndsTheRunAtOnceKeepingTheReadings
     sinceVanished.start();
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_LT(sinceVanished.elapsed(), 1000);
-    // Both programs' processor time for the whole run; a process that spun on the hung-up line
-    // burnt seconds. The sanitizers alone cost a few tenths in starting two programs.
-#ifdef ZUR880_SANITIZED
-    constexpr double cpuLimit = 2.0;
-#else
-    constexpr double cpuLimit = 0.5;
-#endif
-    EXPECT_LT(childCpuSeconds() - cpuBefore, cpuLimit);
+    // Both programs' processor time for the whole run, against the run's seconds: a process that
+    // spun on the line burnt about one second of processor time a second. Starting two programs
+    // costs a few tenths, more on a loaded machine and under the sanitizers, so the bound is a
+    // share of the run rather than a fixed figure.
+    const double runSeconds = double(wall.elapsed()) / 1000.0;
+    EXPECT_LT(childCpuSeconds() - cpuBefore, 0.25 * runSeconds) << "run of " << runSeconds << " s";
     EXPECT_EQ(p.exitCode(), 1);
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
