@@ -97,6 +97,13 @@ std::vector<std::pair<QString, double>> readingsOfUnit(const QString& unit)
 
 }  // namespace
 
+QString ShownName(const QString& identifier, const QString& name)
+{
+    if (identifier.isEmpty() || name.startsWith(identifier))
+        return name;
+    return name.isEmpty() ? identifier : identifier + QLatin1Char(' ') + name;
+}
+
 std::optional<double> UnitScale(const QString& limitUnit, const QString& readingUnit)
 {
     const QString from = limitUnit.trimmed();

@@ -25,6 +25,11 @@ namespace host {
 // ("mOhm" to "Ohm" 0.001); nothing for units of different quantities.
 std::optional<double> UnitScale(const QString& limitUnit, const QString& readingUnit);
 
+// A standard as the guide's chooser names it: its name, led by its identifier unless the name
+// already starts with it. Editions of one standard, or one edition name of two standards, differ
+// only together.
+QString ShownName(const QString& identifier, const QString& name);
+
 class HostStandardLimit final : public IStandardLimit {
 public:
     QString Key() override { return m_key; }

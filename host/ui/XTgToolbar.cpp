@@ -1,5 +1,6 @@
 #include "host/ui/XTgToolbar.h"
 
+#include "host/HostStandards.h"
 #include "host/Standards.h"
 #include "host/TestSetup.h"
 #include "platform/Error.h"
@@ -238,8 +239,7 @@ void TgStandardSelector::Fill(const std::shared_ptr<IStandardSet>& standards, co
             continue;
         const QString identifier = s->Identifier();
         const QString name = s->Name();
-        // Editions of one standard, or one edition name of two standards, differ only together.
-        QString shown = identifier.isEmpty() || name.startsWith(identifier) ? name : name.isEmpty() ? identifier : identifier + QLatin1Char(' ') + name;
+        const QString shown = ShownName(identifier, name);
         combo->addItem(shown, QStringList{identifier, name});
         combo->setItemData(combo->count() - 1, shown, Qt::ToolTipRole);
         if (chosen < 0 && carries(element, identifier, name))

@@ -1,6 +1,7 @@
 #include "plugin/core/MVerdict.h"
 
 #include "host/ElementFilter.h"
+#include "host/HostStandards.h"
 #include "host/HostApp.h"
 #include "host/HostUtils.h"
 #include "instrument/CZurSafetyTest.h"
@@ -234,11 +235,7 @@ Reading Of(const host::TestElementPtr& element, const CMeasurement& m)
         if (verdict.status == host::StandardFailed && failedStandard.isEmpty()) {
             platform::ignoreErrors([&] {
                 failedStandard = standard->Name();
-                // As the guide's chooser names it.
-                const QString identifier = standard->Identifier();
-                shownName = identifier.isEmpty() || failedStandard.startsWith(identifier) ? failedStandard
-                            : failedStandard.isEmpty()                                      ? identifier
-                                                                                            : identifier + QLatin1Char(' ') + failedStandard;
+                shownName = host::ShownName(standard->Identifier(), failedStandard);
             });
             reason = verdict.reason;
         }

@@ -601,9 +601,7 @@ void XResultView::ShowLimitsInRow(QTreeWidgetItem* row)
         QString high = kBlank, low = kBlank, judgedBy;
         if (standard) {
             GetLimitTexts(standard, m, high, low);
-            const QString identifier = standard->Identifier();
-            const QString name = standard->Name();
-            judgedBy = identifier.isEmpty() || name.startsWith(identifier) ? name : name.isEmpty() ? identifier : identifier + kBlank + name;
+            judgedBy = host::ShownName(standard->Identifier(), standard->Name());
         }
         if (standards) {
             SetCellText(row, HIL, high, chosen ? m_standard2 : judgedBy);
