@@ -75,6 +75,7 @@ void checkWritable(const QString& path)
 // The file as an edit loaded it: the change is written back only over that same file.
 struct Loaded {
     bool exists = false;
+    bool plain = false;
     struct stat st {};
     QByteArray bytes;
 };
@@ -82,10 +83,15 @@ struct Loaded {
 Loaded loadedAt(const QString& path)
 {
     Loaded l;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || ::fstat(f.handle(), &l.st) != 0)
+    // Only a plain file is read: opening a FIFO waits for a writer, and a device may never end.
+    // Loading the sequence refuses either with the reason.
+    if (::stat(QFile::encodeName(path).constData(), &l.st) != 0)
         return l;
     l.exists = true;
+    QFile f(path);
+    if (!S_ISREG(l.st.st_mode) || !f.open(QIODevice::ReadOnly) || ::fstat(f.handle(), &l.st) != 0 || !S_ISREG(l.st.st_mode))
+        return l;
+    l.plain = true;
     l.bytes = f.readAll();
     return l;
 }
@@ -96,6 +102,8 @@ QString changeSince(const Loaded& then, const QString& path)
     const Loaded now = loadedAt(path);
     if (!now.exists)
         return then.exists ? QStringLiteral("it was removed") : QString();
+    if (!now.plain)
+        return then.plain ? QStringLiteral("it is no longer a plain file") : QString();
     if (now.bytes != then.bytes)
         return QStringLiteral("its content changed");
     if (now.st.st_dev != then.st.st_dev || now.st.st_ino != then.st.st_ino)

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,18 @@ TEST_F(EditModules, ClosingWithoutAChangeLeavesTheFileAsItWas)
     });
     EXPECT_EQ(app::editModules(path), 0);
     EXPECT_EQ(read(path), QByteArray(kSequence));
+}
+
+// What is no plain file is never opened to be read: a FIFO without a writer would hold the edit
+// for ever, /dev/zero would never end. Either is refused as an input, and no window opens.
+TEST_F(EditModules, AnInputThatIsNoPlainFileIsRefusedWithoutWaiting)
+{
+    const QString fifo = dir.filePath(QStringLiteral("fifo.xml"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        EXPECT_EQ(app::editModules(path), 1) << qPrintable(path);
+        EXPECT_EQ(app::editElement(path, app::ElementPart::Limits, 2), 1) << qPrintable(path);
+    }
 }
 
 TEST_F(EditModules, DeletingTheOnlyModuleWritesAnEmptySetup)
