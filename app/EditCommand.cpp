@@ -8,6 +8,7 @@
 #include "host/SequenceFile.h"
 #include "host/ui/XLimitView.h"
 #include "platform/Error.h"
+#include "platform/FileRead.h"
 #include "platform/FileWrite.h"
 #include "platform/Graphics.h"
 #include "platform/MessageBox.h"
@@ -85,14 +86,8 @@ Loaded loadedAt(const QString& path)
     Loaded l;
     // Only a plain file is read: opening a FIFO waits for a writer, and a device may never end.
     // Loading the sequence refuses either with the reason.
-    if (::stat(QFile::encodeName(path).constData(), &l.st) != 0)
-        return l;
-    l.exists = true;
-    QFile f(path);
-    if (!S_ISREG(l.st.st_mode) || !f.open(QIODevice::ReadOnly) || ::fstat(f.handle(), &l.st) != 0 || !S_ISREG(l.st.st_mode))
-        return l;
-    l.plain = true;
-    l.bytes = f.readAll();
+    l.exists = ::stat(QFile::encodeName(path).constData(), &l.st) == 0;
+    l.plain = l.exists && platform::readPlainFile(path, l.bytes, &l.st).isEmpty();
     return l;
 }
 

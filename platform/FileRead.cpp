@@ -31,7 +31,7 @@ QString whyNoPlainFile(unsigned mode)
                             : QStringLiteral("it is not a file");
 }
 
-QString readPlainFile(const QString& path, QByteArray& bytes)
+QString readPlainFile(const QString& path, QByteArray& bytes, struct stat* opened)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
@@ -44,6 +44,8 @@ QString readPlainFile(const QString& path, QByteArray& bytes)
     if (fd < 0)
         return reason(errno);
     QString why = ::fstat(fd, &st) == 0 ? whyNoPlainFile(st.st_mode) : reason(errno);
+    if (opened)
+        *opened = st;
     bytes.clear();
     char buffer[65536];
     while (why.isEmpty()) {
